@@ -1,0 +1,135 @@
+#pragma once
+// The PC-style console every screen draws and reads through: text and
+// graphics modes, printing and number forms, keys, line input, pauses, beeps,
+// music strings and the game's random numbers. Deterministic: all time and
+// input come from the Frontend it is given.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/frontend.h"
+#include "console/game_error.h"
+
+namespace woof {
+
+enum class Form : uint8_t {
+  LineBreak,  // the cursor goes to column 1 of the next line
+  Semicolon,  // the cursor stays just after the item
+  Comma,      // the cursor moves on to the next 14-column print zone
+};
+
+enum class Mode : uint8_t { Text, Graphics };
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t colour = 7;  // text mode: 0-31; graphics mode: palette index
+};
+
+// One value given to printFormatted: an integer, a real, or a text (which a
+// numeric field refuses with error 13).
+using FormatValue = std::variant<int16_t, float, std::string>;
+
+// Settings of playTune, kept from one call to the next.
+struct MusicSettings {
+  bool background = false;
+  int tempo = 120;  // quarter notes per minute, 32-255
+  int octave = 4;   // 0-6
+  int length = 4;   // default note length, 1-64
+};
+
+class Console {
+ public:
+  static constexpr int kPixelWidth = 320;
+  static constexpr int kPixelHeight = 200;
+  static constexpr int kMaxColumns = 80;
+  static constexpr int kMaxRows = 50;
+  static constexpr uint32_t kRandomSeed = 327680;
+
+  explicit Console(Frontend& frontend);
+
+  // Screen modes and sizes.
+  void setTextScreen();
+  void setTextScreen(int columns, int rows);
+  void setGraphicsScreen();
+  void clearScreen();
+  void setColour(int k);
+  void moveCursor(int row, int col);
+  void moveCursor(int row);
+
+  // Printing.
+  void printText(std::string_view text, Form form);
+  void printNumber(int16_t value, Form form);
+  void printNumber(float value, Form form);
+  void printFormatted(std::string_view pattern, const std::vector<FormatValue>& values,
+                      Form form);
+
+  // Keyboard and time.
+  std::string pollKey();
+  // `mask` non-zero echoes every typed character as that character.
+  std::string readLine(std::string_view prompt, char mask = 0);
+  void pause(int seconds);
+
+  // Sound.
+  void beep();
+  void playTune(std::string_view music);
+
+  float randomUnit();
+
+  // Drawing on the graphics screen (none moves the cursor or the colour).
+  void drawCircle(int x, int y, float r, int colour);
+  void drawCircle(int x, int y, float r, int colour, float start, float end);
+  void floodFill(int x, int y, int colour);
+  void drawBox(int x1, int y1, int x2, int y2, int colour);
+
+  // State, for front ends, pictures and tests.
+  Mode mode() const { return mode_; }
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  int cursorRow() const { return cursor_row_; }
+  int cursorColumn() const { return cursor_column_; }
+  int textColour() const { return text_colour_; }
+  const Cell& cell(int row, int col) const {  // 1-based
+    return grid_[(row - 1) * kMaxColumns + (col - 1)];
+  }
+  uint8_t pixel(int x, int y) const { return pixels_[y * kPixelWidth + x]; }
+  void setPixel(int x, int y, int colour);  // ignores points off the screen
+  uint32_t randomState() const { return random_state_; }
+  const MusicSettings& musicSettings() const { return music_; }
+  // When queued background music ends (game clock); in the past when none.
+  double musicEndMs() const { return music_end_ms_; }
+  std::size_t pendingKeys() const { return keys_.size(); }
+  // Grows with every visible change, so a front end can skip redraws.
+  uint64_t version() const { return version_; }
+  Frontend& frontend() { return frontend_; }
+
+ private:
+  // Moves waiting key events from the front end into the key buffer.
+  void drainEvents();
+  void lineBreak();
+  void scrollUp();
+  void putChar(uint8_t ch);
+  // Draws the glyph of the grid cell into the picture (graphics mode).
+  void paintCell(int row, int col);
+  void touch() { ++version_; }
+
+  Frontend& frontend_;
+  Mode mode_ = Mode::Text;
+  int columns_ = 80;
+  int rows_ = 25;
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  int text_colour_ = 7;
+  std::array<Cell, kMaxColumns * kMaxRows> grid_{};
+  std::array<uint8_t, kPixelWidth * kPixelHeight> pixels_{};
+  std::deque<KeyEvent> keys_;  // Char and Extended presses only
+  uint32_t random_state_ = kRandomSeed;
+  MusicSettings music_{};
+  double music_end_ms_ = 0;
+  uint64_t version_ = 0;
+};
+
+}  // namespace woof

@@ -1,0 +1,56 @@
+#include "core/screens.h"
+
+#include <optional>
+
+namespace woof {
+
+namespace {
+
+Screen runScreen(Game& g, Screen s) {
+  switch (s) {
+    case Screen::Title: return titleScreen(g);
+    case Screen::NewPetWizard: return newPetWizard(g);
+    case Screen::LoadGame: return loadGame(g);
+    case Screen::MainLoop: return mainLoop(g);
+    case Screen::DayTick: return dayTick(g);
+    case Screen::Birthday: return birthday(g);
+    case Screen::GameOver: return gameOver(g);
+    case Screen::Cupboard: return cupboard(g);
+    case Screen::Vet: return vet(g);
+    case Screen::PlayMenu: return playMenu(g);
+    case Screen::PetStore: return petStore(g);
+    case Screen::Work: return work(g);
+    case Screen::Toilet: return toilet(g);
+    case Screen::OptionChanger: return optionChanger(g);
+    case Screen::QuitMenu: return quitMenu(g);
+    case Screen::SaveMenu: return saveMenu(g);
+    case Screen::Goodbye: return goodbye(g);
+    case Screen::Restart: return restartProgram(g);
+    case Screen::End: break;
+  }
+  return Screen::End;
+}
+
+}  // namespace
+
+void runGame(Game& g, Screen first) {
+  Screen next = first;
+  std::optional<int16_t> failed;
+  while (failed || next != Screen::End) {
+    try {
+      if (failed) {
+        const int16_t number = *failed;
+        failed.reset();
+        next = errorHandler(g, number);
+      } else {
+        next = runScreen(g, next);
+      }
+    } catch (const GameError& e) {
+      // Also a failure inside the handler (its own save): it enters the
+      // handler again with the new number.
+      failed = e.number();
+    }
+  }
+}
+
+}  // namespace woof

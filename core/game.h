@@ -1,0 +1,47 @@
+#pragma once
+// The whole state of a run: the pet record, the game variables under their
+// own names, and the one console. Owned by main for the whole run; screens
+// take it by reference and return the screen that runs next.
+#include <string>
+
+#include "console/console.h"
+#include "core/pet_record.h"
+
+namespace woof {
+
+// Everything restartProgram puts back to its initial value.
+struct GameVariables {
+  PetRecord Player{};
+  float daylength = 0;
+  float ticks = 0;
+  float workwait = 0;
+  float dogfood = 0;
+  float bones = 0;
+  float treats = 0;
+  float icecream = 0;
+  float happybonus = 0;
+  float injurydrain = 0;
+  float relieved = 0;
+  std::string breed;
+  std::string colour;
+  std::string eyecolour;
+  std::string sex;
+  // The dog's password as a salted slow hash; empty when it has none. The
+  // clear text is never kept.
+  std::string password;
+  std::string savefile;
+  int16_t errnum = 0;
+};
+
+struct Game : GameVariables {
+  explicit Game(Console& c) : console(c) {}
+  Console& console;
+
+  // Every game variable and the record back to its initial value. The
+  // console, and with it the random generator, carries on.
+  void resetVariables() { static_cast<GameVariables&>(*this) = GameVariables{}; }
+};
+
+inline constexpr float kDayLength = 400000.0f;
+
+}  // namespace woof

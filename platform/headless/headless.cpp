@@ -1,0 +1,2 @@
+// Not built yet.
+#include "platform/headless/headless.h"

@@ -1,0 +1,43 @@
+#pragma once
+// The headless front end's key scripts: every character is one key press,
+// except {...} tokens ({enter}, {f1}, {wait 2.5}, {polls 10}, {snap NAME}...).
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/frontend.h"
+
+namespace woof {
+
+struct ScriptItem {
+  enum class Kind : uint8_t {
+    Key,    // key: the press (Char, Extended or Modifier)
+    Wait,   // seconds: the next press comes exactly this long after the previous one
+    Polls,  // polls: the next press comes once this many polls found the buffer empty
+    Snap,   // name: write the screen and the state under this name
+  };
+  Kind kind = Kind::Key;
+  KeyEvent key{};
+  double seconds = 0;
+  uint64_t polls = 0;
+  std::string name;
+  std::size_t position = 0;  // 1-based character position in the script
+};
+
+class ScriptError : public std::runtime_error {
+ public:
+  ScriptError(std::size_t position, const std::string& what)
+      : std::runtime_error("key script, character " + std::to_string(position) + ": " + what),
+        position_(position) {}
+  std::size_t position() const { return position_; }
+
+ private:
+  std::size_t position_;
+};
+
+// Throws ScriptError naming the position of the first fault.
+std::vector<ScriptItem> parseKeyScript(std::string_view script);
+
+}  // namespace woof
