@@ -1,0 +1,8 @@
+// Not built yet.
+#include "console/frame.h"
+
+namespace woof {
+
+void composeFrame(const Console&, RgbImage& out) { out = {}; }
+
+}  // namespace woof
