@@ -26,8 +26,8 @@ void sevenDigits(double a, std::string& digits, int& exponent) {
   std::snprintf(buf, sizeof buf, "%.120e", a);
   std::string all;
   all += buf[0];
-  all.append(buf + 2, 7);  // buf[1] is the point
-  const char dropped = buf[9];
+  all.append(buf + 2, 6);  // buf[1] is the point
+  const char dropped = buf[8];
   exponent = std::atoi(std::strchr(buf, 'e') + 1);
   long kept = std::stol(all);
   if (dropped >= '5') ++kept;

@@ -71,6 +71,15 @@ TEST_F(ConsoleTest, KeysAlreadyWaitingDoNotShortenPause) {
   EXPECT_EQ(con.pollKey(), "b");
 }
 
+TEST_F(ConsoleTest, KeyThatEndedOnePauseDoesNotEndTheNext) {
+  fe.press('a', 100);
+  con.pause(2);
+  EXPECT_DOUBLE_EQ(fe.now, 100);
+  con.pause(1);
+  EXPECT_NEAR(fe.now, 100 + 18 * kTick, 1e-6);
+  EXPECT_EQ(con.pollKey(), "a");
+}
+
 TEST_F(ConsoleTest, NewPressEndsPauseWhileOlderKeyWaits) {
   fe.press('a', 0);
   fe.press('b', 3000);
