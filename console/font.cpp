@@ -115,37 +115,66 @@ void parsePsf2(const std::vector<uint8_t>& d, const std::string& path, RawFont& 
 
 }  // namespace
 
-Font loadPsfFont(const std::string& path) {
-  std::vector<uint8_t> d = readGzipFile(path);
-  RawFont f;
-  if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) parsePsf1(d, path, f);
+namespace {
+
+struct LoadedFont {
+  std::vector<uint8_t> data;
+  RawFont raw;
+  const std::size_t* find(char32_t u) const {
+    auto it = raw.by_unicode.find(u);
+    return it == raw.by_unicode.end() ? nullptr : &it->second;
+  }
+  const uint8_t* glyph(std::size_t g) const { return &data[raw.glyphs_at + g * raw.glyph_bytes]; }
+};
+
+LoadedFont readPsf(const std::string& path) {
+  LoadedFont f{readGzipFile(path), {}};
+  const auto& d = f.data;
+  if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) parsePsf1(d, path, f.raw);
   else if (d.size() >= 4 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86)
-    parsePsf2(d, path, f);
+    parsePsf2(d, path, f.raw);
   else fail(path, "is not a PSF font");
+  return f;
+}
 
-  auto find = [&](char32_t u) -> const std::size_t* {
-    auto it = f.by_unicode.find(u);
-    return it == f.by_unicode.end() ? nullptr : &it->second;
+}  // namespace
+
+Font loadPsfFont(const std::string& path) { return loadPsfFont(std::vector<std::string>{path}); }
+
+Font loadPsfFont(const std::vector<std::string>& paths) {
+  if (paths.empty()) throw FontError("no console font given");
+  std::vector<LoadedFont> fonts;
+  for (const std::string& path : paths) {
+    fonts.push_back(readPsf(path));
+    if (fonts.back().raw.height != fonts.front().raw.height)
+      fail(path, "is not as high as " + paths.front());
+  }
+  const LoadedFont& first = fonts.front();
+  const std::size_t* space = first.find(U' ');
+  const std::size_t* unknown = first.find(U'\uFFFD');
+  if (!unknown) unknown = first.find(U'?');
+  if (!space || !unknown) fail(paths.front(), "lacks the space or question mark");
+
+  auto lookup = [&](char32_t u) -> const uint8_t* {
+    for (const LoadedFont& f : fonts)
+      if (const std::size_t* g = f.find(u)) return f.glyph(*g);
+    return nullptr;
   };
-  const std::size_t* space = find(U' ');
-  const std::size_t* unknown = find(U'\uFFFD');
-  if (!unknown) unknown = find(U'?');
-  if (!space || !unknown) fail(path, "lacks the space or question mark");
-
-  std::vector<uint8_t> rows(256 * static_cast<std::size_t>(f.height));
+  const int height = first.raw.height;
+  std::vector<uint8_t> rows(256 * static_cast<std::size_t>(height));
   for (int code = 0; code < 256; ++code) {
     char32_t u = cp437ToUnicode(static_cast<uint8_t>(code));
-    const std::size_t* g = find(u);
+    const uint8_t* g = lookup(u);
     // Code 0 and the no-break space show blank, like a space; the pointers
-    // 16 and 17 borrow the nearest shape the font has. The rest of what a
-    // font lacks shows as its replacement glyph.
-    if (!g && (u == 0 || u == U'\u00A0')) g = space;
-    if (!g && u == U'\u25BA') g = find(U'\u25B6');
-    if (!g && u == U'\u25C4') g = find(U'\u25C0');
-    if (!g) g = unknown;
-    std::memcpy(&rows[code * f.height], &d[f.glyphs_at + *g * f.glyph_bytes], f.height);
+    // 16 and 17 borrow the nearest shape there is. The rest of what the
+    // fonts lack shows as the replacement glyph.
+    if (!g && (u == 0 || u == U'\u00A0')) g = first.glyph(*space);
+    if (!g && u == U'\u25BA') g = lookup(U'\u25B6');
+    if (!g && u == U'\u25C4') g = lookup(U'\u25C0');
+    if (!g) g = first.glyph(*unknown);
+    std::memcpy(&rows[code * height], g, height);
   }
-  return Font(f.height, std::move(rows));
+  return Font(height, std::move(rows));
 }
 
 const Font& consoleFont(int height) {
@@ -156,9 +185,13 @@ const Font& consoleFont(int height) {
   if (it != cache.end()) return it->second;
   if (height != 8 && height != 14 && height != 16)
     throw FontError("no console font " + std::to_string(height) + " lines high");
-  std::string path =
-      std::string(kConsoleFontDir) + "/Uni2-VGA" + std::to_string(height) + ".psf.gz";
-  Font font = loadPsfFont(path);
+  // The first has true double-line box characters (its companion draws
+  // them single); the second fills in the few letters the first lacks.
+  std::vector<std::string> paths;
+  for (const char* family : {"FullGreek", "Uni2"})
+    paths.push_back(std::string(kConsoleFontDir) + "/" + family + "-VGA" +
+                    std::to_string(height) + ".psf.gz");
+  Font font = loadPsfFont(paths);
   return cache.emplace(height, std::move(font)).first->second;
 }
 

@@ -36,13 +36,16 @@ class Font {
 // Where the system keeps its console fonts.
 inline constexpr const char* kConsoleFontDir = "/usr/share/consolefonts";
 
-// Reads a PSF (version 1 or 2, gzip-compressed or not) font with a Unicode
-// table and picks each PC character's glyph through that table. Throws
-// FontError naming the file and the fault.
+// Reads PSF fonts (version 1 or 2, gzip-compressed or not) with Unicode
+// tables, all of one height, and takes each PC character's glyph from the
+// first font whose table lists its Unicode character. Throws FontError
+// naming the file and the fault.
+Font loadPsfFont(const std::vector<std::string>& paths);
 Font loadPsfFont(const std::string& path);
 
-// The console font of that height (8, 14 or 16), loaded on first use and kept
-// for the rest of the process. Throws FontError when it cannot be read.
+// The console font of that height (8, 14 or 16), from the system's
+// FullGreek-VGA and Uni2-VGA fonts, loaded on first use and kept for the
+// rest of the process. Throws FontError when they cannot be read.
 const Font& consoleFont(int height);
 
 }  // namespace woof
