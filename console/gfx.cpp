@@ -96,6 +96,11 @@ void Console::drawCircle(int x, int y, float r, int colour, float start, float e
   // An end below the start runs on through angle 0.
   if (span < 0) span += kTurn * std::ceil(-span / kTurn);
   span = std::min(span, kTurn);
+  if (r == 0) {  // a point; the tracing below divides by the radius
+    setPixel(x, y, colour);
+    touch();
+    return;
+  }
   std::vector<Point> pts = tracePixels(x, y, r, a, span);
   // A whole turn ends where it began; drop the repeat and its staircase corner.
   if (span >= kTurn && pts.size() > 2) {
