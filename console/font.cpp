@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -52,7 +53,7 @@ struct RawFont {
   std::map<char32_t, std::size_t> by_unicode;  // first glyph listed for each code point
 };
 
-void fail(const std::string& path, const std::string& why) {
+[[noreturn]] void fail(const std::string& path, const std::string& why) {
   throw FontError("console font " + path + " " + why);
 }
 
