@@ -30,8 +30,9 @@ class CommandLine : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program in an empty working directory; returns its exit status.
+  // A program that hangs is killed (status 124) instead of stalling the tests.
   int run(const std::string& args) {
-    const std::string cmd = "cd '" + (dir_ / "cwd").string() + "' && '" WOOF_BINARY "' " + args +
+    const std::string cmd = "cd '" + (dir_ / "cwd").string() + "' && timeout 300 '" WOOF_BINARY "' " + args +
                             " >'" + (dir_ / "stdout").string() + "' 2>'" +
                             (dir_ / "stderr").string() + "'";
     const int raw = std::system(cmd.c_str());
