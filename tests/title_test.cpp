@@ -124,8 +124,8 @@ TEST(TitleScreen, TitleTunePlaysInTheBackground) {
     EXPECT_STREQ(tone_ms, "244.6");
     EXPECT_STREQ(silence_ms, "33.5");
     if (k == 0) first = tone_at;
-    // 109 units of 2.5746 ms per note, back to back from the tune's start.
-    EXPECT_NEAR(tone_at, first + k * 109 * 2.5746, 0.15) << k;
+    // 95 + 13 units of 2.5746 ms per note, back to back from the tune's start.
+    EXPECT_NEAR(tone_at, first + k * 108 * 2.5746, 0.15) << k;
     EXPECT_NEAR(silence_at, tone_at + 244.6, 0.15) << k;
   }
   EXPECT_EQ(log[0].substr(0, 6), "1977.3");
