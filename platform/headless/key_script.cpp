@@ -131,8 +131,8 @@ std::string parseSnapName(std::string_view arg, std::size_t position) {
   return std::string(arg);
 }
 
-// Parses the inside of a {...} token that starts at `position`;
-// `arg_position` is where its argument begins.
+// Parses the inside of a {...} token whose "{" is at `position`. A fault in
+// an argument is placed at the argument.
 ScriptItem parseToken(std::string_view body, std::size_t position) {
   ScriptItem item;
   item.position = position;
