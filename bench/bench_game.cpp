@@ -23,7 +23,7 @@ namespace woof::bench {
 namespace {
 
 // A script whose one press never comes: every poll finds the buffer empty.
-std::vector<ScriptItem> neverEnding() { return parseKeyScript("{polls 1000000000000000}x"); }
+std::vector<ScriptItem> neverEnding() { return parseKeyScript("{polls 999999999999}x"); }
 
 void BM_PollKeyHeadless(benchmark::State& state) {
   HeadlessFrontend frontend(neverEnding());
