@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "loop/day_tick.h"
+#include "pet/savefile.h"
+#include "tests/harness.h"
+#include "tests/in_temp_dir.h"
 
 namespace woof {
 namespace {
@@ -197,6 +201,113 @@ TEST(DayRules, RealResultsStoredAsNearestWholeNumber) {
   EXPECT_EQ(storeRounded(-32768.4), -32768);
   for (double bad : {32767.6, -32768.6, 1e30, std::numeric_limits<double>::quiet_NaN()})
     EXPECT_THROW(storeRounded(bad), GameError) << bad;
+}
+
+// --- the whole tick, through the console ---
+
+struct Tick {
+  Tick() : h("") {
+    h.game.daylength = kDayLength;
+    PetRecord& p = h.game.Player;
+    p.name = {'R', 'e', 'x', ' ', ' ', ' ', ' ', ' '};
+    h.game.savefile = "Rex     ";
+    p.happiness = 50;
+    p.health = 100;
+    p.money = 500;
+  }
+  // Game clock times of the beeps, relative to the first.
+  std::vector<double> beepTimes() const {
+    std::vector<double> out;
+    for (const SoundEvent& e : h.frontend.sounds())
+      if (e.kind == SoundKind::Beep) out.push_back(e.start_ms - h.frontend.sounds()[0].start_ms);
+    return out;
+  }
+  test::Harness h;
+};
+
+TEST(DayTick, WarningBandEdgesThroughTheSoundLog) {
+  // Values before the tick: bladder rises by 2, hunger by 5, health falls by 1.
+  const struct {
+    int16_t bladder, hunger, health;
+    std::size_t beeps;
+  } cases[] = {
+      {67, 0, 100, 0}, {68, 0, 100, 1}, {77, 0, 100, 1}, {78, 0, 100, 2}, {88, 0, 100, 3},
+      {97, 0, 100, 3}, {0, 64, 100, 0}, {0, 65, 100, 1}, {0, 75, 100, 2}, {0, 85, 100, 3},
+      {0, 94, 100, 3}, {0, 95, 100, 0}, {0, 0, 32, 0},   {0, 0, 31, 1},   {0, 0, 22, 1},
+      {0, 0, 21, 2},   {0, 0, 12, 2},   {0, 0, 11, 3},   {0, 0, 2, 3},    {0, 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bladder << " " << c.hunger << " " << c.health);
+    Tick t;
+    t.h.game.Player.bladder = c.bladder;
+    t.h.game.Player.hunger = c.hunger;
+    t.h.game.Player.health = c.health;
+    dayTick(t.h.game);
+    EXPECT_EQ(t.beepTimes().size(), c.beeps);
+  }
+}
+
+TEST(DayTick, WarningsInOrderASecondApartWithinEach) {
+  Tick t;
+  t.h.game.Player.bladder = 78;  // 80: two beeps
+  t.h.game.Player.hunger = 85;   // 90: three
+  t.h.game.Player.health = 26;   // 25: one
+  const double start = t.h.frontend.nowMs();
+  EXPECT_EQ(dayTick(t.h.game), Screen::MainLoop);
+  const std::vector<double> times = t.beepTimes();
+  ASSERT_EQ(times.size(), 6u);
+  // Pauses only between the beeps of one warning: 1 + 2 of them.
+  const bool paused[] = {true, false, true, true, false};
+  for (int i = 0; i < 5; ++i) {
+    const double gap = times[i + 1] - times[i];
+    if (paused[i])
+      EXPECT_NEAR(gap, 1000, 60) << i;
+    else
+      EXPECT_LT(gap, 1) << i;
+  }
+  EXPECT_NEAR(t.h.frontend.nowMs() - start, 3000, 180);  // nothing after the last
+}
+
+
+TEST(DayTick, NoSaveWithAutoSaveOff) {
+  test::InTempDir dir;
+  Tick t;
+  t.h.game.Player.autosave = 0;
+  EXPECT_EQ(dayTick(t.h.game), Screen::MainLoop);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(DayTick, BladderOf98BurstsEvenAfterTheToilet) {
+  Tick t;
+  t.h.game.Player.bladder = 98;
+  t.h.game.relieved = 1;
+  t.h.game.Player.money = 0;
+  showStatus(t.h.game);
+  EXPECT_EQ(dayTick(t.h.game), Screen::GameOver);
+  EXPECT_EQ(t.h.game.Player.bladder, 100);
+  EXPECT_EQ(t.h.game.relieved, 1);
+}
+
+TEST(DayTick, BirthdaysFollowTheBounds) {
+  const struct {
+    int16_t age_before;
+    Screen next;
+  } cases[] = {{98, Screen::MainLoop}, {99, Screen::Birthday}, {199, Screen::Birthday},
+               {799, Screen::Birthday}, {800, Screen::MainLoop}, {849, Screen::MainLoop}};
+  for (const auto& c : cases) {
+    Tick t;
+    t.h.game.Player.age = c.age_before;
+    t.h.game.Player.happiness = 150;
+    EXPECT_EQ(dayTick(t.h.game), c.next) << c.age_before;
+    EXPECT_EQ(t.h.game.Player.happiness, 100) << c.age_before;
+  }
+}
+
+TEST(DayTick, OverflowGoesToTheErrorHandler) {
+  Tick t;
+  t.h.game.Player.hunger = 32765;
+  EXPECT_EQ(t.h.run(Screen::DayTick), 0);
+  EXPECT_EQ(t.h.game.errnum, err::kOverflow);
 }
 
 }  // namespace
