@@ -310,5 +310,34 @@ TEST(DayTick, OverflowGoesToTheErrorHandler) {
   EXPECT_EQ(t.h.game.errnum, err::kOverflow);
 }
 
+TEST(DayTick, AutoSaveWritesTheDayBeforeTheBounds) {
+  test::InTempDir dir;
+  Tick t;
+  Game& g = t.h.game;
+  PetRecord& p = g.Player;
+  p.autosave = 1;
+  p.happiness = 150;
+  p.health = 120;
+  p.hunger = -30;
+  p.bladder = 40;
+  g.relieved = 1;
+  EXPECT_EQ(dayTick(g), Screen::MainLoop);
+  EXPECT_EQ(p.happiness, 100);
+  EXPECT_EQ(p.health, 100);
+  EXPECT_EQ(p.hunger, 0);
+  EXPECT_EQ(p.bladder, 0);
+  EXPECT_EQ(g.relieved, 0);
+
+  test::Harness load("");
+  load.game.savefile = "Rex     ";
+  loadPet(load.game);
+  const PetRecord& saved = load.game.Player;
+  EXPECT_EQ(saved.happiness, 149);
+  EXPECT_EQ(saved.health, 119);
+  EXPECT_EQ(saved.hunger, -25);
+  EXPECT_EQ(saved.bladder, 42);
+  EXPECT_EQ(saved.age, 1);
+}
+
 }  // namespace
 }  // namespace woof

@@ -210,5 +210,29 @@ TEST(Birthday, TenFlashesThenTheHandlersSave) {
 }
 
 
+TEST(Birthday, SavesTheDogWithItsNewAgeAndRestarts) {
+  test::InTempDir dir;
+  Harness h("");
+  Game& g = h.game;
+  g.daylength = kDayLength;
+  g.Player.name = {'a', 'g', 'e', 'd', ' ', ' ', ' ', ' '};
+  g.savefile = "aged    ";
+  g.Player.age = 99;
+  g.Player.happiness = 150;
+  g.Player.health = 100;
+  g.Player.autosave = 0;
+  g.dogfood = 2;
+  EXPECT_EQ(h.run(Screen::DayTick), 3);  // back at the title, waiting for a key
+  EXPECT_EQ(h.game.dogfood, 0);          // restarted
+  EXPECT_EQ(h.row(36), "(N)ew Game (L)oad Game (C)redits (Q)uit");
+
+  Harness load("");
+  load.game.savefile = "aged    ";
+  loadPet(load.game);
+  EXPECT_EQ(load.game.Player.age, 100);
+  EXPECT_EQ(load.game.Player.happiness, 100);  // bounded before the birthday
+  EXPECT_EQ(load.game.Player.hunger, 5);
+}
+
 }  // namespace
 }  // namespace woof

@@ -235,5 +235,29 @@ TEST(Wizard, StartingValuesOnConfirmationOthersKept) {
   EXPECT_EQ(g.Player.age, 0);
 }
 
+TEST(Wizard, NamesThatCannotNameASaveFileAreAskedAgain) {
+  for (const char* bad : {"a/b", "a*b", "\"   \"", "", "Abcdefghi"}) {
+    SCOPED_TRACE(bad);
+    WizardRun run(std::string("111") + bad + "{enter}");
+    ASSERT_FALSE(run.finished);
+    EXPECT_EQ(run.h.row(3), "Name(and then press enter):");
+    EXPECT_EQ(run.h.row(4), "");
+    EXPECT_EQ(run.h.game.savefile, "");
+  }
+}
+
+TEST(Wizard, PasswordIsMaskedAndKeptOnlyAsAHash) {
+  WizardRun run("111Rex{enter}myse cret{snap typed}{enter}y");
+  ASSERT_TRUE(run.finished);
+  const std::string& typed = run.h.frontend.snaps().at("typed").screen;
+  EXPECT_NE(typed.find("and then press enter:******\n*\n"), std::string::npos) << typed;
+  EXPECT_EQ(typed.find("cret"), std::string::npos);
+  const Game& g = run.h.game;
+  EXPECT_NE(g.password, "");
+  EXPECT_EQ(g.password.find("cret"), std::string::npos);
+  EXPECT_TRUE(verifyPassword(g.password, "se cret"));
+  EXPECT_FALSE(verifyPassword(g.password, "secret"));
+}
+
 }  // namespace
 }  // namespace woof
