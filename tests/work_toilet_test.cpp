@@ -105,7 +105,7 @@ TEST(Work, WaitBelowOneAllowsWorkAgain) {
 TEST(Work, PayIsHeldAtTheLargestMoney) {
   const struct {
     int money, after;
-  } cases[] = {{32567, 32767}, {32568, 32767}, {32767, 32767}, {32000, 32767}, {-300, -100}};
+  } cases[] = {{32567, 32767}, {32568, 32767}, {32767, 32767}, {32566, 32766}, {-300, -100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.money);
     Harness h("");
