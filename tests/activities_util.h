@@ -4,16 +4,13 @@
 // it took.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "core/screens.h"
 #include "tests/harness.h"
+#include "tests/in_temp_dir.h"
 
 namespace woof::test {
 
@@ -59,29 +56,5 @@ inline int errorOf(Harness& h, Screen (*screen)(Game&)) {
   }
   return -1;
 }
-
-// Runs the test inside a fresh temporary directory, since saving writes to
-// the current one.
-class InTempDir {
- public:
-  InTempDir() : old_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "woof-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-  }
-  ~InTempDir() {
-    std::filesystem::current_path(old_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  InTempDir(const InTempDir&) = delete;
-  InTempDir& operator=(const InTempDir&) = delete;
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  std::filesystem::path old_;
-  std::filesystem::path dir_;
-};
 
 }  // namespace woof::test
