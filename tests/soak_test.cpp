@@ -30,7 +30,8 @@
 #include "platform/headless/key_script.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (g++ ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace woof {
@@ -47,6 +48,16 @@ std::size_t liveHeapBytes() {
   return __sanitizer_get_current_allocated_bytes();
 #else
   return mallinfo2().uordblks;
+#endif
+}
+
+// What the heap block holding `p` adds to liveHeapBytes().
+std::size_t heapBlock(const void* p) {
+  if (p == nullptr) return 0;
+#if defined(__SANITIZE_ADDRESS__)
+  return malloc_usable_size(const_cast<void*>(p));
+#else
+  return malloc_usable_size(const_cast<void*>(p)) + sizeof(std::size_t);  // and its header
 #endif
 }
 
@@ -107,49 +118,52 @@ class RandomPlayer {
     s += chance(95) ? keyOf("123") : keyOf("4x");
     s += chance(95) ? keyOf("12345") : keyOf("6");
     s += chance(95) ? keyOf("12345") : keyOf("0");
-    s += typed(name());
+    // Now and then a dog with a password, saved each day so that it can be
+    // loaded again (hashing is slow: not too often).
+    const bool secret = chance(3);
+    s += typed(secret ? "Pwd" : name());
     s += chance(95) ? keyOf("mMfF") : keyOf("x");
-    s += chance(95) ? keyOf("yYnN") : keyOf("q");
-    s += typed(chance(4) ? "pw" : "");
+    s += secret ? key("y") : chance(95) ? keyOf("yYnN") : keyOf("q");
+    s += typed(secret ? "pw" : "");
     s += chance(90) ? keyOf("yY") : keyOf("nx");
     return s;
   }
 
   std::string load() {
+    if (chance(15)) return key("l") + typed("pwd") + typed(chance(70) ? "pw" : "nope");
     std::string s = key("l") + typed(name());
-    if (chance(30)) s += typed(chance(70) ? "pw" : "nope");
+    if (chance(10)) s += typed("pw");
     return s;
   }
 
   std::string activity() {
-    switch (pick(12)) {
-      case 0:
-      case 1: return key("1") + keyOf("1111223456x");                       // cupboard
-      case 2: return key("2") + keyOf("12223x");                            // vet
-      case 3: return key("3") + keyOf("1cctwx");                            // play
-      case 4: {                                                             // store
-        std::string s = key("4");
-        for (int n = pick(4); n > 0; --n) s += keyOf("11223456670");
-        if (chance(15)) return s + key("9") + keyOf("11223344x") + keyOf("12345x");
-        return s + key("8");
-      }
-      case 5:
-      case 6: return key("5");  // work
-      case 7: return key("6");  // toilet
-      case 8: return key("7") + keyOf("1223444x") + keyOf("yYnNx");  // quit menu
-      case 9: {                                                          // save menu
-        std::string s = key("8") + keyOf("11233344x");
-        if (chance(30)) s += keyOf("yn");
-        return s;
-      }
-      case 10: return key("9");  // not on the menu: a redraw
-      default: return key(std::string(1, static_cast<char>('1' + pick(6))));
+    const int roll = pick(100);
+    if (roll < 20) return key("1") + keyOf("1111223456x");  // cupboard
+    if (roll < 30) return key("2") + keyOf("12223x");       // vet
+    if (roll < 40) return key("3") + keyOf("1cctwx");       // play
+    if (roll < 55) {                                        // store
+      std::string s = key("4");
+      for (int n = pick(4); n > 0; --n) s += keyOf("11223456670");
+      if (chance(15)) return s + key("9") + keyOf("11223344x") + keyOf("12345x");
+      return s + key("8");
     }
+    if (roll < 70) return key("5");  // work
+    if (roll < 80) return key("6");  // toilet
+    if (roll < 83) return key("7") + keyOf("1223444x") + keyOf("yYnNx");  // quit menu
+    if (roll < 88) {                                                      // save menu
+      std::string s = key("8") + keyOf("11233344x");
+      if (chance(30)) s += keyOf("yn");
+      return s;
+    }
+    if (roll < 90) return key("9");  // not on the menu: a redraw
+    return key(std::string(1, static_cast<char>('1' + pick(6))));
   }
 
   // Presses that come at a fixed time, ready or not: during pauses, during
   // line input, or after a whole day of idle polls.
   std::string timed() {
+    // Now and then the dog is left alone long enough to starve.
+    if (pick(200) == 0) return "{polls " + std::to_string(20 * 400000 + pick(400000)) + "}";
     if (chance(15)) return "{polls " + std::to_string(400000 + pick(400000)) + "}";
     if (chance(5)) return "{wait " + std::to_string(20 + pick(20)) + "}";
     return "{wait 0." + std::to_string(1 + pick(9)) + "}";
@@ -210,11 +224,10 @@ class Watch : public Frontend {
   // The heap without what the headless front end records by design (every
   // press and every sound of the run).
   std::size_t gameHeap() const {
-    std::size_t logs = inner_.presses().capacity() * sizeof(KeyEvent) +
-                       inner_.sounds().capacity() * sizeof(SoundEvent) +
-                       inner_.soundLog().capacity() * sizeof(std::string);
+    std::size_t logs = heapBlock(inner_.presses().data()) + heapBlock(inner_.sounds().data()) +
+                       heapBlock(inner_.soundLog().data());
     for (const std::string& line : inner_.soundLog())
-      if (line.capacity() > 15) logs += line.capacity() + 1;
+      if (line.capacity() > std::string().capacity()) logs += heapBlock(line.data());
     const std::size_t heap = liveHeapBytes();
     return heap > logs ? heap - logs : 0;
   }
@@ -256,7 +269,7 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
 
   HeadlessFrontend headless(parseKeyScript(text));
   Watch watch(headless, std::max<uint64_t>(keys / 50, 1000));
-  uint64_t runs = 0;
+  uint64_t runs = 0, game_overs = 0;
   bool ended = false;
   while (!ended) {
     // One start of the program: a fresh console and game, the same files.
@@ -266,6 +279,7 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
     ++runs;
     try {
       runGame(game, Screen::Title);
+      if (screenRow(console, 12).find("GAME OVER") != std::string::npos) ++game_overs;
     } catch (const ScriptEnded&) {
       ended = true;
     } catch (const std::exception& e) {
@@ -277,9 +291,10 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
   std::filesystem::remove_all(dir);
 
   std::fprintf(stderr,
-               "soak: %llu keys taken, %llu program runs, %llu days, %llu birthdays, %llu loads, "
-               "%.1f game hours\n",
+               "soak: %llu keys taken, %llu program runs, %llu game overs, %llu days, %llu birthdays, "
+               "%llu loads, %.1f game hours\n",
                static_cast<unsigned long long>(watch.keys_), static_cast<unsigned long long>(runs),
+               static_cast<unsigned long long>(game_overs),
                static_cast<unsigned long long>(watch.days_),
                static_cast<unsigned long long>(watch.birthdays_),
                static_cast<unsigned long long>(watch.loads_), headless.nowMs() / 3.6e6);
@@ -295,13 +310,14 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
   const std::size_t quarter = watch.heap_.size() / 4;
   const std::size_t early = *std::max_element(watch.heap_.begin(), watch.heap_.begin() + quarter);
   const std::size_t late = *std::max_element(watch.heap_.end() - quarter, watch.heap_.end());
-  EXPECT_LE(late, early + 256 * 1024) << "seed " << seed << ": the game's heap grew from " << early
+  EXPECT_LE(late, early + 64 * 1024) << "seed " << seed << ": the game's heap grew from " << early
                                       << " to " << late << " bytes";
   // Every screen was reached often enough to count.
   EXPECT_GT(watch.days_, keys / 1000) << "seed " << seed;
   EXPECT_GT(watch.birthdays_, 0u) << "seed " << seed;
   EXPECT_GT(watch.loads_, 0u) << "seed " << seed;
   EXPECT_GT(runs, 1u) << "seed " << seed;
+  EXPECT_GT(game_overs, 0u) << "seed " << seed;
 }
 
 }  // namespace
