@@ -24,11 +24,12 @@ void checkPath(const std::string& path) {
     const std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
     WOOF_FUZZ_CHECK(!part.empty() && part != "." && part != "..");
     const std::size_t dot = part.find('.');
-    WOOF_FUZZ_CHECK(dot != 0);
-    WOOF_FUZZ_CHECK((dot == std::string::npos ? part.size() : dot) <= 8);
+    const std::string base = part.substr(0, dot);
+    WOOF_FUZZ_CHECK(!base.empty() && base.size() <= 8 && base.back() != ' ');
     if (dot != std::string::npos) {
       const std::string ext = part.substr(dot + 1);
-      WOOF_FUZZ_CHECK(ext.size() <= 3 && ext.find('.') == std::string::npos);
+      WOOF_FUZZ_CHECK(!ext.empty() && ext.size() <= 3 && ext.find('.') == std::string::npos);
+      WOOF_FUZZ_CHECK(ext.back() != ' ');
     }
     if (slash == std::string::npos) break;
     start = slash + 1;
@@ -38,7 +39,6 @@ void checkPath(const std::string& path) {
     WOOF_FUZZ_CHECK(std::strchr("\"+,:;<=>[]|*?", c) == nullptr);
     WOOF_FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
   }
-  WOOF_FUZZ_CHECK(path.back() != ' ' || path.find('.') != std::string::npos);
 }
 
 }  // namespace
@@ -51,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (f.error != 0)
     WOOF_FUZZ_CHECK(f.error == 52 || f.error == 64 || f.error == 76);
   if (name.empty()) WOOF_FUZZ_CHECK(f.error == 52);
-  if (f.error == 0) checkPath(f.path);
+  if (f.error == 0) {
+    checkPath(f.path);
+    // Typing the file name itself finds the same file.
+    WOOF_FUZZ_CHECK(sameResult(formFileName(f.path), f));
+  }
 
   std::string upper = name;
   for (char& c : upper)

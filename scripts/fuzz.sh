@@ -47,7 +47,7 @@ export -f run_one
 export build here seconds
 
 status=0
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {} || exit 255' || status=1
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}' || status=1
 
 printf '%-12s %12s %10s %8s\n' target executions exec/s corpus
 for t in "${targets[@]}"; do
