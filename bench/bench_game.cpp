@@ -117,9 +117,10 @@ void BM_WholeLife(benchmark::State& state) {
     polls = frontend.pollCount();
   }
   state.counters["polls"] = static_cast<double>(polls);
-  state.counters["ns_per_poll"] = benchmark::Counter(
-      static_cast<double>(polls) * static_cast<double>(state.iterations()) * 1e-9,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per poll, shown with its SI prefix (n for nanoseconds).
+  state.counters["time_per_poll"] =
+      benchmark::Counter(static_cast<double>(polls) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WholeLife)->Unit(benchmark::kMillisecond)->Iterations(3);
 

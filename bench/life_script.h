@@ -16,7 +16,7 @@ inline std::string lifeScript() {
   auto activity = [](int day) -> std::string {
     if (day % 10 == 0) return "5";             // work, then 9 days of rest
     if (day % 10 == 1 || day % 10 == 6) return "418" "11";  // buy dog food, feed it
-    if (day % 50 == 2) return "6";             // toilet
+    if (day % 25 == 2) return "6";             // toilet
     if (day % 50 == 3) return "22";            // heal at the vet
     return "";
   };
