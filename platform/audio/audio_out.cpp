@@ -1,0 +1,99 @@
+#include "platform/audio/audio_out.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace woof {
+
+namespace {
+
+// Sends stderr to /dev/null for as long as it lives.
+class QuietStderr {
+ public:
+  explicit QuietStderr(bool on) {
+    if (!on) return;
+    saved_ = dup(STDERR_FILENO);
+    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+    if (null_fd >= 0) close(null_fd);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+constexpr int kRate = 48000;
+constexpr int kBufferFrames = 512;  // about 11 ms: well under 30 ms of latency
+
+}  // namespace
+
+AudioOut::AudioOut(bool quiet_init) {
+  QuietStderr quiet(quiet_init);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kBufferFrames;
+  want.callback = &AudioOut::callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  synth_ = std::make_unique<SquareSynth>(kRate);
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    synth_.reset();
+    return;
+  }
+  if (have.freq != kRate) synth_ = std::make_unique<SquareSynth>(have.freq);
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioOut::~AudioOut() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOut::callback(void* self, uint8_t* stream, int len) {
+  auto* out = static_cast<AudioOut*>(self);
+  out->synth_->render(reinterpret_cast<float*>(stream),
+                      static_cast<std::size_t>(len) / sizeof(float));
+}
+
+void AudioOut::play(const SoundEvent& event, double now_ms) {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  const double position = synth_->positionMs();
+  // An idle synth takes "now" as the next sample it renders; while it plays,
+  // the mapping stays, so queued notes keep their exact spacing, unless an
+  // event would start in the past: then everything from it on moves later.
+  if (synth_->busyUntilMs() <= position) offset_ms_ = position - now_ms;
+  SoundEvent e = event;
+  e.start_ms += offset_ms_;
+  if (e.start_ms < position) {
+    offset_ms_ += position - e.start_ms;
+    e.start_ms = position;
+  }
+  synth_->add(e);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void AudioOut::stop() {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  synth_->clear();
+  SDL_UnlockAudioDevice(device_);
+}
+
+}  // namespace woof
