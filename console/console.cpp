@@ -1,29 +1,336 @@
-// Not built yet: the console model.
 #include "console/console.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/line_input.h"
+#include "console/music.h"
+#include "console/number_form.h"
 
 namespace woof {
 
+namespace {
+
+// One tick of the PC clock: 65536 periods of its 1193180 Hz timer.
+constexpr double kTickMs = 65536.0 * 1000.0 / 1193180.0;
+// The longest typed line; the game needs about 80 characters.
+constexpr std::size_t kMaxLineLength = 255;
+// With this many unread keys the console stops taking presses; the front
+// end keeps the rest, so nothing typed is lost.
+constexpr std::size_t kKeyBufferLimit = 256;
+constexpr int kCellPixels = 8;
+
+[[noreturn]] void badValue() { throw GameError(err::kBadValue); }
+
+std::string keyText(const KeyEvent& k) {
+  if (k.kind == KeyEvent::Kind::Extended) return std::string{'\0', static_cast<char>(k.code)};
+  return std::string(1, static_cast<char>(k.code));
+}
+
+}  // namespace
+
 Console::Console(Frontend& frontend) : frontend_(frontend) {}
-void Console::setTextScreen() {}
-void Console::setTextScreen(int, int) {}
-void Console::setGraphicsScreen() {}
-void Console::clearScreen() {}
-void Console::setColour(int k) { text_colour_ = k; }
-void Console::moveCursor(int, int) {}
-void Console::moveCursor(int) {}
-void Console::printText(std::string_view, Form) {}
-void Console::printNumber(int16_t, Form) {}
-void Console::printNumber(float, Form) {}
-void Console::printFormatted(std::string_view, const std::vector<FormatValue>&, Form) {}
-std::string Console::pollKey() { return {}; }
-std::string Console::readLine(std::string_view, char) { return {}; }
-void Console::pause(int) {}
-void Console::beep() {}
-void Console::playTune(std::string_view) {}
-float Console::randomUnit() { return 0; }
-void Console::drainEvents() {}
-void Console::lineBreak() {}
-void Console::scrollUp() {}
-void Console::putChar(uint8_t) {}
+
+// ---- Screen modes ---------------------------------------------------------
+
+void Console::clearRows(int first, int last) {
+  const Cell blank{' ', static_cast<uint8_t>(text_colour_)};
+  for (int r = first; r <= last; ++r)
+    std::fill_n(grid_.begin() + (r - 1) * kMaxColumns, kMaxColumns, blank);
+  touch();
+}
+
+void Console::setTextScreen() {
+  if (mode_ == Mode::Text) return;
+  // The text screen keeps the graphics grid's 40 columns.
+  mode_ = Mode::Text;
+  columns_ = 40;
+  rows_ = 25;
+  text_colour_ = 7;
+  clearRows(1, kMaxRows);
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+void Console::setTextScreen(int columns, int rows) {
+  if ((columns != 40 && columns != 80) || (rows != 25 && rows != 43 && rows != 50)) badValue();
+  setTextScreen();
+  if (columns == columns_ && rows == rows_) return;
+  columns_ = columns;
+  rows_ = rows;
+  clearRows(1, kMaxRows);
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+void Console::setGraphicsScreen() {
+  if (mode_ == Mode::Graphics) return;
+  mode_ = Mode::Graphics;
+  columns_ = 40;
+  rows_ = 25;
+  text_colour_ = 15;
+  pixels_.fill(0);
+  clearRows(1, kMaxRows);
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+void Console::clearScreen() {
+  if (mode_ == Mode::Text) {
+    clearRows(1, rows_ - 1);  // the last row lies outside the scrolling area
+  } else {
+    pixels_.fill(0);
+    clearRows(1, kMaxRows);
+  }
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+void Console::setColour(int k) {
+  const int top = mode_ == Mode::Text ? 31 : 255;
+  if (k < 0 || k > top) badValue();
+  text_colour_ = k;
+}
+
+void Console::moveCursor(int row, int col) {
+  if (row < 1 || row > rows_ || col < 1 || col > columns_) badValue();
+  cursor_row_ = row;
+  cursor_column_ = col;
+  touch();
+}
+
+void Console::moveCursor(int row) {
+  if (row < 1 || row > rows_) badValue();
+  cursor_row_ = row;
+  touch();
+}
+
+// ---- Placing characters ---------------------------------------------------
+
+void Console::scrollUp() {
+  const int last = rows_ - 1;  // bottom of the scrolling area
+  auto row = [&](int r) { return grid_.begin() + (r - 1) * kMaxColumns; };
+  std::copy(row(2), row(last + 1), row(1));
+  std::fill_n(row(last), kMaxColumns, Cell{' ', static_cast<uint8_t>(text_colour_)});
+  if (mode_ == Mode::Graphics) {
+    const int band = kCellPixels * last;  // pixel lines of the scrolling area
+    const std::size_t line = kPixelWidth;
+    std::memmove(pixels_.data(), pixels_.data() + kCellPixels * line,
+                 (band - kCellPixels) * line);
+    std::memset(pixels_.data() + (band - kCellPixels) * line, 0, kCellPixels * line);
+  }
+  ++scrolls_;
+  touch();
+}
+
+void Console::lineBreak() {
+  cursor_column_ = 1;
+  if (cursor_row_ < rows_ - 1) {
+    ++cursor_row_;
+  } else {
+    scrollUp();
+    cursor_row_ = rows_ - 1;
+  }
+  touch();
+}
+
+void Console::putChar(uint8_t ch) {
+  if (cursor_column_ > columns_) lineBreak();
+  grid_[(cursor_row_ - 1) * kMaxColumns + (cursor_column_ - 1)] =
+      Cell{ch, static_cast<uint8_t>(text_colour_)};
+  if (mode_ == Mode::Graphics) paintCell(cursor_row_, cursor_column_);
+  ++cursor_column_;
+  touch();
+}
+
+void Console::applyForm(Form form) {
+  switch (form) {
+    case Form::LineBreak:
+      lineBreak();
+      break;
+    case Form::Semicolon:
+      break;
+    case Form::Comma: {
+      const int spaces = 14 - (cursor_column_ - 1) % 14;
+      const int free = columns_ - cursor_column_ + 1;
+      if (spaces + 14 > free) {
+        lineBreak();
+      } else {
+        for (int i = 0; i < spaces; ++i) putChar(' ');
+      }
+      break;
+    }
+  }
+}
+
+void Console::printItem(std::string_view item, Form form, bool fit_check) {
+  const int free = columns_ - cursor_column_ + 1;
+  if (fit_check && static_cast<int>(item.size()) > free && cursor_column_ != 1) lineBreak();
+  for (char c : item) putChar(static_cast<uint8_t>(c));
+  applyForm(form);
+}
+
+void Console::printText(std::string_view text, Form form) { printItem(text, form, true); }
+
+void Console::printNumber(int16_t value, Form form) {
+  printItem(integerForm(value), form, true);
+}
+
+void Console::printNumber(float value, Form form) { printItem(realForm(value), form, true); }
+
+void Console::printFormatted(std::string_view pattern, const std::vector<FormatValue>& values,
+                             Form form) {
+  const PatternOutput out = formatPattern(pattern, values);
+  for (char c : out.text) putChar(static_cast<uint8_t>(c));
+  if (out.error != 0) throw GameError(out.error);
+  applyForm(form);
+}
+
+// ---- Keys and time --------------------------------------------------------
+
+bool Console::takeEvents(double since) {
+  bool pressed = false;
+  KeyEvent e;
+  while (keys_.size() < kKeyBufferLimit && frontend_.takeKeyEvent(e)) {
+    if (e.time_ms >= since) pressed = true;
+    if (e.kind != KeyEvent::Kind::Modifier) keys_.push_back(e);
+  }
+  return pressed;
+}
+
+void Console::drainEvents() { takeEvents(kForever); }
+
+void Console::waitFor(double deadline_ms, bool until_key, bool ready) {
+  frontend_.present(*this);
+  frontend_.waitUntil(deadline_ms, until_key, ready);
+}
+
+std::string Console::pollKey() {
+  frontend_.present(*this);
+  drainEvents();
+  const bool found = !keys_.empty();
+  frontend_.polled(found);
+  if (!found) return {};
+  const KeyEvent k = keys_.front();
+  keys_.pop_front();
+  return keyText(k);
+}
+
+KeyEvent Console::waitForKey() {
+  for (;;) {
+    drainEvents();
+    if (!keys_.empty()) {
+      const KeyEvent k = keys_.front();
+      keys_.pop_front();
+      return k;
+    }
+    waitFor(kForever, true, true);
+  }
+}
+
+std::string Console::readLine(std::string_view prompt, char mask) {
+  struct Echo {
+    int row, col;
+    uint64_t scrolls;  // scroll count when it was written
+  };
+  for (;;) {
+    for (char c : prompt) putChar(static_cast<uint8_t>(c));
+    std::string line;
+    std::vector<Echo> echo;
+    for (;;) {
+      const KeyEvent k = waitForKey();
+      if (k.kind == KeyEvent::Kind::Char && k.code == 13) break;
+      if (k.kind == KeyEvent::Kind::Char && k.code == 8 && !line.empty()) {
+        const Echo e = echo.back();
+        echo.pop_back();
+        line.pop_back();
+        int row = e.row;
+        // Rows of the scrolling area moved up with every scroll since.
+        if (row <= rows_ - 1) row -= static_cast<int>(scrolls_ - e.scrolls);
+        if (row >= 1) {
+          grid_[(row - 1) * kMaxColumns + (e.col - 1)] = Cell{' ', static_cast<uint8_t>(text_colour_)};
+          if (mode_ == Mode::Graphics) paintCell(row, e.col);
+          cursor_row_ = row;
+          cursor_column_ = e.col;
+        } else {
+          cursor_row_ = 1;
+          cursor_column_ = 1;
+        }
+        touch();
+        continue;
+      }
+      const bool printable = k.kind == KeyEvent::Kind::Char && k.code >= 32 && k.code != 127;
+      if (!printable || line.size() >= kMaxLineLength) {
+        beep();
+        continue;
+      }
+      line += static_cast<char>(k.code);
+      putChar(mask != 0 ? static_cast<uint8_t>(mask) : k.code);
+      echo.push_back({cursor_row_, cursor_column_ - 1, scrolls_});
+    }
+    lineBreak();
+    std::string text;
+    if (parseInputLine(line, text)) return text;
+    lineBreak();
+    for (char c : std::string_view("Redo from start")) putChar(static_cast<uint8_t>(c));
+    lineBreak();
+  }
+}
+
+void Console::pause(int seconds) {
+  if (seconds < 0) return;  // no sane meaning; the game never asks for it
+  const double start = frontend_.nowMs();
+  drainEvents();  // keys already waiting do not shorten the pause
+  double deadline = kForever;
+  if (seconds > 0) {
+    const long ticks = 18L * seconds + (seconds + 2) / 5;  // 18.2 Hz, n/5 rounded
+    deadline = start + ticks * kTickMs;
+  }
+  for (;;) {
+    waitFor(deadline, true, false);
+    if (takeEvents(start)) return;
+    if (frontend_.nowMs() >= deadline) return;
+  }
+}
+
+// ---- Sound ------------------------------------------------------------------
+
+void Console::beep() {
+  if (music_end_ms_ > frontend_.nowMs()) waitFor(music_end_ms_, false, false);
+  SoundEvent e;
+  e.kind = SoundKind::Beep;
+  e.start_ms = frontend_.nowMs();
+  frontend_.sound(e);
+}
+
+void Console::playTune(std::string_view music) {
+  // A faulty string plays nothing and leaves the settings as they were.
+  MusicSettings settings = music_;
+  const std::vector<MusicStep> steps = parseMusic(music, settings);
+  music_ = settings;
+  if (steps.empty()) return;
+  const double now = frontend_.nowMs();
+  const double start = std::max(now, music_end_ms_);
+  long long units = 0;
+  double foreground_end = now;
+  for (const MusicStep& s : steps) {
+    SoundEvent e;
+    e.kind = s.tone ? SoundKind::Tone : SoundKind::Silence;
+    e.start_ms = start + units * kMusicUnitMs;
+    e.duration_ms = s.units * kMusicUnitMs;
+    e.freq_hz = s.freq_hz;
+    e.background = s.background;
+    frontend_.sound(e);
+    units += s.units;
+    if (!s.background) foreground_end = start + units * kMusicUnitMs;
+  }
+  music_end_ms_ = start + units * kMusicUnitMs;
+  if (foreground_end > now) waitFor(foreground_end, false, false);
+}
+
+float Console::randomUnit() {
+  random_state_ = (random_state_ * 16598013u + 12820163u) & 0xFFFFFFu;
+  return static_cast<float>(random_state_) / 16777216.0f;
+}
 
 }  // namespace woof

@@ -39,6 +39,7 @@ struct MusicSettings {
   int tempo = 120;  // quarter notes per minute, 32-255
   int octave = 4;   // 0-6
   int length = 4;   // default note length, 1-64
+  int sounding = 7;  // eighths of a note that sound: 8 legato, 7 normal, 6 staccato
 };
 
 class Console {
@@ -109,6 +110,17 @@ class Console {
  private:
   // Moves waiting key events from the front end into the key buffer.
   void drainEvents();
+  // As drainEvents; true when an event of any kind pressed at `since` or
+  // later was among them.
+  bool takeEvents(double since);
+  // The oldest buffered key, waiting for typed input when there is none.
+  KeyEvent waitForKey();
+  // Shows the screen, then waits (see Frontend::waitUntil).
+  void waitFor(double deadline_ms, bool until_key, bool ready);
+  void printItem(std::string_view item, Form form, bool fit_check);
+  void applyForm(Form form);
+  // Blanks grid rows first..last (1-based) in the current colour.
+  void clearRows(int first, int last);
   void lineBreak();
   void scrollUp();
   void putChar(uint8_t ch);
@@ -130,6 +142,7 @@ class Console {
   MusicSettings music_{};
   double music_end_ms_ = 0;
   uint64_t version_ = 0;
+  uint64_t scrolls_ = 0;  // lets readLine find its echo after a scroll
 };
 
 }  // namespace woof

@@ -1,0 +1,283 @@
+// Key polling, line input and pauses on the fake front end's virtual clock.
+#include <string>
+#include <vector>
+
+#include "console/line_input.h"
+#include "tests/console_fixture.h"
+
+namespace woof::test {
+namespace {
+
+constexpr double kTick = 65536.0 * 1000.0 / 1193180.0;
+
+TEST_F(ConsoleTest, PollKeyGivesOneAndTwoCharacterTexts) {
+  fe.press('a', 0);
+  fe.press(13, 0);
+  fe.press(72, 0, KeyEvent::Kind::Extended);  // cursor up
+  fe.press(0, 0, KeyEvent::Kind::Modifier);
+  fe.press('Z', 0);
+  EXPECT_EQ(con.pollKey(), "a");
+  EXPECT_EQ(con.pollKey(), "\r");
+  EXPECT_EQ(con.pollKey(), std::string("\0H", 2));
+  EXPECT_EQ(con.pollKey(), "Z");  // a modifier gives no key
+  EXPECT_EQ(con.pollKey(), "");
+  EXPECT_EQ(fe.polls, 5u);
+  EXPECT_EQ(fe.empty_polls, 1u);
+}
+
+TEST_F(ConsoleTest, PollKeyNeverWaitsForLaterPress) {
+  fe.press('x', 10);
+  EXPECT_EQ(con.pollKey(), "");
+  EXPECT_EQ(fe.waits, 0u);
+  fe.now = 10;
+  EXPECT_EQ(con.pollKey(), "x");
+}
+
+// ---- Pauses -------------------------------------------------------------------
+
+TEST_F(ConsoleTest, PauseCountsClockTicks) {
+  const std::vector<std::pair<int, int>> cases = {{1, 18}, {2, 36}, {3, 55}, {4, 73},
+                                                  {5, 91}, {10, 182}};
+  for (const auto& [seconds, ticks] : cases) {
+    fe.now = 1000;
+    con.pause(seconds);
+    EXPECT_NEAR(fe.now - 1000, ticks * kTick, 1e-6) << seconds << " s";
+  }
+}
+
+TEST_F(ConsoleTest, KeyDuringPauseEndsItAndStaysForNextPoll) {
+  fe.now = 100;
+  fe.press('1', 600);
+  con.pause(2);
+  EXPECT_DOUBLE_EQ(fe.now, 600);
+  EXPECT_EQ(con.pollKey(), "1");
+  EXPECT_EQ(fe.stale_waits, 0u);
+}
+
+TEST_F(ConsoleTest, ExtendedKeyEndsPauseAndIsKept) {
+  fe.press(59, 250, KeyEvent::Kind::Extended);
+  con.pause(1);
+  EXPECT_DOUBLE_EQ(fe.now, 250);
+  EXPECT_EQ(con.pollKey(), std::string("\0;", 2));
+}
+
+TEST_F(ConsoleTest, KeysAlreadyWaitingDoNotShortenPause) {
+  fe.press('a', 0);
+  fe.press('b', 5);
+  fe.now = 20;
+  con.pause(1);
+  EXPECT_NEAR(fe.now, 20 + 18 * kTick, 1e-6);
+  EXPECT_EQ(con.pollKey(), "a");
+  EXPECT_EQ(con.pollKey(), "b");
+}
+
+TEST_F(ConsoleTest, KeyThatEndedOnePauseDoesNotEndTheNext) {
+  fe.press('a', 100);
+  con.pause(2);
+  EXPECT_DOUBLE_EQ(fe.now, 100);
+  con.pause(1);
+  EXPECT_NEAR(fe.now, 100 + 18 * kTick, 1e-6);
+  EXPECT_EQ(con.pollKey(), "a");
+}
+
+TEST_F(ConsoleTest, NewPressEndsPauseWhileOlderKeyWaits) {
+  fe.press('a', 0);
+  fe.press('b', 3000);
+  fe.now = 1;
+  con.pause(0);
+  EXPECT_DOUBLE_EQ(fe.now, 3000);
+  EXPECT_EQ(con.pollKey(), "a");
+  EXPECT_EQ(con.pollKey(), "b");
+}
+
+TEST_F(ConsoleTest, KeyBufferHoldsManyPressesWithoutLoss) {
+  std::string typed;
+  for (int i = 0; i < 600; ++i) typed += static_cast<char>('a' + i % 26);
+  fe.type(typed);
+  std::string got;
+  for (std::string k = con.pollKey(); !k.empty(); k = con.pollKey()) got += k;
+  EXPECT_EQ(got, typed);
+}
+
+TEST_F(ConsoleTest, ModifierEndsPauseWithoutKey) {
+  fe.press(0, 300, KeyEvent::Kind::Modifier);
+  con.pause(3);
+  EXPECT_DOUBLE_EQ(fe.now, 300);
+  EXPECT_EQ(con.pendingKeys(), 0u);
+  EXPECT_EQ(con.pollKey(), "");
+}
+
+TEST_F(ConsoleTest, PauseZeroWaitsForKeyOnly) {
+  fe.press('q', 60000);
+  con.pause(0);
+  EXPECT_DOUBLE_EQ(fe.now, 60000);
+  EXPECT_EQ(con.pollKey(), "q");
+  EXPECT_EQ(fe.ready_waits, 0u);  // a pause is not waiting for typed input
+}
+
+TEST_F(ConsoleTest, PauseAfterTimeIgnoresLaterKey) {
+  fe.press('k', 5000);
+  con.pause(1);
+  EXPECT_NEAR(fe.now, 18 * kTick, 1e-6);
+  EXPECT_EQ(con.pollKey(), "");
+  fe.now = 5000;
+  EXPECT_EQ(con.pollKey(), "k");
+}
+
+// ---- Line input -----------------------------------------------------------------
+
+struct LineCase {
+  const char* name;
+  std::string typed;  // '\r' ends a line, '\b' is Backspace
+  std::string result;
+  int redos;
+};
+
+class ReadLineTest : public ConsoleTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ReadLineTest, ReturnsText) {
+  const LineCase& c = GetParam();
+  fe.type(c.typed);
+  EXPECT_EQ(con.readLine("? "), c.result);
+  int redos = 0;
+  for (int r = 1; r < con.rows(); ++r) redos += row(r) == "Redo from start";
+  EXPECT_EQ(redos, c.redos);
+  EXPECT_TRUE(fe.pending.empty());
+  EXPECT_EQ(fe.stale_waits, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, ReadLineTest,
+    ::testing::Values(LineCase{"Plain", "Rex\r", "Rex", 0},
+                      LineCase{"SpacesTrimmed", "   word  \r", "word", 0},
+                      LineCase{"InnerSpacesKept", "a b\r", "a b", 0},
+                      LineCase{"Empty", "\r", "", 0},
+                      LineCase{"CommaRedo", "a,b\rok\r", "ok", 1},
+                      LineCase{"TwoRedos", ",\rx,\rfine\r", "fine", 2},
+                      LineCase{"QuotedKeepsCommas", "\"x, y\"\r", "x, y", 0},
+                      LineCase{"QuotedKeepsSpaces", "  \" a \"\r", " a ", 0},
+                      LineCase{"UnclosedQuote", "\"to end, ok\r", "to end, ok", 0},
+                      LineCase{"SpacesAfterQuote", "\"ab\"   \r", "ab", 0},
+                      LineCase{"TextAfterQuoteRedo", "\"ab\"c\rd\r", "d", 1},
+                      LineCase{"Backspace", "abc\b\bX\r", "aX", 0},
+                      LineCase{"BackspaceOnEmptyIgnored", "\b\bhi\r", "hi", 0},
+                      LineCase{"BackspaceRemovesComma", "a,\bb\r", "ab", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleTest, ReadLineEchoesAndBreaksLine) {
+  con.moveCursor(3, 5);
+  fe.type("Rex\r");
+  EXPECT_EQ(con.readLine("Name: "), "Rex");
+  EXPECT_EQ(row(3), "    Name: Rex");
+  EXPECT_EQ(con.cursorRow(), 4);
+  EXPECT_EQ(con.cursorColumn(), 1);
+}
+
+TEST_F(ConsoleTest, RedoLayout) {
+  fe.type("a,b\rok\r");
+  EXPECT_EQ(con.readLine("Name: "), "ok");
+  EXPECT_EQ(row(1), "Name: a,b");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), "Redo from start");
+  EXPECT_EQ(row(4), "Name: ok");
+  EXPECT_EQ(con.cursorRow(), 5);
+}
+
+TEST_F(ConsoleTest, PromptSkipsFitCheck) {
+  con.setTextScreen(40, 25);
+  con.moveCursor(2, 35);
+  fe.type("\r");
+  con.readLine("Password:");  // 9 characters, 6 cells left: wraps, not moved
+  EXPECT_EQ(row(2), std::string(34, ' ') + "Passwo");
+  EXPECT_EQ(row(3), "rd:");
+}
+
+TEST_F(ConsoleTest, MaskEchoesMaskCharacter) {
+  fe.type("s3cret\r");
+  EXPECT_EQ(con.readLine("Password: ", '*'), "s3cret");
+  EXPECT_EQ(row(1), "Password: ******");
+}
+
+TEST_F(ConsoleTest, EchoInCurrentColour) {
+  con.setColour(10);
+  fe.type("a\r");
+  con.readLine("");
+  EXPECT_EQ(con.cell(1, 1).colour, 10);
+}
+
+TEST_F(ConsoleTest, BackspaceCrossesWrap) {
+  con.setTextScreen(40, 25);
+  con.moveCursor(1, 38);
+  fe.type("abcd\b\bX\r");
+  EXPECT_EQ(con.readLine(""), "abX");
+  EXPECT_EQ(row(1), std::string(37, ' ') + "abX");
+  EXPECT_EQ(row(2), "");
+}
+
+TEST_F(ConsoleTest, BackspaceFindsEchoAfterScroll) {
+  con.setTextScreen(40, 25);
+  con.moveCursor(24, 38);
+  fe.type("abcd\b\bZ\r");
+  EXPECT_EQ(con.readLine(""), "abZ");
+  // The wrap before "d" scrolled "abc" up to row 23; Backspace found it there.
+  EXPECT_EQ(row(23), std::string(37, ' ') + "abZ");
+  EXPECT_EQ(row(24), "");
+  EXPECT_EQ(con.cursorRow(), 24);
+}
+
+TEST_F(ConsoleTest, GraphicsReadLineKeepsGrid) {
+  con.setGraphicsScreen();
+  con.moveCursor(24, 1);
+  fe.type("Lab\b\by\r");
+  EXPECT_EQ(con.readLine("Breed: "), "Ly");
+  EXPECT_EQ(row(23), "Breed: Ly");
+}
+
+TEST_F(ConsoleTest, MeaninglessKeysBeepAndAreIgnored) {
+  fe.press('a', 0);
+  fe.press(72, 0, KeyEvent::Kind::Extended);
+  fe.press(27, 0);  // Escape
+  fe.press(9, 0);   // Tab
+  fe.press(0, 0, KeyEvent::Kind::Modifier);
+  fe.press('b', 0);
+  fe.press(13, 0);
+  EXPECT_EQ(con.readLine(""), "ab");
+  EXPECT_EQ(fe.beeps(), 3);
+  EXPECT_EQ(row(1), "ab");
+}
+
+TEST_F(ConsoleTest, LineLengthIsLimited) {
+  fe.type(std::string(300, 'x') + "\r");
+  EXPECT_EQ(con.readLine("").size(), 255u);
+  EXPECT_EQ(fe.beeps(), 45);
+}
+
+TEST_F(ConsoleTest, ReadLineTakesBufferedKeysFirst) {
+  fe.type("ab", 0);
+  fe.type("c\r", 500);
+  EXPECT_EQ(con.pollKey(), "a");
+  EXPECT_EQ(con.readLine(""), "bc");
+  EXPECT_DOUBLE_EQ(fe.now, 500);
+  EXPECT_GT(fe.ready_waits, 0u);  // waited as ready for typed input
+  EXPECT_EQ(fe.stale_waits, 0u);
+}
+
+TEST(ParseInputLine, HandlesTabsAndQuotes) {
+  struct Case {
+    std::string line, text;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"\t \tx", "x", true},       {"x\t", "x\t", true},   {"\"\"", "", true},
+      {"\"a\"\t", "a", false},     {",", "", false},      {"  ", "", true},
+      {"a\"b\"", "a\"b\"", true},  {"\"a\"\"b\"", "a", false},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    EXPECT_EQ(parseInputLine(c.line, text), c.ok) << c.line;
+    EXPECT_EQ(text, c.text) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace woof::test
