@@ -37,9 +37,14 @@ constexpr int kBufferFrames = 512;  // about 11 ms: well under 30 ms of latency
 
 }  // namespace
 
-AudioOut::AudioOut(bool quiet_init) {
-  QuietStderr quiet(quiet_init);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+bool AudioOut::openDevice() {
+  if (device_ != 0) return true;
+  if (failed_) return false;
+  QuietStderr quiet(quiet_);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    failed_ = true;
+    return false;
+  }
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_F32SYS;
@@ -48,21 +53,42 @@ AudioOut::AudioOut(bool quiet_init) {
   want.callback = &AudioOut::callback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  synth_ = std::make_unique<SquareSynth>(kRate);
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    synth_.reset();
-    return;
+    failed_ = true;
+    return false;
   }
-  if (have.freq != kRate) synth_ = std::make_unique<SquareSynth>(have.freq);
+  synth_ = std::make_unique<SquareSynth>(have.freq);
+  offset_ms_ = 0;
+  silent_since_ms_ = -1;
   SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
-AudioOut::~AudioOut() {
+void AudioOut::closeDevice() {
   if (device_ == 0) return;
+  QuietStderr quiet(quiet_);
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+  synth_.reset();
+}
+
+AudioOut::~AudioOut() { closeDevice(); }
+
+void AudioOut::idle(double now_ms) {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  const bool silent = synth_->idle();
+  SDL_UnlockAudioDevice(device_);
+  if (!silent) {
+    silent_since_ms_ = -1;
+  } else if (silent_since_ms_ < 0) {
+    silent_since_ms_ = now_ms;
+  } else if (now_ms - silent_since_ms_ >= kCloseAfterMs) {
+    closeDevice();
+  }
 }
 
 void AudioOut::callback(void* self, uint8_t* stream, int len) {
@@ -72,7 +98,12 @@ void AudioOut::callback(void* self, uint8_t* stream, int len) {
 }
 
 void AudioOut::play(const SoundEvent& event, double now_ms) {
-  if (device_ == 0) return;
+  if (event.kind == SoundKind::Silence) {
+    if (device_ == 0) return;  // nothing plays that it could cut
+  } else if (!openDevice()) {
+    return;
+  }
+  silent_since_ms_ = -1;
   SDL_LockAudioDevice(device_);
   const double position = synth_->positionMs();
   // An idle synth takes "now" as the next sample it renders; while it plays,

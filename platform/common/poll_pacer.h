@@ -10,7 +10,7 @@ namespace woof {
 class PollPacer {
  public:
   // Sleep only once the polls are this far ahead: fewer, longer sleeps.
-  static constexpr double kSleepAheadMs = 4.0;
+  static constexpr double kSleepAheadMs = 10.0;
   // Lag the polls may make up for (a slow redraw); longer gaps (a pause,
   // a wait for a line) are not polling time and are forgotten.
   static constexpr double kCatchUpMs = 50.0;

@@ -13,8 +13,9 @@ namespace woof {
 
 namespace {
 
-// Polls look for new window events at most this often; sleeps always do.
-constexpr double kPumpEveryMs = 1.0;
+// Polls that do not sleep look for window events this often; every sleep
+// wakes for them at once.
+constexpr double kPumpEveryMs = 8.0;
 
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
@@ -214,9 +215,18 @@ void SdlFrontend::pump() {
 
 void SdlFrontend::waitEvents(double timeout_ms) {
   const int ms = static_cast<int>(std::floor(timeout_ms));
+  if (ms < 1) {
+    pump();
+    return;
+  }
+  // The wait has looked at the window system itself: take what it queued
+  // without asking again.
   SDL_Event event;
-  if (ms >= 1 && SDL_WaitEventTimeout(&event, ms) != 0) handle(event);
-  pump();
+  if (SDL_WaitEventTimeout(&event, ms) != 0) {
+    handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+  }
+  last_pump_real_ms_ = clock_.realMs();
 }
 
 bool SdlFrontend::takeKeyEvent(KeyEvent& out) {
@@ -232,6 +242,7 @@ bool SdlFrontend::takeKeyEvent(KeyEvent& out) {
 void SdlFrontend::polled(bool /*found_key*/) {
   const double sleep_ms = pacer_.polled(clock_.nowMs());
   if (sleep_ms <= 0) return;
+  audio_.idle(clock_.nowMs());
   if (dirty_ || damaged_) {
     flushFrame();
     waitEvents(std::min(sleep_ms, std::max(1.0, msToNextFrame())));
@@ -249,6 +260,7 @@ void SdlFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) 
     if (until_key && !keys_.empty()) return;
     const double now = clock_.nowMs();
     if (now >= deadline_ms) return;
+    audio_.idle(now);
     double timeout = std::min(deadline_ms - now, 250.0);
     if (dirty_ || damaged_) timeout = std::min(timeout, std::max(1.0, msToNextFrame()));
     if (timeout < 1.0) {

@@ -26,8 +26,9 @@ namespace woof {
 
 namespace {
 
-// Input is looked at this often while the game polls; sleeps always look.
-constexpr double kReadEveryMs = 1.0;
+// Input is looked at this often while the game polls without sleeping;
+// every sleep wakes for input at once.
+constexpr double kReadEveryMs = 8.0;
 
 // What a signal handler needs to give the terminal back on its own.
 volatile sig_atomic_t g_stop_signal = 0;
@@ -157,15 +158,22 @@ TerminalFrontend::~TerminalFrontend() {
   if (started_) {
     endwin();
     delscreen(static_cast<SCREEN*>(screen_));
-    // What the game showed last stays readable on the normal screen.
-    if (console_ != nullptr) {
-      const std::string text = finalScreenText(*console_);
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      std::fflush(stdout);
-    }
+    started_ = false;
   }
   removeHandlers();
   g_restore_len = 0;
+}
+
+void TerminalFrontend::finish(const Console& console) {
+  audio_.reset();
+  if (!started_) return;
+  endwin();
+  delscreen(static_cast<SCREEN*>(screen_));
+  started_ = false;
+  g_restore_len = 0;
+  const std::string text = finalScreenText(console);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
 }
 
 void TerminalFrontend::setupColours() {
@@ -231,6 +239,12 @@ void TerminalFrontend::waitInput(double timeout_ms) {
   // The terminal has gone: stop as a hang-up would.
   if (n > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (pfd.revents & POLLIN) == 0)
     throw FrontendClosed(SIGHUP);
+  // Nothing came and no signal (a resize, a stop) woke us: nothing to read,
+  // unless an Escape waits to be told from a sequence.
+  if (n == 0 && decoder_.deadlineMs() == kForever && g_stop_signal == 0) {
+    last_read_real_ms_ = clock_.realMs();
+    return;
+  }
   readInput();
 }
 
@@ -329,6 +343,7 @@ bool TerminalFrontend::takeKeyEvent(KeyEvent& out) {
 void TerminalFrontend::polled(bool /*found_key*/) {
   const double sleep_ms = pacer_.polled(clock_.nowMs());
   if (sleep_ms <= 0) return;
+  if (audio_) audio_->idle(clock_.nowMs());
   flushFrame();
   if (dirty_ || damaged_) {
     waitInput(std::min(sleep_ms, std::max(1.0, msToNextFrame())));
@@ -344,6 +359,7 @@ void TerminalFrontend::waitUntil(double deadline_ms, bool until_key, bool /*read
     if (until_key && !keys_.empty()) return;
     const double now = clock_.nowMs();
     if (now >= deadline_ms) return;
+    if (audio_) audio_->idle(now);
     double timeout = std::min(deadline_ms - now, 250.0);
     if (dirty_ || damaged_) timeout = std::min(timeout, std::max(1.0, msToNextFrame()));
     waitInput(timeout);

@@ -26,7 +26,7 @@ class TerminalFrontend : public Frontend {
 
   // Takes over the terminal; throws std::runtime_error when it cannot.
   TerminalFrontend();
-  // Gives the terminal back and prints the last screen's text on it.
+  // Gives the terminal back (as finish() does, without the text).
   ~TerminalFrontend() override;
   TerminalFrontend(const TerminalFrontend&) = delete;
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
@@ -38,8 +38,13 @@ class TerminalFrontend : public Frontend {
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
 
-  // For measurements: pictures shown so far.
+  // Gives the terminal back as it was and prints the text of the console's
+  // last screen on it, so what the game showed last stays readable.
+  void finish(const Console& console);
+
+  // For measurements: pictures shown so far and the real time of the last.
   uint64_t framesShown() const { return frames_shown_; }
+  double lastFrameMs() const { return last_frame_real_ms_; }
 
  private:
   // Takes what the terminal sent; resizes; throws FrontendClosed on a stop
