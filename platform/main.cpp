@@ -1,14 +1,101 @@
-// Not built yet: the command line.
+// The command line: picks a front end and hands over to it.
 #include <cstdio>
-#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
 
+#include "platform/headless/run.h"
 #include "platform/run_frontend.h"
 
-int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--window") == 0) return woof::runInWindow();
-  if (argc > 1 && std::strcmp(argv[1], "--terminal") == 0) return woof::runInTerminal();
-  const int status = woof::runOnBestFrontend();
-  if (status >= 0) return status;
-  std::fputs("woofingtale: no front end yet\n", stderr);
+namespace {
+
+constexpr const char* kUsage =
+    "usage: woofingtale [--window | --terminal]\n"
+    "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
+    "       woofingtale --headless --keys-file FILE [--out DIR]\n"
+    "       woofingtale --help | --version\n"
+    "\n"
+    "  (no option)       the window when there is a display, else the terminal\n"
+    "  --window          play in a window (Alt+Enter: full screen)\n"
+    "  --terminal        play in this terminal (it needs 80x50 characters)\n"
+    "  --headless        run without a screen, on a virtual clock, from a key script\n"
+    "  --keys SCRIPT     the keys to press: every character is one key; tokens:\n"
+    "                    {enter} {esc} {bksp} {tab} {up} {down} {left} {right}\n"
+    "                    {home} {end} {pgup} {pgdn} {ins} {del} {f1}..{f12} {shift}\n"
+    "                    {{ (a \"{\"), {wait S} {polls N} {snap NAME}\n"
+    "  --keys-file FILE  the key script from a file (line ends are ignored)\n"
+    "  --out DIR         write screen.txt, state.json, sound.log, screen.png\n"
+    "                    and the snaps to DIR (made if missing)\n"
+    "\n"
+    "exit status: 0 the game ended, 3 the script ran out first, 2 a bad option\n"
+    "or script, 1 a file that could not be written\n";
+
+int bad(const std::string& message) {
+  std::cerr << "woofingtale: " << message << "\n"
+            << "Try 'woofingtale --help'.\n";
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false;
+  bool window = false;
+  bool terminal = false;
+  woof::HeadlessOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    std::string value;
+    bool has_value = false;
+    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      value = std::string(arg.substr(eq + 1));
+      arg = arg.substr(0, eq);
+      has_value = true;
+    }
+    auto take = [&]() -> bool {
+      if (has_value) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    if (arg == "--help" && !has_value) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version" && !has_value) {
+      std::puts("Woofingtale + 1.5.6");
+      return 0;
+    } else if (arg == "--headless" && !has_value) {
+      headless = true;
+    } else if (arg == "--window" && !has_value) {
+      window = true;
+    } else if (arg == "--terminal" && !has_value) {
+      terminal = true;
+    } else if (arg == "--keys" || arg == "--keys-file" || arg == "--out") {
+      if (!take()) return bad(std::string(arg) + " needs a value");
+      if (arg == "--out") {
+        if (value.empty()) return bad("--out needs a directory");
+        options.out_dir = value;
+      } else {
+        if (options.keys || options.keys_file) return bad("give one key script only");
+        (arg == "--keys" ? options.keys : options.keys_file) = value;
+      }
+    } else {
+      return bad("unknown option \"" + std::string(argv[i]) + "\"");
+    }
+  }
+  if (int(headless) + int(window) + int(terminal) > 1)
+    return bad("choose one of --headless, --window and --terminal");
+  if (!headless) {
+    if (options.keys || options.keys_file || !options.out_dir.empty())
+      return bad("--keys, --keys-file and --out need --headless");
+    if (window) return woof::runInWindow();
+    if (terminal) return woof::runInTerminal();
+    const int status = woof::runOnBestFrontend();
+    if (status >= 0) return status;
+    std::cerr << "woofingtale: no display and no terminal to play in\n";
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (!options.keys && !options.keys_file) return bad("--headless needs --keys or --keys-file");
+  return woof::runHeadless(options, std::cerr);
 }

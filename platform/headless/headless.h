@@ -3,6 +3,7 @@
 // clock, and records the screen, the sounds and snapshots. Tests drive the
 // game through it; so can anyone without a screen.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,6 +20,12 @@ class ScriptEnded : public std::exception {
   const char* what() const noexcept override { return "key script used up"; }
 };
 
+// When a scripted press happens. A patient player presses at the first
+// moment, after the previous press, that the game is ready for a key; {wait}
+// and {polls} put a press at a fixed time or poll count instead.
+//
+// The clock only moves here: a poll costs kPollCostMs, a wait jumps to its
+// deadline or to the next timed press, whichever comes first.
 class HeadlessFrontend : public Frontend {
  public:
   explicit HeadlessFrontend(std::vector<ScriptItem> script);
@@ -40,18 +47,46 @@ class HeadlessFrontend : public Frontend {
   struct Snap {
     std::string screen;  // as screen.txt
     std::string state;   // as state.json
+    double time_ms = 0;  // game clock when it was taken
   };
   const std::map<std::string, Snap>& snaps() const { return snaps_; }
   // One line per sound event, as sound.log.
   const std::vector<std::string>& soundLog() const { return sound_log_; }
+  const std::vector<SoundEvent>& sounds() const { return sounds_; }
   uint64_t pollCount() const { return polls_; }
-  // Writes screen.txt, state.json, sound.log (and pictures) to the out dir.
+  // Every scripted press so far, with its time.
+  const std::vector<KeyEvent>& presses() const { return presses_; }
+  // Writes screen.txt, state.json, sound.log (and screen.png) to the out
+  // dir; throws std::runtime_error naming a file it cannot write.
   void writeFinal();
 
- private:
-  void takeSnap(const std::string& name);
+  // The sound.log line of one event.
+  static std::string soundLine(const SoundEvent& event);
 
-  std::vector<ScriptItem> script_;
+ private:
+  // One step of the script: an action (a press, a snap, or the end of the
+  // script) and the condition for when it happens.
+  struct Step {
+    enum class Timing : uint8_t { Patient, At, Polls } timing = Timing::Patient;
+    enum class Action : uint8_t { Press, Snap, End } action = Action::End;
+    double seconds = 0;
+    uint64_t polls = 0;
+    KeyEvent key{};
+    std::string name;
+  };
+
+  // Carries out every step that is due now; `ready` tells that the game is
+  // waiting for a key at this moment. Throws ScriptEnded at the end.
+  void settle(bool ready);
+  bool due(const Step& step, bool ready) const;
+  // The game waits without limit and nothing else will ever happen: the
+  // player answers at once, whatever the step's timing.
+  void forceNext();
+  void fire(const Step& step, double at_ms);
+  void takeSnap(const std::string& name);
+  double stepTime(const Step& step) const { return last_press_ms_ + step.seconds * 1000.0; }
+
+  std::vector<Step> steps_;
   std::size_t next_ = 0;
   const Console* console_ = nullptr;
   std::string out_dir_;
@@ -60,7 +95,16 @@ class HeadlessFrontend : public Frontend {
   uint64_t polls_ = 0;
   std::map<std::string, Snap> snaps_;
   std::vector<std::string> sound_log_;
-  // More members as the implementation needs them.
+  std::vector<SoundEvent> sounds_;
+  std::vector<KeyEvent> presses_;
+  std::deque<KeyEvent> pressed_;  // pressed, not yet taken by the console
+
+  // Moments are the calls in which the game shows it is waiting; a patient
+  // press needs a moment after the one of the previous press.
+  uint64_t moment_ = 0;
+  uint64_t press_moment_ = 0;
+  double last_press_ms_ = 0;
+  uint64_t empty_polls_ = 0;  // since the previous press
 };
 
 }  // namespace woof

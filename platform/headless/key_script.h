@@ -1,6 +1,9 @@
 #pragma once
 // The headless front end's key scripts: every character is one key press,
 // except {...} tokens ({enter}, {f1}, {wait 2.5}, {polls 10}, {snap NAME}...).
+// "{{" types "{"; a "}" on its own is an ordinary key. Line ends (CR, LF) are
+// ignored so that a keys file can be laid out in lines; Enter is {enter}.
+// Characters beyond ASCII type their console (code page 437) character.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -30,11 +33,15 @@ class ScriptError : public std::runtime_error {
  public:
   ScriptError(std::size_t position, const std::string& what)
       : std::runtime_error("key script, character " + std::to_string(position) + ": " + what),
-        position_(position) {}
+        position_(position),
+        detail_(what) {}
   std::size_t position() const { return position_; }
+  // The fault without its position.
+  const std::string& detail() const { return detail_; }
 
  private:
   std::size_t position_;
+  std::string detail_;
 };
 
 // Throws ScriptError naming the position of the first fault.

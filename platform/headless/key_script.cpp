@@ -1,0 +1,224 @@
+#include "platform/headless/key_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <set>
+
+#include "console/cp437.h"
+
+namespace woof {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  KeyEvent::Kind kind;
+  uint8_t code;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"enter", KeyEvent::Kind::Char, 13},     {"esc", KeyEvent::Kind::Char, 27},
+    {"bksp", KeyEvent::Kind::Char, 8},       {"tab", KeyEvent::Kind::Char, 9},
+    {"up", KeyEvent::Kind::Extended, 72},    {"down", KeyEvent::Kind::Extended, 80},
+    {"left", KeyEvent::Kind::Extended, 75},  {"right", KeyEvent::Kind::Extended, 77},
+    {"home", KeyEvent::Kind::Extended, 71},  {"end", KeyEvent::Kind::Extended, 79},
+    {"pgup", KeyEvent::Kind::Extended, 73},  {"pgdn", KeyEvent::Kind::Extended, 81},
+    {"ins", KeyEvent::Kind::Extended, 82},   {"del", KeyEvent::Kind::Extended, 83},
+    {"f1", KeyEvent::Kind::Extended, 59},    {"f2", KeyEvent::Kind::Extended, 60},
+    {"f3", KeyEvent::Kind::Extended, 61},    {"f4", KeyEvent::Kind::Extended, 62},
+    {"f5", KeyEvent::Kind::Extended, 63},    {"f6", KeyEvent::Kind::Extended, 64},
+    {"f7", KeyEvent::Kind::Extended, 65},    {"f8", KeyEvent::Kind::Extended, 66},
+    {"f9", KeyEvent::Kind::Extended, 67},    {"f10", KeyEvent::Kind::Extended, 68},
+    {"f11", KeyEvent::Kind::Extended, 133},  {"f12", KeyEvent::Kind::Extended, 134},
+    {"shift", KeyEvent::Kind::Modifier, 42},  // the left Shift's scan code
+};
+
+// Long enough for any run anyone would script, short enough that the clock
+// and the poll counter cannot overflow.
+constexpr double kMaxWaitSeconds = 1e6;
+constexpr std::size_t kMaxPollDigits = 12;
+constexpr std::size_t kMaxSnapName = 64;
+
+bool isTiming(const ScriptItem& item) {
+  return item.kind == ScriptItem::Kind::Wait || item.kind == ScriptItem::Kind::Polls;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Walks the script one character (UTF-8 sequence) at a time, counting
+// positions in characters so that messages match what the writer sees.
+class Reader {
+ public:
+  explicit Reader(std::string_view s) : s_(s) {}
+  bool done() const { return i_ >= s_.size(); }
+  std::size_t position() const { return pos_; }
+  std::size_t offset() const { return i_; }
+  char peek() const { return s_[i_]; }
+
+  // Reads one character as a code point; invalid UTF-8 gives a ScriptError.
+  char32_t next() {
+    const auto b = static_cast<unsigned char>(s_[i_]);
+    std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i_ + len > s_.size()) throw ScriptError(pos_ + 1, "not valid UTF-8");
+    char32_t c = len == 1 ? b : b & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto cont = static_cast<unsigned char>(s_[i_ + k]);
+      if ((cont >> 6) != 0x2) throw ScriptError(pos_ + 1, "not valid UTF-8");
+      c = (c << 6) | (cont & 0x3F);
+    }
+    i_ += len;
+    ++pos_;
+    return c;
+  }
+
+ private:
+  std::string_view s_;
+  std::size_t i_ = 0;
+  std::size_t pos_ = 0;  // characters read so far
+};
+
+// The console character a typed Unicode character stands for.
+uint8_t toConsoleCode(char32_t c, std::size_t position) {
+  if (c == 0) throw ScriptError(position, "a NUL character is not a key");
+  if (c < 0x80) return static_cast<uint8_t>(c);
+  for (int code = 128; code < 256; ++code)
+    if (cp437ToUnicode(static_cast<uint8_t>(code)) == c) return static_cast<uint8_t>(code);
+  throw ScriptError(position, "no key types this character");
+}
+
+double parseSeconds(std::string_view arg, std::size_t position) {
+  // Plain decimal only: digits, optionally a point and more digits.
+  const auto point = arg.find('.');
+  const auto whole = arg.substr(0, point);
+  const auto frac = point == std::string_view::npos ? std::string_view{} : arg.substr(point + 1);
+  auto digits = [](std::string_view d) {
+    return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(whole) || (point != std::string_view::npos && !digits(frac)))
+    throw ScriptError(position, "bad number of seconds \"" + std::string(arg) + "\"");
+  double value = 0;
+  std::from_chars(arg.data(), arg.data() + arg.size(), value);
+  if (value > kMaxWaitSeconds)
+    throw ScriptError(position, "wait longer than 1000000 seconds");
+  return value;
+}
+
+uint64_t parsePolls(std::string_view arg, std::size_t position) {
+  const bool digits = !arg.empty() &&
+      std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) throw ScriptError(position, "bad number of polls \"" + std::string(arg) + "\"");
+  if (arg.size() > kMaxPollDigits) throw ScriptError(position, "too many polls");
+  uint64_t value = 0;
+  std::from_chars(arg.data(), arg.data() + arg.size(), value);
+  return value;
+}
+
+std::string parseSnapName(std::string_view arg, std::size_t position) {
+  const bool ok = !arg.empty() && arg.size() <= kMaxSnapName &&
+      std::all_of(arg.begin(), arg.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+      });
+  if (!ok)
+    throw ScriptError(position, "a snap name is 1 to 64 letters, digits, - and _");
+  // The final files of a run carry these names.
+  if (arg == "screen" || arg == "state")
+    throw ScriptError(position, "the snap name \"" + std::string(arg) + "\" is reserved");
+  return std::string(arg);
+}
+
+// Parses the inside of a {...} token whose "{" is at `position`. A fault in
+// an argument is placed at the argument.
+ScriptItem parseToken(std::string_view body, std::size_t position) {
+  ScriptItem item;
+  item.position = position;
+  const auto space = body.find(' ');
+  const std::string name = lower(body.substr(0, space));
+  std::string_view arg;
+  std::size_t arg_position = position + 1 + body.size();
+  if (space != std::string_view::npos) {
+    const auto start = body.find_first_not_of(' ', space);
+    arg = start == std::string_view::npos ? std::string_view{} : body.substr(start);
+    // Token bodies are ASCII here (names and arguments are checked), so
+    // offsets are characters.
+    arg_position = position + 1 + (start == std::string_view::npos ? body.size() : start);
+  }
+  const bool has_arg = space != std::string_view::npos;
+
+  if (name == "wait" || name == "polls" || name == "snap") {
+    if (!has_arg || arg.empty())
+      throw ScriptError(position, "{" + name + "} needs an argument");
+    if (name == "wait") {
+      item.kind = ScriptItem::Kind::Wait;
+      item.seconds = parseSeconds(arg, arg_position);
+    } else if (name == "polls") {
+      item.kind = ScriptItem::Kind::Polls;
+      item.polls = parsePolls(arg, arg_position);
+    } else {
+      item.kind = ScriptItem::Kind::Snap;
+      item.name = parseSnapName(arg, arg_position);
+    }
+    return item;
+  }
+  for (const auto& key : kNamedKeys) {
+    if (key.name != name) continue;
+    if (has_arg) throw ScriptError(arg_position, "{" + name + "} takes no argument");
+    item.kind = ScriptItem::Kind::Key;
+    item.key.kind = key.kind;
+    item.key.code = key.code;
+    return item;
+  }
+  throw ScriptError(position, "unknown token {" + std::string(body) + "}");
+}
+
+}  // namespace
+
+std::vector<ScriptItem> parseKeyScript(std::string_view script) {
+  std::vector<ScriptItem> items;
+  std::set<std::string> snap_names;
+  Reader r(script);
+  while (!r.done()) {
+    const char32_t c = r.next();
+    const std::size_t position = r.position();
+    // Line ends only lay a script out (in a keys file); Enter is {enter}.
+    if (c == '\n' || c == '\r') continue;
+    if (c != '{') {
+      ScriptItem item;
+      item.kind = ScriptItem::Kind::Key;
+      item.key.kind = KeyEvent::Kind::Char;
+      item.key.code = toConsoleCode(c, position);
+      item.position = position;
+      items.push_back(std::move(item));
+      continue;
+    }
+    if (!r.done() && r.peek() == '{') {
+      r.next();
+      ScriptItem item;
+      item.kind = ScriptItem::Kind::Key;
+      item.key.code = '{';
+      item.position = position;
+      items.push_back(std::move(item));
+      continue;
+    }
+    const std::size_t start = r.offset();
+    const std::size_t close = script.find('}', start);
+    const std::size_t line_end = script.find_first_of("\r\n{", start);
+    if (close == std::string_view::npos || line_end < close)
+      throw ScriptError(position, "\"{\" without its \"}\"");
+    const std::string_view body = script.substr(start, close - start);
+    ScriptItem item = parseToken(body, position);
+    if (item.kind == ScriptItem::Kind::Snap && !snap_names.insert(item.name).second)
+      throw ScriptError(position, "a second snap named \"" + item.name + "\"");
+    if (isTiming(item) && !items.empty() && isTiming(items.back()))
+      throw ScriptError(position, "two timings in a row; put a key or a snap between them");
+    items.push_back(std::move(item));
+    while (r.offset() <= close) r.next();
+  }
+  return items;
+}
+
+}  // namespace woof

@@ -1,0 +1,93 @@
+#include "platform/headless/run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/console.h"
+#include "core/game.h"
+#include "core/screens.h"
+#include "core/state_json.h"
+#include "platform/headless/headless.h"
+
+namespace woof {
+
+namespace {
+
+// Line and column (1-based) of the character at `position` in `text`.
+std::string lineAndColumn(const std::string& text, std::size_t position) {
+  std::size_t line = 1, column = 0, chars = 0;
+  for (char ch : text) {
+    if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80) continue;  // inside a character
+    ++chars;
+    ++column;
+    if (chars == position) break;
+    if (ch == '\n') {
+      ++line;
+      column = 0;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+}  // namespace
+
+int runHeadless(const HeadlessOptions& options, std::ostream& err) {
+  std::string script;
+  if (options.keys_file) {
+    std::error_code ec;
+    std::ifstream in(*options.keys_file, std::ios::binary);
+    std::ostringstream text;
+    if (in.is_open() && !std::filesystem::is_directory(*options.keys_file, ec)) text << in.rdbuf();
+    if (!in.is_open() || in.bad() || std::filesystem::is_directory(*options.keys_file, ec)) {
+      err << "woofingtale: cannot read the keys file " << *options.keys_file << "\n";
+      return 2;
+    }
+    script = text.str();
+  } else if (options.keys) {
+    script = *options.keys;
+  }
+
+  std::vector<ScriptItem> items;
+  try {
+    items = parseKeyScript(script);
+  } catch (const ScriptError& e) {
+    if (options.keys_file)
+      err << "woofingtale: " << *options.keys_file << ":" << lineAndColumn(script, e.position())
+          << ": " << e.detail() << "\n";
+    else
+      err << "woofingtale: " << e.what() << "\n";
+    return 2;
+  }
+
+  if (!options.out_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.out_dir, ec);
+    if (ec || !std::filesystem::is_directory(options.out_dir)) {
+      err << "woofingtale: cannot make the directory " << options.out_dir << "\n";
+      return 2;
+    }
+  }
+
+  HeadlessFrontend frontend(std::move(items));
+  Console console(frontend);
+  Game game(console);
+  frontend.attach(console);
+  frontend.setOutDir(options.out_dir);
+  frontend.setStateSource([&game] { return stateJson(game); });
+  try {
+    int status = 0;
+    try {
+      runGame(game);
+    } catch (const ScriptEnded&) {
+      status = 3;
+    }
+    frontend.writeFinal();
+    return status;
+  } catch (const std::exception& e) {
+    err << "woofingtale: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace woof

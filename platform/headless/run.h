@@ -1,0 +1,21 @@
+#pragma once
+// A whole headless run, as the command line asks for it.
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace woof {
+
+struct HeadlessOptions {
+  std::optional<std::string> keys;       // the key script itself
+  std::optional<std::string> keys_file;  // or a file holding it
+  std::string out_dir;                   // empty: write nothing
+};
+
+// Runs the game from its title to the end or until the script is used up.
+// Returns the exit status: 0 the game ended, 3 the script ran out first,
+// 2 a bad script or output directory (the fault goes to `err`), 1 a file
+// that could not be written during the run.
+int runHeadless(const HeadlessOptions& options, std::ostream& err);
+
+}  // namespace woof

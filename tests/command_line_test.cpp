@@ -1,0 +1,129 @@
+// The built program, run the way a user or a script runs it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("woof-cli-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "cwd");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program in an empty working directory; returns its exit status.
+  // A program that hangs is killed (status 124) instead of stalling the tests.
+  // No display and no terminal: the program cannot open a window.
+  int run(const std::string& args) {
+    const std::string cmd = "cd '" + (dir_ / "cwd").string() +
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY timeout 300 '" WOOF_BINARY "' " + args +
+                            " >'" + (dir_ / "stdout").string() + "' 2>'" +
+                            (dir_ / "stderr").string() + "'";
+    const int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  std::string err() { return slurp(dir_ / "stderr"); }
+  std::string out() { return slurp(dir_ / "stdout"); }
+
+  fs::path dir_;
+};
+
+TEST_F(CommandLine, QuitWritesTheFinalFiles) {
+  const fs::path out = dir_ / "new" / "out";  // made if missing
+  ASSERT_EQ(run("--headless --keys q --out '" + out.string() + "'"), 0) << err();
+  const std::string screen = slurp(out / "screen.txt");
+  EXPECT_EQ(screen.substr(0, screen.find('\n', screen.find('\n') + 1) + 1),
+            "text 80x25\nGoodbye...\n");
+  EXPECT_NE(slurp(out / "state.json").find("\"daylength\": 400000,"), std::string::npos);
+  const std::string sound = slurp(out / "sound.log");
+  EXPECT_EQ(std::count(sound.begin(), sound.end(), '\n'), 34);
+  EXPECT_EQ(sound.substr(0, sound.find('\n')), "1977.3 tone 131 Hz 244.6 ms background");
+  EXPECT_TRUE(fs::is_empty(dir_ / "cwd"));
+}
+
+TEST_F(CommandLine, SnapsGoToTheOutDirectory) {
+  const fs::path out = dir_ / "out";
+  ASSERT_EQ(run("--headless --keys '{snap menu}' --out '" + out.string() + "'"), 3) << err();
+  EXPECT_NE(slurp(out / "menu.txt").find("(N)ew Game (L)oad Game (C)redits (Q)uit"),
+            std::string::npos);
+  EXPECT_NE(slurp(out / "menu.json").find("\"Player\": {"), std::string::npos);
+  EXPECT_TRUE(fs::exists(out / "screen.txt"));
+}
+
+TEST_F(CommandLine, KeysFileIgnoresLineEndsAndPlacesFaults) {
+  {
+    std::ofstream f(dir_ / "keys.txt");
+    f << "x\n{f1}\r\nq\n";
+  }
+  EXPECT_EQ(run("--headless --keys-file '" + (dir_ / "keys.txt").string() + "'"), 0) << err();
+  {
+    std::ofstream f(dir_ / "bad.txt");
+    f << "x\nab{nope}\n";
+  }
+  EXPECT_EQ(run("--headless --keys-file '" + (dir_ / "bad.txt").string() + "'"), 2);
+  EXPECT_NE(err().find("bad.txt:2:3: unknown token {nope}"), std::string::npos) << err();
+  EXPECT_EQ(run("--headless --keys-file '" + (dir_ / "missing.txt").string() + "'"), 2);
+  EXPECT_NE(err().find("missing.txt"), std::string::npos) << err();
+}
+
+TEST_F(CommandLine, ExitStatuses) {
+  const struct {
+    const char* args;
+    int status;
+    const char* message;  // in stderr
+  } cases[] = {
+      {"--headless --keys ''", 3, ""},  // the script runs out at the menu
+      {"--headless --keys=x", 3, ""},
+      {"--headless --keys 'ab{wait x}'", 2, "character 9"},
+      {"--headless --keys 'q{'", 2, "character 2"},
+      {"--headless", 2, "--keys"},
+      {"--headless --keys", 2, "--keys needs a value"},
+      {"--headless --keys q --keys-file f", 2, "one key script"},
+      {"--keys q", 2, "--headless"},
+      {"--frobnicate", 2, "--frobnicate"},
+      {"", 2, "usage"},
+      {"--window --terminal", 2, "choose one"},
+      {"--headless --keys q --window", 2, "choose one"},
+      {"--window", 1, "cannot open a window"},
+      {"--terminal </dev/null", 1, "not a terminal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(run(c.args), c.status);
+    EXPECT_NE(err().find(c.message), std::string::npos) << err();
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "cwd"));  // without --out nothing is written
+}
+
+TEST_F(CommandLine, HelpAndVersion) {
+  EXPECT_EQ(run("--help"), 0);
+  EXPECT_NE(out().find("--keys-file FILE"), std::string::npos);
+  EXPECT_EQ(run("--version"), 0);
+  EXPECT_NE(out().find("1.5.6"), std::string::npos);
+}
+
+TEST_F(CommandLine, OutDirThatCannotBeMade) {
+  { std::ofstream f(dir_ / "file"); }
+  EXPECT_EQ(run("--headless --keys q --out '" + (dir_ / "file").string() + "'"), 2);
+  EXPECT_NE(err().find("cannot make the directory"), std::string::npos) << err();
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless/key_script.h"
+
+namespace woof {
+namespace {
+
+using Kind = ScriptItem::Kind;
+using KK = KeyEvent::Kind;
+
+// One press: its kind and code.
+struct Press {
+  const char* script;
+  KK kind;
+  int code;
+};
+
+TEST(KeyScript, EveryTokenGivesItsKey) {
+  const Press cases[] = {
+      {"a", KK::Char, 'a'},          {"Q", KK::Char, 'Q'},
+      {" ", KK::Char, ' '},          {"}", KK::Char, '}'},
+      {"{{", KK::Char, '{'},         {"\t", KK::Char, 9},
+      {"{enter}", KK::Char, 13},     {"{esc}", KK::Char, 27},
+      {"{bksp}", KK::Char, 8},       {"{tab}", KK::Char, 9},
+      {"{ENTER}", KK::Char, 13},     {"{up}", KK::Extended, 72},
+      {"{down}", KK::Extended, 80},  {"{left}", KK::Extended, 75},
+      {"{right}", KK::Extended, 77}, {"{home}", KK::Extended, 71},
+      {"{end}", KK::Extended, 79},   {"{pgup}", KK::Extended, 73},
+      {"{pgdn}", KK::Extended, 81},  {"{ins}", KK::Extended, 82},
+      {"{del}", KK::Extended, 83},   {"{f1}", KK::Extended, 59},
+      {"{f2}", KK::Extended, 60},    {"{f9}", KK::Extended, 67},
+      {"{f10}", KK::Extended, 68},   {"{f11}", KK::Extended, 133},
+      {"{f12}", KK::Extended, 134},  {"{shift}", KK::Modifier, 42},
+      {"\xE2\x95\x95", KK::Char, 184},   // the console's character 184 typed as UTF-8
+      {"\n\r{esc}\n", KK::Char, 27}, // line ends only lay out a keys file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto items = parseKeyScript(c.script);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, Kind::Key);
+    EXPECT_EQ(items[0].key.kind, c.kind);
+    EXPECT_EQ(items[0].key.code, c.code);
+  }
+}
+
+TEST(KeyScript, TimingsSnapsAndPositions) {
+  const auto items = parseKeyScript("a{wait 2.5}b{polls 12}{snap after-b_1}\xE2\x95\x95{wait 0}{{}");
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(items[0].position, 1u);
+  EXPECT_EQ(items[1].kind, Kind::Wait);
+  EXPECT_DOUBLE_EQ(items[1].seconds, 2.5);
+  EXPECT_EQ(items[1].position, 2u);
+  EXPECT_EQ(items[2].position, 12u);
+  EXPECT_EQ(items[3].kind, Kind::Polls);
+  EXPECT_EQ(items[3].polls, 12u);
+  EXPECT_EQ(items[4].kind, Kind::Snap);
+  EXPECT_EQ(items[4].name, "after-b_1");
+  EXPECT_EQ(items[5].position, 39u);  // counted in characters, not bytes
+  EXPECT_EQ(items[6].seconds, 0.0);
+  EXPECT_EQ(items[7].key.code, '{');
+  EXPECT_EQ(items[8].key.code, '}');
+  EXPECT_TRUE(parseKeyScript("").empty());
+}
+
+TEST(KeyScript, FaultsNameTheirPosition) {
+  const struct {
+    const char* script;
+    std::size_t position;
+  } cases[] = {
+      {"ab{foo}", 3},          // unknown name
+      {"{}", 1},               // empty token
+      {"a{enter", 2},          // unterminated
+      {"{ent\ner}", 1},        // a token does not run over a line end
+      {"{a{b}", 1},            // a "{" before the closing "}"
+      {"{enter 2}", 8},        // a key takes no argument
+      {"{wait}", 1},           // missing argument
+      {"{wait }", 1},
+      {"{wait -1}", 7},        // negative
+      {"xx{wait 1.}", 9},      // bad number
+      {"{wait .5}", 7},
+      {"{wait 2s}", 7},
+      {"{wait 2000000}", 7},   // longer than any run
+      {"{polls 1.5}", 8},
+      {"{polls 9999999999999}", 8},
+      {"{snap a/b}", 7},       // a name cannot leave the output directory
+      {"{snap ..}", 7},
+      {"{snap screen}", 7},    // would clash with the final files
+      {"{snap state}", 7},
+      {"{snap x}a{snap x}", 10},  // two snaps with one name
+      {"{wait 1}{polls 2}", 9},   // two timings for one press
+      {"a\xFF", 2},            // not UTF-8
+      {"\xE2\x82\xAC", 1},     // the euro sign: no console character
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    try {
+      parseKeyScript(c.script);
+      ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.position(), c.position);
+      EXPECT_NE(std::string(e.what()).find("character " + std::to_string(c.position)),
+                std::string::npos);
+    }
+  }
+  // A NUL in the middle of a script is no key either.
+  try {
+    parseKeyScript(std::string_view("ab\0c", 4));
+    ADD_FAILURE() << "accepted";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.position(), 3u);
+  }
+}
+
+}  // namespace
+}  // namespace woof
