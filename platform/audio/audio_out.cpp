@@ -109,7 +109,8 @@ void AudioOut::play(const SoundEvent& event, double now_ms) {
   // An idle synth takes "now" as the next sample it renders; while it plays,
   // the mapping stays, so queued notes keep their exact spacing, unless an
   // event would start in the past: then everything from it on moves later.
-  if (synth_->busyUntilMs() <= position) offset_ms_ = position - now_ms;
+  // (A little later than the next sample, so the fade-in fits before it.)
+  if (synth_->busyUntilMs() <= position) offset_ms_ = position + SquareSynth::kFadeMs - now_ms;
   SoundEvent e = event;
   e.start_ms += offset_ms_;
   if (e.start_ms < position) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "console/console.h"
@@ -65,12 +66,21 @@ uint8_t scanCode(SDL_Keycode sym, bool num_lock) {
   }
 }
 
+// SDL falls back to drivers that show nothing; a window there would wait
+// for keys nobody can press. Only when asked for by name do they count.
+bool realVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  return !invisible || envSet("SDL_VIDEODRIVER");
+}
+
 }  // namespace
 
 bool SdlFrontend::displayAvailable() {
   if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool ok = SDL_GetNumVideoDisplays() > 0;
+  const bool ok = realVideoDriver() && SDL_GetNumVideoDisplays() > 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return ok;
 }
@@ -79,6 +89,10 @@ SdlFrontend::SdlFrontend() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  if (!realVideoDriver()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  }
   // A pet that waits quietly should not keep the screen awake.
   SDL_EnableScreenSaver();
 

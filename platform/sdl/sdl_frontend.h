@@ -77,7 +77,7 @@ class SdlFrontend : public Frontend {
   uint64_t key_downs_ = 0;
   bool closed_ = false;
   std::deque<KeyEvent> keys_;
-  AudioOut audio_;
+  AudioOut audio_{true};  // sound libraries complain on stderr when there is no device
 };
 
 }  // namespace woof
