@@ -1,5 +1,7 @@
 #include "platform/run_frontend.h"
 
+#include <SDL.h>
+
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -15,7 +17,9 @@
 
 namespace woof {
 
-int runInWindow() {
+namespace {
+
+int playInWindow() {
   std::unique_ptr<SdlFrontend> fe;
   try {
     fe = std::make_unique<SdlFrontend>();
@@ -32,6 +36,14 @@ int runInWindow() {
   }
   fe->holdLastPicture();
   return 0;
+}
+
+}  // namespace
+
+int runInWindow() {
+  const int status = playInWindow();
+  SDL_Quit();  // also lets go of the desktop bus SDL talked to
+  return status;
 }
 
 int runInTerminal() {

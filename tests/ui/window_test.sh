@@ -33,7 +33,12 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 
 mkdir "$work/cwd"
-(cd "$work/cwd" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" exec "$game") \
+# The software renderer: the virtual server has no graphics card anyway.
+# Under the leak checker the system's graphics and desktop-bus libraries
+# report their own leftovers at exit (from modules already unloaded, so no
+# suppression can name them): leaks are checked by the other tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+(cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" exec "$game") \
   >"$work/game.log" 2>&1 &
 game_pid=$!
 
