@@ -1,9 +1,78 @@
-// Not built yet: ends the run through the error path rather than pretend.
-#include "core/screens.h"
+#include "loop/deaths.h"
+
+#include <string_view>
 
 namespace woof {
 
-Screen birthday(Game&) { throw GameError(err::kBadValue); }
-Screen gameOver(Game&) { return Screen::End; }
+namespace {
+// How long each birthday flash stays before the next one.
+constexpr double kFlashMs = 50;
+}  // namespace
+
+std::optional<Screen> checkDeaths(Game& g) {
+  Console& c = g.console;
+  PetRecord& p = g.Player;
+  if (p.bladder == 100) {
+    c.clearScreen();
+    c.printText(std::string_view(p.name.data(), p.name.size()), Form::Semicolon);
+    c.printText("'s bladdder has exploded", Form::LineBreak);
+    if (p.money >= 1000) {
+      c.printText("But because you had at least $1,000, the vet saved your dog", Form::LineBreak);
+      sub16(p.money, 1000);
+      p.bladder = 0;
+      p.health = 100;
+      // The rescue costs a day: the next tick follows at the first idle poll.
+      g.ticks = g.daylength;
+      c.pause(2);
+      return Screen::MainLoop;
+    }
+    c.printText("But because you can't afford the vet you dog died.", Form::LineBreak);
+    c.pause(1);
+    return Screen::GameOver;
+  }
+  // Exactly 0: health that jumps past 0 into the negatives does not kill.
+  if (p.health == 0) {
+    c.printText("Your dog has died.", Form::LineBreak);
+    c.pause(1);
+    return Screen::GameOver;
+  }
+  if (p.hunger >= 100) {
+    c.printText("Your dog has died off hunger.", Form::LineBreak);
+    c.pause(1);
+    return Screen::GameOver;
+  }
+  return std::nullopt;
+}
+
+Screen gameOver(Game& g) {
+  Console& c = g.console;
+  // Already the status screen's mode, so the picture and the cursor stay.
+  c.setGraphicsScreen();
+  c.printText("Unfornatly your dog has had no children so ", Form::LineBreak);
+  c.moveCursor(12, 15);
+  c.setColour(4);
+  c.printText("GAME OVER", Form::LineBreak);
+  return Screen::End;
+}
+
+Screen birthday(Game& g) {
+  Console& c = g.console;
+  c.setTextScreen(80, 50);
+  const float years = static_cast<float>(g.Player.age) / 100.0f;
+  for (int flash = 1; flash <= 10; ++flash) {
+    const int colour = static_cast<int>(c.randomUnit() * 7.0f) + 1;
+    c.moveCursor(24, 35);
+    c.setColour(colour);
+    c.printText("HAPPY BIRTHDAY", Form::LineBreak);
+    c.moveCursor(25, 35);
+    c.printFormatted("You are # years old.", {years}, Form::LineBreak);
+    // Long enough to see each flash; keys pressed meanwhile stay buffered.
+    Frontend& f = c.frontend();
+    f.present(c);
+    f.waitUntil(f.nowMs() + kFlashMs, false, false);
+  }
+  // The error handler's branch for 0 saves the dog and restarts the program.
+  throw GameError(err::kBirthday);
+}
 
 }  // namespace woof

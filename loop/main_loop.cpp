@@ -1,9 +1,39 @@
-// Not built yet: ends the run through the error path rather than pretend.
 #include "core/screens.h"
 
 namespace woof {
 
-Screen mainLoop(Game&) { throw GameError(err::kBadValue); }
-Screen dayTick(Game&) { throw GameError(err::kBadValue); }
+Screen mainLoop(Game& g) {
+  Console& c = g.console;
+  c.clearScreen();
+  showStatus(g);
+
+  // The hot path: a day is counted in these polls, so nothing else happens
+  // between them.
+  std::string key;
+  for (;;) {
+    g.ticks += 1;
+    if (g.ticks >= g.daylength) g.ticks = g.daylength;
+    key = c.pollKey();
+    if (g.ticks == g.daylength || !key.empty()) break;
+  }
+  if (key.empty()) return Screen::DayTick;
+
+  // A key found at the very poll that ends the day goes first; ticks stays
+  // at daylength, so the day tick follows the activity.
+  if (key.size() == 1) {
+    switch (key[0]) {
+      case '1': return Screen::Cupboard;
+      case '2': return Screen::Vet;
+      case '3': return Screen::PlayMenu;
+      case '4': return Screen::PetStore;
+      case '5': return Screen::Work;
+      case '6': return Screen::Toilet;
+      case '7': return Screen::QuitMenu;
+      case '8': return Screen::SaveMenu;
+      default: break;
+    }
+  }
+  return Screen::MainLoop;
+}
 
 }  // namespace woof

@@ -1,9 +1,39 @@
-// Not built yet.
 #include "pet/password.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+#include "console/game_error.h"
+#include "pet/error_messages.h"
 
 namespace woof {
 
-std::string hashPassword(std::string_view clear) { return clear.empty() ? "" : "unhashed"; }
-bool verifyPassword(const std::string&, std::string_view) { return false; }
+namespace {
+
+void initSodium() {
+  static const bool ready = sodium_init() >= 0;
+  if (!ready) throw std::runtime_error("libsodium could not be initialised");
+}
+
+}  // namespace
+
+std::string hashPassword(std::string_view clear) {
+  if (clear.empty()) return {};
+  initSodium();
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, clear.data(), clear.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    throw GameError(kOutOfMemory);
+  return std::string(out);
+}
+
+bool verifyPassword(const std::string& hash, std::string_view clear) {
+  // No hash: the dog has no password, and only the empty text matches.
+  if (hash.empty()) return clear.empty();
+  if (hash.size() >= crypto_pwhash_STRBYTES) return false;
+  initSodium();
+  return crypto_pwhash_str_verify(hash.c_str(), clear.data(), clear.size()) == 0;
+}
 
 }  // namespace woof

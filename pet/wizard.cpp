@@ -1,8 +1,212 @@
-// Not built yet: ends the run through the error path rather than pretend.
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/portrait.h"
 #include "core/screens.h"
+#include "pet/file_name.h"
+#include "pet/password.h"
 
 namespace woof {
 
-Screen newPetWizard(Game&) { throw GameError(err::kBadValue); }
+namespace {
+
+struct Choice {
+  const char* word;
+  int16_t code;
+};
+
+constexpr std::array<const char*, 3> kBreeds = {"Westie", "Labrador", "German Shepard"};
+constexpr std::array<Choice, 5> kCoats = {
+    {{"Black", 8}, {"White", 15}, {"Blonde", 14}, {"Purple", 5}, {"Brown", 6}}};
+constexpr std::array<Choice, 5> kEyes = {
+    {{"Dark Blue", 1}, {"Light Blue", 3}, {"Red", 4}, {"Black", 0}, {"Brown", 6}}};
+
+std::string waitForKey(Console& c) {
+  std::string key;
+  do key = c.pollKey();
+  while (key.empty());
+  return key;
+}
+
+// The menu choice a key picks among `count`: 0 for none.
+int choiceOf(const std::string& key, int count) {
+  if (key.size() != 1 || key[0] < '1' || key[0] >= '1' + count) return 0;
+  return key[0] - '0';
+}
+
+// Case is folded on plain letters only, so an extended key stays unlike any
+// one-letter answer.
+std::string asciiCase(std::string key, bool upper) {
+  for (char& ch : key) {
+    if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (!upper && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return key;
+}
+
+std::string_view trimSpaces(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(' ');
+  return s.substr(first, last - first + 1);
+}
+
+enum class Step { Breed, Name, Confirm };
+
+// Steps 1 to 3 on one screen: breed, coat and eye colour. False when a key
+// outside a menu sends the player back to the breed question.
+bool askLooks(Game& g) {
+  Console& c = g.console;
+  c.setTextScreen(80, 50);
+  c.clearScreen();
+  c.moveCursor(20, 1);
+  c.printText("Type the wrong character to start again", Form::LineBreak);
+  c.moveCursor(1, 1);
+  c.printText("Create a new charater.", Form::LineBreak);
+  c.printText("Type of Dog: (1)Westie", Form::LineBreak);
+  c.printText("             (2)Labrador", Form::LineBreak);
+  c.printText("             (3)German Shepard", Form::LineBreak);
+  const int breed = choiceOf(waitForKey(c), 3);
+  if (breed == 0) return false;
+  g.breed = kBreeds[breed - 1];
+  // The choice is shown again in green over its own menu word.
+  c.moveCursor(1 + breed, 17);
+  c.setColour(2);
+  c.printText(g.breed, Form::LineBreak);
+
+  c.moveCursor(5, 1);
+  c.setColour(15);
+  c.printText("Now, choose a colour: (1)Black", Form::LineBreak);
+  c.printText("                      (2)White", Form::LineBreak);
+  c.printText("                      (3)Blonde", Form::LineBreak);
+  c.printText("                      (4)Purple", Form::LineBreak);
+  c.printText("                      (5)Brown", Form::LineBreak);
+  const int coat = choiceOf(waitForKey(c), 5);
+  if (coat == 0) return false;
+  c.moveCursor(4 + coat, 26);
+  c.setColour(2);
+  c.printText(kCoats[coat - 1].word, Form::LineBreak);
+  g.colour = kCoats[coat - 1].word;
+  g.Player.hair = kCoats[coat - 1].code;
+
+  c.setColour(15);
+  c.moveCursor(10, 1);
+  c.printText("Eye Colour: (1)Dark Blue (4)Black", Form::LineBreak);
+  c.printText("            (2)Light Blue(5)Brown", Form::LineBreak);
+  c.printText("            (3)Red", Form::LineBreak);
+  const int eyes = choiceOf(waitForKey(c), 5);
+  if (eyes == 0) return false;
+  g.eyecolour = kEyes[eyes - 1].word;
+  g.Player.eyes = kEyes[eyes - 1].code;
+  return true;
+}
+
+// Steps 4 to 7 on a second screen: name, sex, auto-save and password. False
+// when the name is refused or a key outside a menu asks for the name again.
+bool askName(Game& g) {
+  Console& c = g.console;
+  c.setTextScreen(80, 50);
+  c.clearScreen();
+  c.printText(
+      "Finally, what will you name you dog (Note: dogs name can't be longer than 8 letters.)",
+      Form::LineBreak);
+  const std::string typed = c.readLine("Name(and then press enter):");
+  const std::string_view name = trimSpaces(typed);
+  // A name that cannot name its save file would only fail at the first save.
+  if (name.size() > 8 || !isStorablePetName(name)) return false;
+  g.Player.name.fill(' ');
+  std::copy(name.begin(), name.end(), g.Player.name.begin());
+  if (name == "injury") g.Player.injury = 1;
+  if (name == "aged") g.Player.age = 98;
+  g.savefile.assign(g.Player.name.data(), g.Player.name.size());
+
+  c.printText("Is it a male or female (M/F)", Form::LineBreak);
+  const std::string sex = asciiCase(waitForKey(c), true);
+  if (sex == "M")
+    g.sex = "Male";
+  else if (sex == "F")
+    g.sex = "Female";
+  else
+    return false;
+
+  c.printText("Do you want AutoSave", Form::Semicolon);
+  c.printText("\xB8", Form::Semicolon);
+  c.printText(" to be on(Y/N). This makes the game automatically save.", Form::LineBreak);
+  const std::string autosave = asciiCase(waitForKey(c), false);
+  if (autosave == "y")
+    g.Player.autosave = 1;
+  else if (autosave == "n")
+    g.Player.autosave = 0;
+  else
+    return false;
+
+  std::string password =
+      c.readLine("Finally please enter a password(It can be left blank)and then press enter:", '*');
+  g.password = hashPassword(password);
+  sodium_memzero(password.data(), password.size());
+  return true;
+}
+
+// Step 8 on the graphics screen. The answer key, lower-cased.
+std::string confirm(Game& g) {
+  Console& c = g.console;
+  c.clearScreen();
+  c.setGraphicsScreen();
+  c.setColour(15);
+  for (std::string_view piece :
+       {std::string_view("So you want a "), std::string_view(g.sex), std::string_view(" "),
+        std::string_view(g.colour), std::string_view(" "), std::string_view(g.breed),
+        std::string_view(" called "), std::string_view(g.Player.name.data(), g.Player.name.size()),
+        std::string_view(" with "), std::string_view(g.eyecolour)})
+    c.printText(piece, Form::Semicolon);
+  c.printText(" eyes.", Form::LineBreak);
+  c.printText("Picture:", Form::LineBreak);
+  drawDog(c, g.Player.hair, g.Player.eyes);
+
+  PetRecord& p = g.Player;
+  p.happiness = 100;
+  p.hunger = 0;
+  p.loneliness = 0;
+  p.health = 100;
+  p.bladder = 0;
+  g.dogfood = 2;
+  g.treats = 1;
+  g.bones = 1;
+
+  c.moveCursor(23);
+  c.printText("Y/N", Form::LineBreak);
+  return asciiCase(waitForKey(c), false);
+}
+
+}  // namespace
+
+// The steps loop inside this one screen; going back keeps every earlier
+// answer until a new one replaces it.
+Screen newPetWizard(Game& g) {
+  Step step = Step::Breed;
+  for (;;) {
+    switch (step) {
+      case Step::Breed:
+        if (askLooks(g)) step = Step::Name;
+        break;
+      case Step::Name:
+        if (askName(g)) step = Step::Confirm;
+        break;
+      case Step::Confirm: {
+        const std::string answer = confirm(g);
+        if (answer == "y") {
+          g.Player.money = 500;
+          return Screen::MainLoop;
+        }
+        if (answer == "n") step = Step::Breed;
+        break;
+      }
+    }
+  }
+}
 
 }  // namespace woof

@@ -1,0 +1,26 @@
+#pragma once
+// The key wait every menu of the activities and exit screens shares.
+#include <string>
+
+#include "console/console.h"
+
+namespace woof {
+
+// Polls until a key is waiting and returns it (one character, or two for an
+// extended key).
+inline std::string waitKey(Console& c) {
+  for (;;) {
+    std::string key = c.pollKey();
+    if (!key.empty()) return key;
+  }
+}
+
+// Lower-cases the letters of a key; extended keys stay two characters long,
+// so they still match no menu choice.
+inline std::string lowerKey(std::string key) {
+  for (char& ch : key)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return key;
+}
+
+}  // namespace woof

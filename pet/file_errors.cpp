@@ -1,0 +1,53 @@
+#include "pet/file_errors.h"
+
+#include <cerrno>
+
+#include "console/game_error.h"
+
+namespace woof {
+
+namespace {
+
+struct ErrnoNumber {
+  int error;
+  int16_t number;
+};
+
+// What Linux reports, and the game's number for it.
+constexpr ErrnoNumber kErrnoTable[] = {
+    {ENOENT, err::kPathNotFound},  // a directory part; see the steps below
+    {ENOTDIR, err::kPathNotFound},
+    {ELOOP, err::kPathNotFound},
+    {EACCES, err::kPathFileAccess},
+    {EPERM, err::kPathFileAccess},
+    {EROFS, err::kPathFileAccess},
+    {EISDIR, err::kPathFileAccess},
+    {EEXIST, err::kPathFileAccess},
+    {ENXIO, err::kPathFileAccess},
+    {ENOSPC, err::kDiskFull},
+    {EDQUOT, err::kDiskFull},
+    {EFBIG, err::kDiskFull},
+    {EIO, err::kDeviceIo},
+    {EMFILE, err::kTooManyFiles},
+    {ENFILE, err::kTooManyFiles},
+    {EAGAIN, err::kPermissionDenied},  // a lock or share violation
+    {EWOULDBLOCK, err::kPermissionDenied},
+    {ETXTBSY, err::kPermissionDenied},
+    {EBUSY, err::kPermissionDenied},
+    {ENAMETOOLONG, err::kBadFileNameChars},
+};
+
+}  // namespace
+
+int16_t fileErrorNumber(int error, FileStep step) {
+  // The save file itself missing at a load means there is no such dog.
+  if (error == ENOENT && step == FileStep::Load) return err::kFileNotFound;
+  // No room to make a new file is the directory's, not a short write.
+  if ((error == ENOSPC || error == EDQUOT) && step == FileStep::Create)
+    return err::kTooManyFiles;
+  for (const ErrnoNumber& e : kErrnoTable)
+    if (e.error == error) return e.number;
+  return step == FileStep::Transfer ? err::kDeviceIo : err::kPathFileAccess;
+}
+
+}  // namespace woof

@@ -1,0 +1,105 @@
+#pragma once
+// A fresh directory of its own for every save file test, put in place as the
+// game's file system so nothing touches the current directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/game_error.h"
+#include "pet/file_system.h"
+
+namespace woof::test {
+
+class SaveDir {
+ public:
+  SaveDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "woof-save-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    dir_ = tmpl;
+    real_ = std::make_unique<PosixFileSystem>(dir_);
+    use_ = std::make_unique<UseFileSystem>(*real_);
+  }
+  ~SaveDir() {
+    use_.reset();
+    real_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  FileSystem& fs() { return *real_; }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::vector<uint8_t> bytes(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void put(const std::string& name, const std::vector<uint8_t>& data) const {
+    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  }
+  bool exists(const std::string& name) const {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path(name), ec));
+  }
+  void mkdir(const std::string& name) const { std::filesystem::create_directory(path(name)); }
+  mode_t mode(const std::string& name) const {
+    struct stat st{};
+    ::stat(path(name).c_str(), &st);
+    return st.st_mode & 07777;
+  }
+  // Every entry below the directory, hidden ones included ("SUB/REX").
+  std::set<std::string> entries() const {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
+      out.insert(std::filesystem::relative(e.path(), dir_).string());
+    return out;
+  }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  std::unique_ptr<PosixFileSystem> real_;
+  std::unique_ptr<UseFileSystem> use_;
+};
+
+// The error number `f` throws, or -1 when it throws none.
+inline int errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const GameError& e) {
+    return e.number();
+  }
+  return -1;
+}
+
+// Runs `f` in a child process without root's power to ignore permissions;
+// returns the error number it throws (-1: none), or -2 when the child could
+// not drop its privileges.
+inline int errorAsUnprivileged(const std::function<void()>& f) {
+  if (geteuid() != 0) return errorOf(f);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(254);
+    const int e = errorOf(f);
+    _exit(e < 0 ? 255 : e);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return -3;
+  const int code = WEXITSTATUS(status);
+  return code == 255 ? -1 : code == 254 ? -2 : code;
+}
+
+}  // namespace woof::test

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "pet/savefile.h"
+#include "savefile_fixture.h"
+#include "fake_frontend.h"
+
+namespace woof {
+namespace {
+
+using test::errorAsUnprivileged;
+using test::errorOf;
+using Fault = FaultyFileSystem::Fault;
+
+// The next call of that kind (on a path containing `path`) fails.
+Fault failing(FsCall call, int error, std::string path = "") {
+  Fault f;
+  f.call = call;
+  f.error = error;
+  f.path = std::move(path);
+  return f;
+}
+
+class SaveFileTest : public ::testing::Test {
+ protected:
+  SaveFileTest() : console(frontend), g(console) {
+    g.Player.hair = 15;
+    g.Player.eyes = 1;
+    g.Player.autosave = 1;
+    g.Player.happiness = 100;
+    g.Player.health = 100;
+    g.Player.money = 500;
+    g.Player.level = -7;
+    g.Player.reserved3 = 0x1234;
+    std::memcpy(g.Player.name.data(), "Rex     ", 8);
+    g.savefile = "Rex     ";
+  }
+
+  std::vector<uint8_t> image() const {
+    const auto img = encodePet(g.Player);
+    return {img.begin(), img.end()};
+  }
+  // An old file of 60 bytes, read-write for its owner and readable by group.
+  std::vector<uint8_t> putOldFile(const std::string& name = "REX") {
+    std::vector<uint8_t> old(60);
+    for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<uint8_t>(200 - i);
+    dir.put(name, old);
+    std::filesystem::permissions(dir.path(name), std::filesystem::perms(0640));
+    return old;
+  }
+
+  test::SaveDir dir;
+  test::FakeFrontend frontend;
+  Console console;
+  Game g;
+};
+
+TEST_F(SaveFileTest, SaveCreatesTheFileOfFiftyBytesAndLoadReadsItBack) {
+  savePet(g);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+  EXPECT_EQ(dir.bytes("REX"), image());
+
+  // Saving again overwrites the same file.
+  g.Player.age = 12;
+  savePet(g);
+  EXPECT_EQ(dir.bytes("REX"), image());
+
+  const PetRecord saved = g.Player;
+  for (const char* typed : {"rex", "Rex", "REX"}) {
+    g.Player = PetRecord{};
+    g.savefile = typed;
+    loadPet(g);
+    EXPECT_EQ(g.Player, saved) << typed;
+    EXPECT_EQ(g.savefile, typed);  // loadPet leaves the name to its caller
+  }
+}
+
+TEST_F(SaveFileTest, SaveKeepsTheBytesAfterTheRecordAndThePermissionBits) {
+  const std::vector<uint8_t> old = putOldFile();
+  savePet(g);
+  std::vector<uint8_t> expected = image();
+  expected.insert(expected.end(), old.begin() + 50, old.end());
+  EXPECT_EQ(dir.bytes("REX"), expected);
+  EXPECT_EQ(dir.mode("REX"), 0640u);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+
+  // A 60-byte file loads its first 50 bytes.
+  g.Player = PetRecord{};
+  loadPet(g);
+  EXPECT_EQ(encodePet(g.Player), encodePet(decodePet(expected.data(), 50)));
+}
+
+TEST_F(SaveFileTest, ShortFilesLoadWithZerosAndAreReplacedWhole) {
+  std::vector<uint8_t> bytes = image();
+  bytes.resize(30);
+  dir.put("REX", bytes);
+  loadPet(g);
+  EXPECT_EQ(g.Player.money, 0);
+  EXPECT_EQ(g.Player.loneliness, 0);
+  EXPECT_EQ(g.Player.hair, 15);
+  EXPECT_EQ(std::memcmp(g.Player.name.data(), "Rex     ", 8), 0);
+
+  dir.put("REX", {});
+  loadPet(g);
+  EXPECT_EQ(g.Player, PetRecord{});
+
+  g.Player.money = 3;
+  savePet(g);
+  EXPECT_EQ(dir.bytes("REX"), image());
+}
+
+TEST_F(SaveFileTest, LoadingANameWithNoFileIs53AndCreatesNothing) {
+  g.savefile = "Fido";
+  const PetRecord before = g.Player;
+  EXPECT_EQ(errorOf([&] { loadPet(g); }), err::kFileNotFound);
+  EXPECT_EQ(g.Player, before);
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(SaveFileTest, BadNamesFailBeforeTouchingAnything) {
+  const std::pair<std::string, int16_t> cases[] = {
+      {"", err::kBadFileName},
+      {"a+b", err::kBadFileNameChars},
+      {std::string(8, '\0'), err::kBadFileNameChars},  // a record of zeros
+      {"../x", err::kBadFileNameChars},
+      {"/tmp/x", err::kBadFileNameChars},
+  };
+  for (const auto& [name, number] : cases) {
+    g.savefile = name;
+    EXPECT_EQ(errorOf([&] { savePet(g); }), number) << name;
+    EXPECT_EQ(errorOf([&] { loadPet(g); }), number) << name;
+  }
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(SaveFileTest, SubDirectoriesWorkAndAMissingOneIs76) {
+  g.savefile = "sub/Rex";
+  EXPECT_EQ(errorOf([&] { savePet(g); }), err::kPathNotFound);
+  EXPECT_EQ(errorOf([&] { loadPet(g); }), err::kPathNotFound);
+  EXPECT_TRUE(dir.entries().empty());
+
+  // A plain file where the directory should be is no directory either.
+  dir.put("SUB", {1, 2, 3});
+  EXPECT_EQ(errorOf([&] { savePet(g); }), err::kPathNotFound);
+  std::filesystem::remove(dir.path("SUB"));
+
+  dir.mkdir("SUB");
+  savePet(g);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"SUB", "SUB/REX"}));
+  EXPECT_EQ(dir.bytes("SUB/REX"), image());
+  g.Player = PetRecord{};
+  g.savefile = "SUB\\REX";
+  loadPet(g);
+  EXPECT_EQ(encodePet(g.Player), encodePet(decodePet(image().data(), 50)));
+}
+
+TEST_F(SaveFileTest, ADirectoryWhereTheFileShouldBeIs75) {
+  dir.mkdir("REX");
+  EXPECT_EQ(errorOf([&] { savePet(g); }), err::kPathFileAccess);
+  EXPECT_EQ(errorOf([&] { loadPet(g); }), err::kPathFileAccess);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path("REX")));
+}
+
+TEST_F(SaveFileTest, AFileThePlayerMayNotWriteIs75AndUntouchedButLoads) {
+  std::vector<uint8_t> old = putOldFile();
+  std::filesystem::permissions(dir.path("REX"), std::filesystem::perms(0444));
+  // The directory itself is writable, so only the file's own bits refuse.
+  std::filesystem::permissions(dir.dir(), std::filesystem::perms(0777));
+
+  const int saved = errorAsUnprivileged([&] { savePet(g); });
+  ASSERT_NE(saved, -2) << "could not drop privileges";
+  EXPECT_EQ(saved, err::kPathFileAccess);
+  EXPECT_EQ(dir.bytes("REX"), old);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+
+  EXPECT_EQ(errorAsUnprivileged([&] {
+              loadPet(g);
+              if (g.Player.hair != static_cast<int16_t>(200 | (199 << 8))) throw GameError(1);
+            }),
+            -1);
+}
+
+TEST_F(SaveFileTest, AGoneCurrentDirectoryIs68) {
+  const std::string gone = dir.path("GONE");
+  std::filesystem::create_directory(gone);
+  PosixFileSystem fs(gone);
+  UseFileSystem use(fs);
+  std::filesystem::remove(gone);
+  EXPECT_EQ(errorOf([&] { savePet(g); }), err::kDeviceUnavailable);
+  EXPECT_EQ(errorOf([&] { loadPet(g); }), err::kDeviceUnavailable);
+}
+
+// Each failure at each step of a save leaves the old file as it was and no
+// temporary file behind, and gives its own number.
+TEST_F(SaveFileTest, InjectedFailuresLeaveTheOldFileIntact) {
+  struct Case {
+    const char* what;
+    Fault fault;
+    int16_t number;
+  };
+  const Case cases[] = {
+      {"device error writing", failing(FsCall::Write, EIO), err::kDeviceIo},
+      {"disk full writing", failing(FsCall::Write, ENOSPC), err::kDiskFull},
+      {"quota writing", failing(FsCall::Write, EDQUOT), err::kDiskFull},
+      {"device error flushing", failing(FsCall::Fsync, EIO), err::kDeviceIo},
+      {"disk full flushing", failing(FsCall::Fsync, ENOSPC), err::kDiskFull},
+      {"device error closing", failing(FsCall::Close, EIO, ".saving"), err::kDeviceIo},
+      {"device error reading the old file", failing(FsCall::Read, EIO), err::kDeviceIo},
+      {"no room for a new file", failing(FsCall::Open, ENOSPC, ".saving"),
+       err::kTooManyFiles},
+      {"no file handle left", failing(FsCall::Open, EMFILE, ".saving"),
+       err::kTooManyFiles},
+      {"old file in use", failing(FsCall::Open, ETXTBSY, "REX"),
+       err::kPermissionDenied},
+      {"old file locked", failing(FsCall::Open, EAGAIN, "REX"),
+       err::kPermissionDenied},
+      {"read-only file system", failing(FsCall::Open, EROFS, ".saving"),
+       err::kPathFileAccess},
+      {"permission bits refused", failing(FsCall::Fchmod, EPERM), err::kPathFileAccess},
+      {"rename refused", failing(FsCall::Rename, EACCES), err::kPathFileAccess},
+      {"device error renaming", failing(FsCall::Rename, EIO), err::kDeviceIo},
+      {"name too long", failing(FsCall::Open, ENAMETOOLONG, ".saving"),
+       err::kBadFileNameChars},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> old = putOldFile();
+    FaultyFileSystem faulty(dir.fs());
+    faulty.inject(c.fault);
+    UseFileSystem use(faulty);
+    EXPECT_EQ(errorOf([&] { savePet(g); }), c.number) << c.what;
+    EXPECT_EQ(dir.bytes("REX"), old) << c.what;
+    EXPECT_EQ(dir.mode("REX"), 0640u) << c.what;
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"})) << c.what;
+  }
+}
+
+TEST_F(SaveFileTest, AFullDiskPartWayThroughIs61) {
+  for (std::size_t room : {0, 1, 49, 50, 55}) {
+    const std::vector<uint8_t> old = putOldFile();
+    FaultyFileSystem faulty(dir.fs());
+    faulty.limitSpace(room);
+    UseFileSystem use(faulty);
+    EXPECT_EQ(errorOf([&] { savePet(g); }), err::kDiskFull) << room;
+    EXPECT_EQ(dir.bytes("REX"), old) << room;
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"})) << room;
+  }
+  // With just enough room the save goes through.
+  FaultyFileSystem faulty(dir.fs());
+  faulty.limitSpace(60);
+  UseFileSystem use(faulty);
+  savePet(g);
+  EXPECT_EQ(dir.bytes("REX").size(), 60u);
+}
+
+// A crash at any step leaves the old file whole; the next save clears what
+// the cut-short one left behind.
+TEST_F(SaveFileTest, ACrashPartWayLeavesTheOldFileAndTheNextSaveRecovers) {
+  for (FsCall at : {FsCall::Write, FsCall::Fsync, FsCall::Fchmod, FsCall::Rename}) {
+    const std::vector<uint8_t> old = putOldFile();
+    {
+      FaultyFileSystem faulty(dir.fs());
+      FaultyFileSystem::Fault crash;
+      crash.call = at;
+      crash.crash = true;
+      faulty.inject(crash);
+      UseFileSystem use(faulty);
+      EXPECT_THROW(savePet(g), SimulatedCrash);
+    }
+    EXPECT_EQ(dir.bytes("REX"), old);
+    savePet(g);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+    std::vector<uint8_t> now = dir.bytes("REX");
+    now.resize(50);
+    EXPECT_EQ(now, image());
+  }
+}
+
+TEST_F(SaveFileTest, LoadFailuresLeaveTheRecordAsItWas) {
+  savePet(g);
+  const PetRecord before = g.Player;
+  g.Player.money = 1;
+  const PetRecord changed = g.Player;
+  for (int error : {EIO, EACCES, EMFILE}) {
+    FaultyFileSystem faulty(dir.fs());
+    faulty.inject(failing(FsCall::Read, error));
+    UseFileSystem use(faulty);
+    EXPECT_GT(errorOf([&] { loadPet(g); }), 0) << error;
+    EXPECT_EQ(g.Player, changed);
+  }
+  {
+    FaultyFileSystem faulty(dir.fs());
+    faulty.inject(failing(FsCall::Open, EMFILE, "REX"));
+    UseFileSystem use(faulty);
+    EXPECT_EQ(errorOf([&] { loadPet(g); }), err::kTooManyFiles);
+  }
+  loadPet(g);
+  EXPECT_EQ(g.Player, before);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+}
+
+}  // namespace
+}  // namespace woof

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "fake_frontend.h"
+#include "pet/password.h"
+#include "pet/savefile.h"
+#include "savefile_fixture.h"
+
+namespace woof {
+namespace {
+
+using test::errorOf;
+
+TEST(Password, HashesAreSaltedAndVerifyOnlyTheirOwnText) {
+  const std::string a = hashPassword("bone123");
+  const std::string b = hashPassword("bone123");
+  EXPECT_EQ(a.rfind("$argon2id$", 0), 0u) << a;
+  EXPECT_EQ(a.find("bone123"), std::string::npos);
+  EXPECT_NE(a, b);  // a fresh salt each time
+  EXPECT_TRUE(verifyPassword(a, "bone123"));
+  EXPECT_TRUE(verifyPassword(b, "bone123"));
+  EXPECT_FALSE(verifyPassword(a, "bone124"));
+  EXPECT_FALSE(verifyPassword(a, "Bone123"));
+  EXPECT_FALSE(verifyPassword(a, ""));
+}
+
+TEST(Password, TheEmptyPasswordAndBrokenHashes) {
+  EXPECT_EQ(hashPassword(""), "");
+  EXPECT_TRUE(verifyPassword("", ""));
+  EXPECT_FALSE(verifyPassword("", "x"));
+  EXPECT_FALSE(verifyPassword("not a hash", "not a hash"));
+  EXPECT_FALSE(verifyPassword(std::string(600, '$'), "x"));
+}
+
+class PasswordFileTest : public ::testing::Test {
+ protected:
+  PasswordFileTest() : console(frontend), g(console) {
+    g.Player.money = 500;
+    std::memcpy(g.Player.name.data(), "Rex     ", 8);
+    g.savefile = "Rex     ";
+  }
+  std::vector<uint8_t> image() const {
+    const auto img = encodePet(g.Player);
+    return {img.begin(), img.end()};
+  }
+  std::string text(const std::string& name) const {
+    const auto b = dir.bytes(name);
+    return {b.begin(), b.end()};
+  }
+
+  test::SaveDir dir;
+  test::FakeFrontend frontend;
+  Console console;
+  Game g;
+};
+
+TEST_F(PasswordFileTest, ADogWithAPasswordGetsAPrivateHiddenFileBesideItsSave) {
+  g.password = hashPassword("secret");
+  savePet(g);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
+  EXPECT_EQ(dir.bytes("REX"), image());  // the save file itself is unchanged
+  EXPECT_EQ(text(".REX.password"), g.password);
+  EXPECT_EQ(dir.mode(".REX.password"), 0600u);
+  EXPECT_EQ(readPasswordHash("rex"), g.password);
+
+  // In a sub-directory it sits beside the save file there.
+  dir.mkdir("SUB");
+  g.savefile = "sub/rex";
+  savePet(g);
+  EXPECT_TRUE(dir.exists("SUB/.REX.password"));
+  EXPECT_EQ(readPasswordHash("SUB/REX"), g.password);
+  EXPECT_EQ(passwordFilePath("SUB/REX"), "SUB/.REX.password");
+}
+
+TEST_F(PasswordFileTest, SavingADogWithoutOneRemovesAStaleFile) {
+  EXPECT_EQ(readPasswordHash("rex"), std::nullopt);
+  g.password = hashPassword("secret");
+  savePet(g);
+  g.password.clear();
+  savePet(g);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+  EXPECT_EQ(readPasswordHash("rex"), std::nullopt);
+  // And saving with none when there never was one is fine too.
+  savePet(g);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+}
+
+TEST_F(PasswordFileTest, AFailedPasswordFileLeavesBothFilesAsTheyWere) {
+  g.password = hashPassword("old");
+  savePet(g);
+  const std::vector<uint8_t> old_save = dir.bytes("REX");
+  const std::string old_hash = text(".REX.password");
+
+  g.Player.money = 7;
+  g.password = hashPassword("new");
+  for (FsCall call : {FsCall::Open, FsCall::Write, FsCall::Fsync, FsCall::Rename}) {
+    FaultyFileSystem faulty(dir.fs());
+    FaultyFileSystem::Fault f;
+    f.call = call;
+    f.error = EIO;
+    f.path = ".password";
+    faulty.inject(f);
+    UseFileSystem use(faulty);
+    EXPECT_GT(errorOf([&] { savePet(g); }), 0);
+    EXPECT_EQ(dir.bytes("REX"), old_save);
+    EXPECT_EQ(text(".REX.password"), old_hash);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
+  }
+}
+
+TEST_F(PasswordFileTest, AnUnreadablePasswordFileIsAnError) {
+  dir.mkdir(".REX.password");
+  EXPECT_EQ(errorOf([&] { readPasswordHash("rex"); }), err::kPathFileAccess);
+}
+
+}  // namespace
+}  // namespace woof
