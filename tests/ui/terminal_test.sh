@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal front end in tmux, as a player sees it: the title in its
-# colours, a too-small terminal that holds game time, the terminal given back
-# as it was after "q" and after SIGTERM, the last screen left readable.
+# colours, a too-small terminal that holds game time, a dog created, the
+# terminal given back as it was after "q" and after SIGTERM, the last screen
+# left readable.
 # Usage: terminal_test.sh GAME SOUND_PROBE
 set -uo pipefail
 game=$(realpath "$1") probe=$(realpath "$2")
@@ -77,6 +78,21 @@ t send-keys -t game q
 restored
 [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status") after q"
 screen | grep -qx "Goodbye..." || fail "\"Goodbye...\" not left on the screen"
+t kill-server
+
+# --- A dog created: a brown Labrador, no auto-save, no password. The status
+# screen's text is readable and the portrait is in the coat colour (6,
+# brown: 130 in the 256-colour palette).
+start 80 50
+wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu"
+t send-keys -t game n252Bonnie Enter FN Enter Y
+wait_for "Money: \$ 500" 10 || fail "no status screen after creating a dog"
+screen | grep -qF "(1)Food" || fail "no menu on the status screen"
+screen | grep -qF "Happiness: 100% Hunger:   0%" || fail "no gauges on the status screen"
+[ "$(t capture-pane -p -e -t game | grep -cF $'\e[38;5;130m')" -gt 15 ] || fail "no brown portrait"
+t send-keys -t game 7 2 y
+restored
+[ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status") after quitting"
 t kill-server
 
 # --- SIGTERM at the menu: the terminal back as it was, the menu left, and

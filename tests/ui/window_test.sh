@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window as a player sees and hears it, under a virtual X server: the
-# title box in red, the title tune's notes in the sound, keys typed into the
-# window, the last picture kept after the end. (Full screen needs a window
+# title box in red, the title tune's notes in the sound, a dog created with
+# keys typed into the window, its portrait, the last picture kept after the
+# end. (Full screen needs a window
 # manager, which the virtual server lacks.)
 # Usage: window_test.sh GAME SOUND_PROBE
 set -uo pipefail
@@ -82,14 +83,36 @@ for i in "${!expected[@]}"; do
     fail "note $((i + 1)) is \"${notes[$i]}\", expected ${expected[$i]} Hz for 244.6 ms"
 done
 
-# "q" ends the game with "Goodbye..."; the window keeps it, saying so.
-xdotool key --window "$window" q
+# A brown Labrador with light blue eyes, no auto-save, no password: the
+# status screen shows its portrait in the coat colour (6, RGB 170,85,0) and
+# the eyes (3, RGB 0,170,170), in a white frame.
+xdotool type --window "$window" n252Bonnie
+xdotool key --window "$window" Return
+xdotool type --window "$window" FN
+xdotool key --window "$window" Return
+xdotool type --window "$window" Y
+coat=0
+for _ in $(seq 40); do
+  shot "$work/status.png"
+  coat=$(count "$work/status.png" '#AA5500')
+  [ "$coat" -gt 40000 ] && break
+  sleep 0.25
+done
+[ "$coat" -gt 40000 ] || fail "no brown dog on the status screen ($coat brown pixels)"
+[ "$(count "$work/status.png" '#00AAAA')" -gt 200 ] || fail "the dog's light blue eyes are missing"
+sleep 1
+shot "$work/status.png"
+[ "$(count "$work/status.png" '#AA5500')" -eq "$coat" ] || fail "the status screen keeps changing"
+
+# Quit without saving ("7", "2", "y"): "Goodbye...", which the window keeps,
+# its title saying the game has ended.
+xdotool type --window "$window" 72y
 timeout 10 xdotool search --sync --name 'the game has ended' >/dev/null ||
   fail "the title does not say the game has ended"
 kill -0 "$game_pid" 2>/dev/null || fail "the window closed by itself"
 shot "$work/goodbye.png"
 [ "$(count "$work/goodbye.png" '#AA0000')" -eq 0 ] || fail "the title box is still showing after the end"
-[ "$(count "$work/goodbye.png" '#FFFFFF')" -gt 100 ] || fail "\"Goodbye...\" is not showing"
+[ "$(count "$work/goodbye.png" '#AAAAAA')" -gt 100 ] || fail "\"Goodbye...\" is not showing in light grey"
 xdotool key --window "$window" space 2>/dev/null  # the window may go before the key is up
 for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && fail "a key did not close the ended game"
