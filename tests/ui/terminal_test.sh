@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The terminal front end in tmux, as a player sees it: the title in its
 # colours, a too-small terminal that holds game time, a dog created, the
-# terminal given back as it was after "q" and after SIGTERM, the last screen
-# left readable.
+# terminal given back as it was after "q", SIGTERM and a crash, the last
+# screen left readable.
 # Usage: terminal_test.sh GAME SOUND_PROBE
 set -uo pipefail
 game=$(realpath "$1") probe=$(realpath "$2")
@@ -104,5 +104,13 @@ kill -TERM "$(cat "$work/pid")"
 restored
 [ "$(cat "$work/status")" = 143 ] || fail "exit status $(cat "$work/status") after SIGTERM"
 screen | grep -qF "(N)ew Game (L)oad Game (C)redits (Q)uit" || fail "the menu not left on the screen"
+t kill-server
+
+# --- A crash: the terminal is still given back.
+start 80 50
+wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu"
+kill -SEGV "$(cat "$work/pid")"
+restored
+[ "$(cat "$work/status")" = 139 ] || fail "exit status $(cat "$work/status") after SIGSEGV"
 [ -z "$(ls -A "$work/cwd")" ] || fail "files were left in the working directory"
 echo "PASS"
