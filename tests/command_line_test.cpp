@@ -114,6 +114,23 @@ TEST_F(CommandLine, HelpAndVersion) {
   EXPECT_NE(out().find("1.5.6"), std::string::npos);
 }
 
+TEST_F(CommandLine, PictureThatCannotBeWrittenIsAFailure) {
+  // A directory in the picture's place: the texts can be written, the PNG not.
+  const struct {
+    const char* keys;
+    const char* picture;
+  } cases[] = {{"q", "screen.png"}, {"{snap menu}q", "menu.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const fs::path out = dir_ / "out";
+    fs::remove_all(out);
+    fs::create_directories(out / c.picture);
+    EXPECT_EQ(run(std::string("--headless --keys '") + c.keys + "' --out '" + out.string() + "'"),
+              1);
+    EXPECT_NE(err().find(c.picture), std::string::npos) << err();
+  }
+}
+
 TEST_F(CommandLine, OutDirThatCannotBeMade) {
   { std::ofstream f(dir_ / "file"); }
   EXPECT_EQ(run("--headless --keys q --out '" + (dir_ / "file").string() + "'"), 2);
