@@ -31,6 +31,21 @@ void wipe(std::string& s) {
   s.clear();
 }
 
+// Wipes a text when it goes out of scope, also when a failure or the end of
+// a test script unwinds past it half typed.
+class WipeOnExit {
+ public:
+  explicit WipeOnExit(std::string* s) : s_(s) {}
+  ~WipeOnExit() {
+    if (s_ != nullptr) wipe(*s_);
+  }
+  WipeOnExit(const WipeOnExit&) = delete;
+  WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+ private:
+  std::string* s_;
+};
+
 std::string keyText(const KeyEvent& k) {
   if (k.kind == KeyEvent::Kind::Extended) return std::string{'\0', static_cast<char>(k.code)};
   return std::string(1, static_cast<char>(k.code));
@@ -248,6 +263,8 @@ std::string Console::readLine(std::string_view prompt, char mask) {
   for (;;) {
     for (char c : prompt) putChar(static_cast<uint8_t>(c));
     std::string line;
+    const WipeOnExit wipe_line(secret ? &line : nullptr);
+    // Holds clear text only from the parse below to its return or wipe.
     std::string text;
     if (secret) {
       // Room for the longest line up front: a text that grows frees its
@@ -288,9 +305,7 @@ std::string Console::readLine(std::string_view prompt, char mask) {
       echo.push_back({cursor_row_, cursor_column_ - 1, scrolls_});
     }
     lineBreak();
-    const bool done = parseInputLine(line, text);
-    if (secret) wipe(line);
-    if (done) return text;
+    if (parseInputLine(line, text)) return text;
     if (secret) wipe(text);
     lineBreak();
     for (char c : std::string_view("Redo from start")) putChar(static_cast<uint8_t>(c));
