@@ -131,20 +131,25 @@ TEST(MaskedLine, LeavesNoClearTextInFreedMemory) {
 #endif
 }
 
-TEST(MaskedLine, WatchSeesAPlainLine) {
+TEST(MaskedLine, WatchSeesFreedTextsAndKeyBuffers) {
 #if !WOOF_WATCH_FREES
   GTEST_SKIP() << "the sanitizer keeps its own allocation functions";
 #else
-  // The same line unmasked is not wiped, and the watch must notice the
-  // console's own copies; otherwise the test above proves nothing.
-  ArrayFrontend fe(std::string(kSecret) + "\r");
-  woof::Console con(fe);
+  // The watch must notice both shapes a typed line takes in memory;
+  // otherwise the test above proves nothing.
   leaks = 0;
   watching = true;
-  std::string line = con.readLine("Name: ");
+  { const std::string text(kSecret.substr(3, 20)); }
   watching = false;
-  sodium_memzero(line.data(), line.size());
-  EXPECT_GT(leaks.load(), 0);
+  EXPECT_EQ(leaks.load(), 1);
+  std::vector<woof::KeyEvent> keys;
+  for (char c : kSecret.substr(10, 12))
+    keys.push_back({woof::KeyEvent::Kind::Char, static_cast<uint8_t>(c), 0});
+  leaks = 0;
+  watching = true;
+  std::vector<woof::KeyEvent>().swap(keys);
+  watching = false;
+  EXPECT_EQ(leaks.load(), 1);
 #endif
 }
 
