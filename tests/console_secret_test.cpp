@@ -31,6 +31,7 @@ namespace {
 constexpr std::string_view kSecret = "Qx7pLm2Vt9RkWz4NcB8hJd3FsY6gTa5Ue1Ko0XiE";
 constexpr std::size_t kWindow = 8;  // this many characters in a row give it away
 
+#if WOOF_WATCH_FREES
 std::atomic<bool> watching{false};
 std::atomic<int> leaks{0};
 
@@ -53,7 +54,6 @@ bool holdsSecret(const unsigned char* p, std::size_t n) {
   return false;
 }
 
-#if WOOF_WATCH_FREES
 // Each block carries its size in front, so a free can look at it whole.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 #endif
