@@ -31,8 +31,10 @@ class CommandLine : public ::testing::Test {
 
   // Runs the program in an empty working directory; returns its exit status.
   // A program that hangs is killed (status 124) instead of stalling the tests.
+  // No display and no terminal: the program cannot open a window.
   int run(const std::string& args) {
-    const std::string cmd = "cd '" + (dir_ / "cwd").string() + "' && timeout 300 '" WOOF_BINARY "' " + args +
+    const std::string cmd = "cd '" + (dir_ / "cwd").string() +
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY timeout 300 '" WOOF_BINARY "' " + args +
                             " >'" + (dir_ / "stdout").string() + "' 2>'" +
                             (dir_ / "stderr").string() + "'";
     const int raw = std::system(cmd.c_str());
@@ -98,6 +100,10 @@ TEST_F(CommandLine, ExitStatuses) {
       {"--keys q", 2, "--headless"},
       {"--frobnicate", 2, "--frobnicate"},
       {"", 2, "usage"},
+      {"--window --terminal", 2, "choose one"},
+      {"--headless --keys q --window", 2, "choose one"},
+      {"--window", 1, "cannot open a window"},
+      {"--terminal </dev/null", 1, "not a terminal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
