@@ -1,5 +1,6 @@
 // The command line: picks a front end and hands over to it.
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -28,7 +29,8 @@ constexpr const char* kUsage =
     "                    and the snaps to DIR (made if missing)\n"
     "\n"
     "exit status: 0 the game ended, 3 the script ran out first, 2 a bad option\n"
-    "or script, 1 a file that could not be written\n";
+    "or script, 1 a file could not be read or written (such as a console font)\n"
+    "or the run failed otherwise; the message says why\n";
 
 int bad(const std::string& message) {
   std::cerr << "woofingtale: " << message << "\n"
@@ -38,7 +40,7 @@ int bad(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   bool headless = false;
   bool window = false;
   bool terminal = false;
@@ -98,4 +100,9 @@ int main(int argc, char** argv) {
   }
   if (!options.keys && !options.keys_file) return bad("--headless needs --keys or --keys-file");
   return woof::runHeadless(options, std::cerr);
+} catch (const std::exception& e) {
+  // Whatever a front end did not handle ends the run with its reason
+  // rather than an abort.
+  std::cerr << "woofingtale: " << e.what() << "\n";
+  return 1;
 }
