@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -21,6 +23,28 @@ constexpr std::size_t kKeyBufferLimit = 256;
 constexpr int kCellPixels = 8;
 
 [[noreturn]] void badValue() { throw GameError(err::kBadValue); }
+
+// Zeroes every byte a text's buffer has, not only the ones in use now.
+void wipe(std::string& s) {
+  s.resize(s.capacity());
+  sodium_memzero(s.data(), s.size());
+  s.clear();
+}
+
+// Wipes a text when it goes out of scope, also when a failure or the end of
+// a test script unwinds past it half typed.
+class WipeOnExit {
+ public:
+  explicit WipeOnExit(std::string* s) : s_(s) {}
+  ~WipeOnExit() {
+    if (s_ != nullptr) wipe(*s_);
+  }
+  WipeOnExit(const WipeOnExit&) = delete;
+  WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+ private:
+  std::string* s_;
+};
 
 std::string keyText(const KeyEvent& k) {
   if (k.kind == KeyEvent::Kind::Extended) return std::string{'\0', static_cast<char>(k.code)};
@@ -216,11 +240,13 @@ std::string Console::pollKey() {
   return keyText(k);
 }
 
-KeyEvent Console::waitForKey() {
+KeyEvent Console::waitForKey(bool secret) {
   for (;;) {
     drainEvents();
     if (!keys_.empty()) {
       const KeyEvent k = keys_.front();
+      // The key buffer's blocks are freed later, with whatever they held.
+      if (secret) sodium_memzero(&keys_.front(), sizeof(KeyEvent));
       keys_.pop_front();
       return k;
     }
@@ -233,12 +259,22 @@ std::string Console::readLine(std::string_view prompt, char mask) {
     int row, col;
     uint64_t scrolls;  // scroll count when it was written
   };
+  const bool secret = mask != 0;
   for (;;) {
     for (char c : prompt) putChar(static_cast<uint8_t>(c));
     std::string line;
+    const WipeOnExit wipe_line(secret ? &line : nullptr);
+    // Holds clear text only from the parse below to its return or wipe.
+    std::string text;
+    if (secret) {
+      // Room for the longest line up front: a text that grows frees its
+      // old buffer, clear text and all.
+      line.reserve(kMaxLineLength);
+      text.reserve(kMaxLineLength);
+    }
     std::vector<Echo> echo;
     for (;;) {
-      const KeyEvent k = waitForKey();
+      const KeyEvent k = waitForKey(secret);
       if (k.kind == KeyEvent::Kind::Char && k.code == 13) break;
       if (k.kind == KeyEvent::Kind::Char && k.code == 8 && !line.empty()) {
         const Echo e = echo.back();
@@ -269,8 +305,8 @@ std::string Console::readLine(std::string_view prompt, char mask) {
       echo.push_back({cursor_row_, cursor_column_ - 1, scrolls_});
     }
     lineBreak();
-    std::string text;
     if (parseInputLine(line, text)) return text;
+    if (secret) wipe(text);
     lineBreak();
     for (char c : std::string_view("Redo from start")) putChar(static_cast<uint8_t>(c));
     lineBreak();

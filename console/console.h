@@ -70,7 +70,9 @@ class Console {
 
   // Keyboard and time.
   std::string pollKey();
-  // `mask` non-zero echoes every typed character as that character.
+  // `mask` non-zero echoes every typed character as that character, and
+  // wipes every copy of the line the console made; the caller wipes the
+  // text it is given.
   std::string readLine(std::string_view prompt, char mask = 0);
   void pause(int seconds);
 
@@ -114,7 +116,8 @@ class Console {
   // later was among them.
   bool takeEvents(double since);
   // The oldest buffered key, waiting for typed input when there is none.
-  KeyEvent waitForKey();
+  // `secret` wipes its place in the key buffer.
+  KeyEvent waitForKey(bool secret);
   // Shows the screen, then waits (see Frontend::waitUntil).
   void waitFor(double deadline_ms, bool until_key, bool ready);
   void printItem(std::string_view item, Form form, bool fit_check);

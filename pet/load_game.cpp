@@ -1,5 +1,3 @@
-#include <sodium.h>
-
 #include "core/screens.h"
 #include "pet/password.h"
 #include "pet/savefile.h"
@@ -28,8 +26,8 @@ Screen loadGame(Game& g) {
     return Screen::MainLoop;
   }
   std::string typed = c.readLine("", '*');
+  const WipedOnExit wiped(typed);
   const bool right = verifyPassword(*hash, typed);
-  sodium_memzero(typed.data(), typed.size());
   if (!right) {
     c.printText("PASSWORD WRONG!!!", Form::LineBreak);
     c.pause(2);

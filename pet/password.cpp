@@ -42,4 +42,6 @@ bool verifyPassword(const std::string& hash, std::string_view clear) {
   return crypto_pwhash_str_verify(hash.c_str(), clear.data(), clear.size()) == 0;
 }
 
+WipedOnExit::~WipedOnExit() { sodium_memzero(clear_.data(), clear_.size()); }
+
 }  // namespace woof

@@ -1,5 +1,3 @@
-#include <sodium.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -146,8 +144,8 @@ bool askName(Game& g) {
 
   std::string password =
       c.readLine("Finally please enter a password(It can be left blank)and then press enter:", '*');
+  const WipedOnExit wiped(password);
   g.password = hashPassword(password);
-  sodium_memzero(password.data(), password.size());
   return true;
 }
 

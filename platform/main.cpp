@@ -1,18 +1,24 @@
 // The command line: picks a front end and hands over to it.
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "platform/headless/run.h"
+#include "platform/run_frontend.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: woofingtale --headless --keys SCRIPT [--out DIR]\n"
+    "usage: woofingtale [--window | --terminal]\n"
+    "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
     "       woofingtale --headless --keys-file FILE [--out DIR]\n"
     "       woofingtale --help | --version\n"
     "\n"
+    "  (no option)       the window when there is a display, else the terminal\n"
+    "  --window          play in a window (Alt+Enter: full screen)\n"
+    "  --terminal        play in this terminal (it needs 80x50 characters)\n"
     "  --headless        run without a screen, on a virtual clock, from a key script\n"
     "  --keys SCRIPT     the keys to press: every character is one key; tokens:\n"
     "                    {enter} {esc} {bksp} {tab} {up} {down} {left} {right}\n"
@@ -23,7 +29,8 @@ constexpr const char* kUsage =
     "                    and the snaps to DIR (made if missing)\n"
     "\n"
     "exit status: 0 the game ended, 3 the script ran out first, 2 a bad option\n"
-    "or script, 1 a file that could not be written\n";
+    "or script, 1 a file could not be read or written (such as a console font)\n"
+    "or the run failed otherwise; the message says why\n";
 
 int bad(const std::string& message) {
   std::cerr << "woofingtale: " << message << "\n"
@@ -33,8 +40,10 @@ int bad(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   bool headless = false;
+  bool window = false;
+  bool terminal = false;
   woof::HeadlessOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -59,6 +68,10 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--headless" && !has_value) {
       headless = true;
+    } else if (arg == "--window" && !has_value) {
+      window = true;
+    } else if (arg == "--terminal" && !has_value) {
+      terminal = true;
     } else if (arg == "--keys" || arg == "--keys-file" || arg == "--out") {
       if (!take()) return bad(std::string(arg) + " needs a value");
       if (arg == "--out") {
@@ -72,12 +85,24 @@ int main(int argc, char** argv) {
       return bad("unknown option \"" + std::string(argv[i]) + "\"");
     }
   }
+  if (int(headless) + int(window) + int(terminal) > 1)
+    return bad("choose one of --headless, --window and --terminal");
   if (!headless) {
     if (options.keys || options.keys_file || !options.out_dir.empty())
       return bad("--keys, --keys-file and --out need --headless");
+    if (window) return woof::runInWindow();
+    if (terminal) return woof::runInTerminal();
+    const int status = woof::runOnBestFrontend();
+    if (status >= 0) return status;
+    std::cerr << "woofingtale: no display and no terminal to play in\n";
     std::fputs(kUsage, stderr);
     return 2;
   }
   if (!options.keys && !options.keys_file) return bad("--headless needs --keys or --keys-file");
   return woof::runHeadless(options, std::cerr);
+} catch (const std::exception& e) {
+  // Whatever a front end did not handle ends the run with its reason
+  // rather than an abort.
+  std::cerr << "woofingtale: " << e.what() << "\n";
+  return 1;
 }

@@ -31,8 +31,10 @@ class CommandLine : public ::testing::Test {
 
   // Runs the program in an empty working directory; returns its exit status.
   // A program that hangs is killed (status 124) instead of stalling the tests.
+  // No display and no terminal: the program cannot open a window.
   int run(const std::string& args) {
-    const std::string cmd = "cd '" + (dir_ / "cwd").string() + "' && timeout 300 '" WOOF_BINARY "' " + args +
+    const std::string cmd = "cd '" + (dir_ / "cwd").string() +
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY timeout 300 '" WOOF_BINARY "' " + args +
                             " >'" + (dir_ / "stdout").string() + "' 2>'" +
                             (dir_ / "stderr").string() + "'";
     const int raw = std::system(cmd.c_str());
@@ -98,6 +100,10 @@ TEST_F(CommandLine, ExitStatuses) {
       {"--keys q", 2, "--headless"},
       {"--frobnicate", 2, "--frobnicate"},
       {"", 2, "usage"},
+      {"--window --terminal", 2, "choose one"},
+      {"--headless --keys q --window", 2, "choose one"},
+      {"--window", 1, "cannot open a window"},
+      {"--terminal </dev/null", 1, "not a terminal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -112,6 +118,56 @@ TEST_F(CommandLine, HelpAndVersion) {
   EXPECT_NE(out().find("--keys-file FILE"), std::string::npos);
   EXPECT_EQ(run("--version"), 0);
   EXPECT_NE(out().find("1.5.6"), std::string::npos);
+}
+
+TEST_F(CommandLine, PictureThatCannotBeWrittenIsAFailure) {
+  // A directory in the picture's place: the texts can be written, the PNG not.
+  const struct {
+    const char* keys;
+    const char* picture;
+  } cases[] = {{"q", "screen.png"}, {"{snap menu}q", "menu.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const fs::path out = dir_ / "out";
+    fs::remove_all(out);
+    fs::create_directories(out / c.picture);
+    EXPECT_EQ(run(std::string("--headless --keys '") + c.keys + "' --out '" + out.string() + "'"),
+              1);
+    EXPECT_NE(err().find(c.picture), std::string::npos) << err();
+  }
+}
+
+TEST_F(CommandLine, MissingConsoleFontsEndTheRunWithTheirReason) {
+  // The fonts are hidden under an empty file system in a mount namespace of
+  // the program's own; where the system allows no such namespace there is
+  // nothing to run.
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no private mount namespace here";
+  const fs::path pictures = dir_ / "out";
+  const std::string hidden = "unshare -rm sh -c 'mount -t tmpfs none /usr/share/consolefonts && exec \"$0\" \"$@\"' ";
+  const struct {
+    const char* args;
+    const char* why;
+  } cases[] = {
+      {"--headless --keys q --out '%'", "pictures of text screens"},
+      {"--headless --keys n111Rex{enter}mn{enter}", "text on the graphics screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string args = c.args;
+    if (const auto at = args.find('%'); at != std::string::npos) args.replace(at, 1, pictures.string());
+    const std::string cmd = "cd '" + (dir_ / "cwd").string() + "' && timeout 300 " + hidden +
+                            "'" WOOF_BINARY "' " + args + " >/dev/null 2>'" +
+                            (dir_ / "stderr").string() + "'";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << "the program did not end by itself";
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << err();
+    EXPECT_NE(err().find("woofingtale: cannot open console font /usr/share/consolefonts/"),
+              std::string::npos)
+        << err();
+  }
+  EXPECT_EQ(run("--help"), 0);
+  EXPECT_NE(out().find("1 a file could not be read or written"), std::string::npos) << out();
 }
 
 TEST_F(CommandLine, OutDirThatCannotBeMade) {

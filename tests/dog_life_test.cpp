@@ -55,5 +55,38 @@ TEST(DogLife, BirthdayThenAnotherDogStarves) {
   EXPECT_EQ(beeps, 12);
 }
 
+// Food bought in the store and eaten from the cupboard carries the dog to its
+// birthday; loaded again from the title in the same run, it has its record
+// back but nothing of the game variables: no food, no breed.
+TEST(DogLife, FedToItsBirthdayThenLoadedAgainFromTheTitle) {
+  test::InTempDir dir;
+  test::Harness h(
+      "n251aged{enter}mn{enter}y"  // a Labrador of 98 days, auto-save off
+      "16" "1{snap store}8"        // through the cupboard to the store: dog food
+      "11"                         // eat it: day 99
+      "{polls 800000}"             // day 100: the birthday, then the title
+      "laged{enter}{snap loaded}"
+      "1{snap cupboard}1"          // nothing left to eat; the day goes on
+      "5x");                       // no breed any more: the default job
+  EXPECT_EQ(h.run(Screen::Title), 3);
+
+  const auto& snaps = h.frontend.snaps();
+  EXPECT_NE(snaps.at("store").screen.find("Dog Food : 3"), std::string::npos);
+  const std::string& loaded = snaps.at("loaded").screen;
+  EXPECT_NE(loaded.find("\n Money: $ 470    Age(in days): 100\n"), std::string::npos) << loaded;
+  EXPECT_NE(loaded.find("\n Happiness:  98% Hunger:   5%\n"), std::string::npos) << loaded;
+  const std::string& cupboard = snaps.at("cupboard").screen;
+  EXPECT_NE(cupboard.find("(1)Dog Food: 0\n(2)Bones: 0\n(3)Treats: 0\n(4)Ice Cream: 0\n"),
+            std::string::npos)
+      << cupboard;
+  EXPECT_NE(cupboard.find("Better get over to the shop"), std::string::npos);
+
+  // The day the work ended has ticked: the dog plays on past its birthday.
+  EXPECT_EQ(h.game.Player.age, 101);
+  EXPECT_EQ(h.game.Player.money, 670);
+  EXPECT_EQ(h.game.workwait, 4);
+  EXPECT_EQ(h.game.breed, "");
+}
+
 }  // namespace
 }  // namespace woof

@@ -19,6 +19,10 @@ void writeFile(const std::string& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+void writePicture(const Console& console, const std::string& path) {
+  if (!writeConsolePng(console, path)) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace
 
 HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> script) {
@@ -177,7 +181,7 @@ void HeadlessFrontend::takeSnap(const std::string& name) {
     const std::string base = out_dir_ + "/" + name;
     writeFile(base + ".txt", snap.screen);
     writeFile(base + ".json", snap.state);
-    if (console_) writeConsolePng(*console_, base + ".png");
+    if (console_) writePicture(*console_, base + ".png");
   }
   snaps_[name] = std::move(snap);
 }
@@ -190,7 +194,7 @@ void HeadlessFrontend::writeFinal() {
   writeFile(out_dir_ + "/screen.txt", console_ ? screenText(*console_) : std::string{});
   writeFile(out_dir_ + "/state.json", state_ ? state_() : std::string{});
   writeFile(out_dir_ + "/sound.log", log);
-  if (console_) writeConsolePng(*console_, out_dir_ + "/screen.png");
+  if (console_) writePicture(*console_, out_dir_ + "/screen.png");
 }
 
 }  // namespace woof

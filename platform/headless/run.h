@@ -15,7 +15,8 @@ struct HeadlessOptions {
 // Runs the game from its title to the end or until the script is used up.
 // Returns the exit status: 0 the game ended, 3 the script ran out first,
 // 2 a bad script or output directory (the fault goes to `err`), 1 a file
-// that could not be written during the run.
+// that could not be read or written during the run (a console font, an
+// output file) or any other failure of the run, told to `err`.
 int runHeadless(const HeadlessOptions& options, std::ostream& err);
 
 }  // namespace woof

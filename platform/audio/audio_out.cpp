@@ -1,0 +1,131 @@
+#include "platform/audio/audio_out.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace woof {
+
+namespace {
+
+// Sends stderr to /dev/null for as long as it lives.
+class QuietStderr {
+ public:
+  explicit QuietStderr(bool on) {
+    if (!on) return;
+    saved_ = dup(STDERR_FILENO);
+    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+    if (null_fd >= 0) close(null_fd);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+constexpr int kRate = 48000;
+constexpr int kBufferFrames = 512;  // about 11 ms: well under 30 ms of latency
+
+}  // namespace
+
+bool AudioOut::openDevice() {
+  if (device_ != 0) return true;
+  if (failed_) return false;
+  QuietStderr quiet(quiet_);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    failed_ = true;
+    return false;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kBufferFrames;
+  want.callback = &AudioOut::callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    failed_ = true;
+    return false;
+  }
+  synth_ = std::make_unique<SquareSynth>(have.freq);
+  offset_ms_ = 0;
+  silent_since_ms_ = -1;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void AudioOut::closeDevice() {
+  if (device_ == 0) return;
+  QuietStderr quiet(quiet_);
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+  synth_.reset();
+}
+
+AudioOut::~AudioOut() { closeDevice(); }
+
+void AudioOut::idle(double now_ms) {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  const bool silent = synth_->idle();
+  SDL_UnlockAudioDevice(device_);
+  if (!silent) {
+    silent_since_ms_ = -1;
+  } else if (silent_since_ms_ < 0) {
+    silent_since_ms_ = now_ms;
+  } else if (now_ms - silent_since_ms_ >= kCloseAfterMs) {
+    closeDevice();
+  }
+}
+
+void AudioOut::callback(void* self, uint8_t* stream, int len) {
+  auto* out = static_cast<AudioOut*>(self);
+  out->synth_->render(reinterpret_cast<float*>(stream),
+                      static_cast<std::size_t>(len) / sizeof(float));
+}
+
+void AudioOut::play(const SoundEvent& event, double now_ms) {
+  if (event.kind == SoundKind::Silence) {
+    if (device_ == 0) return;  // nothing plays that it could cut
+  } else if (!openDevice()) {
+    return;
+  }
+  silent_since_ms_ = -1;
+  SDL_LockAudioDevice(device_);
+  const double position = synth_->positionMs();
+  // An idle synth takes "now" as the next sample it renders; while it plays,
+  // the mapping stays, so queued notes keep their exact spacing, unless an
+  // event would start in the past: then everything from it on moves later.
+  // (A little later than the next sample, so the fade-in fits before it.)
+  if (synth_->busyUntilMs() <= position) offset_ms_ = position + SquareSynth::kFadeMs - now_ms;
+  SoundEvent e = event;
+  e.start_ms += offset_ms_;
+  if (e.start_ms < position) {
+    offset_ms_ += position - e.start_ms;
+    e.start_ms = position;
+  }
+  synth_->add(e);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void AudioOut::stop() {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  synth_->clear();
+  SDL_UnlockAudioDevice(device_);
+}
+
+}  // namespace woof

@@ -1,0 +1,390 @@
+#include "platform/sdl/sdl_frontend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "console/console.h"
+#include "platform/common/frontend_closed.h"
+#include "platform/common/text_input.h"
+
+namespace woof {
+
+namespace {
+
+// Polls that do not sleep look for window events this often; every sleep
+// wakes for them at once.
+constexpr double kPumpEveryMs = 8.0;
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+// PC scan code of a cursor, editing or function key; 0 for other keys.
+uint8_t scanCode(SDL_Keycode sym, bool num_lock) {
+  switch (sym) {
+    case SDLK_UP: return 72;
+    case SDLK_DOWN: return 80;
+    case SDLK_LEFT: return 75;
+    case SDLK_RIGHT: return 77;
+    case SDLK_HOME: return 71;
+    case SDLK_END: return 79;
+    case SDLK_PAGEUP: return 73;
+    case SDLK_PAGEDOWN: return 81;
+    case SDLK_INSERT: return 82;
+    case SDLK_DELETE: return 83;
+    case SDLK_F1: return 59;
+    case SDLK_F2: return 60;
+    case SDLK_F3: return 61;
+    case SDLK_F4: return 62;
+    case SDLK_F5: return 63;
+    case SDLK_F6: return 64;
+    case SDLK_F7: return 65;
+    case SDLK_F8: return 66;
+    case SDLK_F9: return 67;
+    case SDLK_F10: return 68;
+    case SDLK_F11: return 133;
+    case SDLK_F12: return 134;
+    default: break;
+  }
+  if (num_lock) return 0;  // the keypad types digits then
+  switch (sym) {
+    case SDLK_KP_8: return 72;
+    case SDLK_KP_2: return 80;
+    case SDLK_KP_4: return 75;
+    case SDLK_KP_6: return 77;
+    case SDLK_KP_7: return 71;
+    case SDLK_KP_1: return 79;
+    case SDLK_KP_9: return 73;
+    case SDLK_KP_3: return 81;
+    case SDLK_KP_0: return 82;
+    case SDLK_KP_PERIOD: return 83;
+    default: return 0;
+  }
+}
+
+// SDL falls back to drivers that show nothing; a window there would wait
+// for keys nobody can press. Only when asked for by name do they count.
+bool realVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  return !invisible || envSet("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+
+bool SdlFrontend::displayAvailable() {
+  if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool ok = realVideoDriver() && SDL_GetNumVideoDisplays() > 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return ok;
+}
+
+SdlFrontend::SdlFrontend() {
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  if (!realVideoDriver()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  }
+  // A pet that waits quietly should not keep the screen awake.
+  SDL_EnableScreenSaver();
+
+  // The largest 4:3 multiple of 320x240 that leaves room on the display.
+  int w = 960, h = 720;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    const int k = std::max(1, std::min(mode.w * 4 / 5 / 320, mode.h * 4 / 5 / 240));
+    w = 320 * k;
+    h = 240 * k;
+    if (mode.refresh_rate > 0) frame_ms_ = 1000.0 / mode.refresh_rate;
+  }
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    std::string why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("cannot open a window: " + why);
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                  SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr)
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    std::string why = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("cannot draw in the window: " + why);
+  }
+  SDL_StartTextInput();
+  damaged_ = true;
+  redraw();
+}
+
+SdlFrontend::~SdlFrontend() {
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+  if (source_ != nullptr) SDL_DestroyTexture(source_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlFrontend::throwIfClosed() const {
+  if (closed_) throw FrontendClosed();
+}
+
+void SdlFrontend::pushKey(KeyEvent::Kind kind, uint8_t code) {
+  keys_.push_back({kind, code, clock_.nowMs()});
+}
+
+void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
+  ++key_downs_;
+  const SDL_Keycode sym = key.keysym.sym;
+  const Uint16 mod = key.keysym.mod;
+  switch (sym) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
+    case SDLK_LALT: case SDLK_RALT:
+      if (key.repeat == 0) pushKey(KeyEvent::Kind::Modifier, 0);
+      return;
+    case SDLK_RETURN: case SDLK_KP_ENTER:
+      if ((mod & KMOD_ALT) != 0) {
+        if (key.repeat == 0) {
+          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          damaged_ = true;
+        }
+        return;
+      }
+      pushKey(KeyEvent::Kind::Char, 13);
+      return;
+    case SDLK_ESCAPE: pushKey(KeyEvent::Kind::Char, 27); return;
+    case SDLK_BACKSPACE: pushKey(KeyEvent::Kind::Char, 8); return;
+    case SDLK_TAB:
+      if ((mod & KMOD_SHIFT) != 0) {
+        pushKey(KeyEvent::Kind::Extended, 15);
+      } else {
+        pushKey(KeyEvent::Kind::Char, 9);
+      }
+      return;
+    default: break;
+  }
+  if (const uint8_t code = scanCode(sym, (mod & KMOD_NUM) != 0); code != 0) {
+    pushKey(KeyEvent::Kind::Extended, code);
+    return;
+  }
+  // Ctrl with a letter types a control code, as on the PC; text input gives
+  // nothing for it. AltGr (Ctrl+Alt on some layouts) types text instead.
+  if ((mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_MODE)) == 0 && sym >= SDLK_a &&
+      sym <= SDLK_z)
+    pushKey(KeyEvent::Kind::Char, static_cast<uint8_t>(sym - SDLK_a + 1));
+}
+
+void SdlFrontend::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_KEYDOWN:
+      handleKeyDown(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      for (char32_t c : decodeUtf8(event.text.text)) {
+        const int code = unicodeToCp437(c);
+        if (code > 0) pushKey(KeyEvent::Kind::Char, static_cast<uint8_t>(code));
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          damaged_ = true;
+          break;
+        default: break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      damaged_ = true;
+      break;
+    default: break;
+  }
+}
+
+void SdlFrontend::pump() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+  last_pump_real_ms_ = clock_.realMs();
+}
+
+void SdlFrontend::waitEvents(double timeout_ms) {
+  const int ms = static_cast<int>(std::floor(timeout_ms));
+  if (ms < 1) {
+    pump();
+    return;
+  }
+  // The wait has looked at the window system itself: take what it queued
+  // without asking again.
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, ms) != 0) {
+    handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+  }
+  last_pump_real_ms_ = clock_.realMs();
+}
+
+bool SdlFrontend::takeKeyEvent(KeyEvent& out) {
+  if (keys_.empty() && clock_.realMs() - last_pump_real_ms_ >= kPumpEveryMs) pump();
+  throwIfClosed();
+  flushFrame();
+  if (keys_.empty()) return false;
+  out = keys_.front();
+  keys_.pop_front();
+  return true;
+}
+
+void SdlFrontend::polled(bool /*found_key*/) {
+  const double sleep_ms = pacer_.polled(clock_.nowMs());
+  if (sleep_ms <= 0) return;
+  audio_.idle(clock_.nowMs());
+  if (dirty_ || damaged_) {
+    flushFrame();
+    waitEvents(std::min(sleep_ms, std::max(1.0, msToNextFrame())));
+  } else {
+    waitEvents(sleep_ms);
+  }
+  throwIfClosed();
+}
+
+void SdlFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) {
+  for (;;) {
+    pump();
+    throwIfClosed();
+    flushFrame();
+    if (until_key && !keys_.empty()) return;
+    const double now = clock_.nowMs();
+    if (now >= deadline_ms) return;
+    audio_.idle(now);
+    double timeout = std::min(deadline_ms - now, 250.0);
+    if (dirty_ || damaged_) timeout = std::min(timeout, std::max(1.0, msToNextFrame()));
+    if (timeout < 1.0) {
+      SDL_Delay(1);  // the last fraction of a millisecond
+      continue;
+    }
+    waitEvents(timeout);
+  }
+}
+
+void SdlFrontend::sound(const SoundEvent& event) { audio_.play(event, clock_.nowMs()); }
+
+void SdlFrontend::present(const Console& console) {
+  console_ = &console;
+  if (console.version() != drawn_version_) dirty_ = true;
+  if (dirty_ || damaged_) flushFrame();
+}
+
+double SdlFrontend::msToNextFrame() const {
+  return last_frame_real_ms_ + frame_ms_ - clock_.realMs();
+}
+
+void SdlFrontend::flushFrame() {
+  if (!dirty_ && !damaged_) return;
+  if (msToNextFrame() > 0.5) return;  // at most one picture per display frame
+  redraw();
+}
+
+void SdlFrontend::redraw() {
+  if (console_ != nullptr) {
+    drawn_version_ = console_->version();
+    composeFrame(*console_, image_);
+  }
+  dirty_ = false;
+  damaged_ = false;
+  last_frame_real_ms_ = clock_.realMs();
+  ++frames_shown_;
+
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const int iw = image_.width, ih = image_.height;
+  if (iw <= 0 || ih <= 0 || image_.rgb.size() < static_cast<std::size_t>(iw) * ih * 3) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  if (source_ == nullptr || iw != source_w_ || ih != source_h_) {
+    if (source_ != nullptr) SDL_DestroyTexture(source_);
+    source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, iw, ih);
+    source_w_ = iw;
+    source_h_ = ih;
+    if (source_ != nullptr) SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+  }
+  if (source_ == nullptr) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_UpdateTexture(source_, nullptr, image_.rgb.data(), iw * 3);
+
+  // The largest 4:3 area of the window, centred on black.
+  int ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+  SDL_Rect dest{};
+  if (static_cast<int64_t>(ww) * 3 > static_cast<int64_t>(wh) * 4) {
+    dest.h = wh;
+    dest.w = wh * 4 / 3;
+  } else {
+    dest.w = ww;
+    dest.h = ww * 3 / 4;
+  }
+  dest.x = (ww - dest.w) / 2;
+  dest.y = (wh - dest.h) / 2;
+
+  // Nearest-neighbour by a whole factor at least as large as the window
+  // needs, then a smooth scale down to the exact size: sharp pixels without
+  // uneven widths.
+  int k = static_cast<int>(std::ceil(std::max(static_cast<double>(dest.w) / iw,
+                                              static_cast<double>(dest.h) / ih)));
+  k = std::clamp(k, 1, std::max(1, 4096 / std::max(iw, ih)));
+  if (SDL_RenderTargetSupported(renderer_) == SDL_TRUE) {
+    if (scaled_ == nullptr || scaled_w_ != iw * k || scaled_h_ != ih * k) {
+      if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                  iw * k, ih * k);
+      scaled_w_ = iw * k;
+      scaled_h_ = ih * k;
+      if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+    }
+  }
+  if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+    SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, scaled_, nullptr, &dest);
+  } else {
+    SDL_RenderCopy(renderer_, source_, nullptr, &dest);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlFrontend::holdLastPicture() {
+  if (closed_) return;
+  SDL_SetWindowTitle(window_, kEndedTitle);
+  damaged_ = true;
+  keys_.clear();
+  pump();
+  const uint64_t before = key_downs_;
+  while (!closed_ && key_downs_ == before) {
+    flushFrame();
+    waitEvents(250);
+  }
+}
+
+}  // namespace woof

@@ -1,0 +1,83 @@
+#pragma once
+// The window: composeFrame's picture at exactly 4:3 and sharp, resizable,
+// Alt+Enter for full screen; keys from SDL with their case from text input;
+// sound through the shared synthesiser.
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "console/frame.h"
+#include "console/frontend.h"
+#include "platform/audio/audio_out.h"
+#include "platform/common/game_clock.h"
+#include "platform/common/poll_pacer.h"
+
+namespace woof {
+
+class SdlFrontend : public Frontend {
+ public:
+  static constexpr const char* kTitle = "Woofingtale +";
+  static constexpr const char* kEndedTitle = "Woofingtale + (the game has ended)";
+
+  // A display is there and SDL can use it.
+  static bool displayAvailable();
+
+  // Opens the window; throws std::runtime_error when it cannot.
+  SdlFrontend();
+  ~SdlFrontend() override;
+  SdlFrontend(const SdlFrontend&) = delete;
+  SdlFrontend& operator=(const SdlFrontend&) = delete;
+
+  double nowMs() override { return clock_.nowMs(); }
+  bool takeKeyEvent(KeyEvent& out) override;
+  void polled(bool found_key) override;
+  void waitUntil(double deadline_ms, bool until_key, bool ready) override;
+  void sound(const SoundEvent& event) override;
+  void present(const Console& console) override;
+
+  // The game has ended: keeps its last picture, the title saying so, until
+  // a key is pressed or the window is closed.
+  void holdLastPicture();
+
+  // For measurements: pictures shown so far and the game time of the last.
+  uint64_t framesShown() const { return frames_shown_; }
+  double lastFrameMs() const { return last_frame_real_ms_; }
+
+ private:
+  void pump();
+  void handle(const SDL_Event& event);
+  void handleKeyDown(const SDL_KeyboardEvent& key);
+  void pushKey(KeyEvent::Kind kind, uint8_t code);
+  // Waits for an event for at most `timeout_ms`, then takes every event.
+  void waitEvents(double timeout_ms);
+  // Shows a waiting picture once its display frame has come.
+  void flushFrame();
+  double msToNextFrame() const;
+  void redraw();
+  void throwIfClosed() const;
+
+  GameClock clock_;
+  PollPacer pacer_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* source_ = nullptr;  // the picture as composed
+  SDL_Texture* scaled_ = nullptr;  // the picture times a whole number, sharp
+  int source_w_ = 0, source_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
+  RgbImage image_;
+  const Console* console_ = nullptr;
+  uint64_t drawn_version_ = UINT64_MAX;
+  bool dirty_ = false;   // the console changed since the last picture
+  bool damaged_ = false; // the window needs the picture again (exposed, resized)
+  double frame_ms_ = 1000.0 / 60.0;
+  double last_frame_real_ms_ = -1e9;
+  double last_pump_real_ms_ = -1e9;
+  uint64_t frames_shown_ = 0;
+  uint64_t key_downs_ = 0;
+  bool closed_ = false;
+  std::deque<KeyEvent> keys_;
+  AudioOut audio_{true};  // sound libraries complain on stderr when there is no device
+};
+
+}  // namespace woof

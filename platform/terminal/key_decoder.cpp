@@ -1,0 +1,160 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <cstdlib>
+
+#include "platform/common/text_input.h"
+
+namespace woof {
+
+namespace {
+
+constexpr char kEsc = 27;
+
+KeyEvent charKey(uint8_t code, double t) { return {KeyEvent::Kind::Char, code, t}; }
+KeyEvent extKey(uint8_t code, double t) { return {KeyEvent::Kind::Extended, code, t}; }
+
+// Scan code of "ESC [ n ~" (0: none).
+uint8_t tildeKey(int n) {
+  switch (n) {
+    case 1: case 7: return 71;   // Home
+    case 2: return 82;           // Ins
+    case 3: return 83;           // Del
+    case 4: case 8: return 79;   // End
+    case 5: return 73;           // PgUp
+    case 6: return 81;           // PgDn
+    case 11: return 59;          // F1
+    case 12: return 60;
+    case 13: return 61;
+    case 14: return 62;
+    case 15: return 63;          // F5
+    case 17: return 64;          // F6
+    case 18: return 65;
+    case 19: return 66;
+    case 20: return 67;
+    case 21: return 68;          // F10
+    case 23: return 133;         // F11
+    case 24: return 134;         // F12
+    default: return 0;
+  }
+}
+
+// Scan code of a final letter after "ESC [" or "ESC O" (0: none).
+uint8_t letterKey(char c) {
+  switch (c) {
+    case 'A': return 72;  // Up
+    case 'B': return 80;  // Down
+    case 'C': return 77;  // Right
+    case 'D': return 75;  // Left
+    case 'H': return 71;  // Home
+    case 'F': return 79;  // End
+    case 'P': return 59;  // F1
+    case 'Q': return 60;
+    case 'R': return 61;
+    case 'S': return 62;  // F4
+    case 'Z': return 15;  // Shift+Tab
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, double now_ms, std::vector<KeyEvent>& out) {
+  if (bytes.empty()) return;
+  if (pending_.empty()) pending_since_ = now_ms;
+  pending_.append(bytes);
+  decode(now_ms, out);
+}
+
+void KeyDecoder::idle(double now_ms, std::vector<KeyEvent>& out) {
+  if (pending_.empty() || now_ms - pending_since_ < kEscapeWaitMs) return;
+  if (pending_[0] == kEsc) {
+    // Escape, maybe with a cut-off sequence behind it: the key alone.
+    out.push_back(charKey(27, now_ms));
+    pending_.erase(0, 1);
+    if (pending_.size() >= 1 && (pending_[0] == '[' || pending_[0] == 'O')) pending_.clear();
+  } else {
+    pending_.erase(0, 1);  // a cut-off UTF-8 character
+  }
+  pending_since_ = now_ms;
+  decode(now_ms, out);
+}
+
+double KeyDecoder::deadlineMs() const {
+  return pending_.empty() ? kForever : pending_since_ + kEscapeWaitMs;
+}
+
+void KeyDecoder::decode(double now_ms, std::vector<KeyEvent>& out) {
+  while (!pending_.empty() && takeOne(now_ms, out)) pending_since_ = now_ms;
+}
+
+bool KeyDecoder::takeOne(double t, std::vector<KeyEvent>& out) {
+  const auto b = static_cast<unsigned char>(pending_[0]);
+  if (b != kEsc) {
+    if (b >= 0x80) {
+      const int len = utf8Length(b);
+      if (static_cast<int>(pending_.size()) < len) return false;
+      const auto chars = decodeUtf8(std::string_view(pending_).substr(0, len));
+      const int code = chars.size() == 1 ? unicodeToCp437(chars[0]) : -1;
+      if (code >= 0) out.push_back(charKey(static_cast<uint8_t>(code), t));
+      pending_.erase(0, chars.size() == 1 && chars[0] != 0xFFFD ? len : 1);
+      return true;
+    }
+    uint8_t code = b;
+    if (b == 10) code = 13;        // some terminals send Enter as line feed
+    if (b == 127) code = 8;        // Backspace sends DEL almost everywhere
+    if (code != 0) out.push_back(charKey(code, t));
+    pending_.erase(0, 1);
+    return true;
+  }
+
+  if (pending_.size() < 2) return false;  // Escape alone: wait and see
+  const char kind = pending_[1];
+  if (kind == '[') {
+    // CSI: parameter bytes 0x30-0x3F, intermediates 0x20-0x2F, final 0x40-0x7E.
+    std::size_t i = 2;
+    if (i < pending_.size() && pending_[i] == '[') {  // Linux console F1-F5
+      if (i + 1 >= pending_.size()) return false;
+      const char c = pending_[i + 1];
+      if (c >= 'A' && c <= 'E') out.push_back(extKey(static_cast<uint8_t>(59 + (c - 'A')), t));
+      pending_.erase(0, i + 2);
+      return true;
+    }
+    while (i < pending_.size() && static_cast<unsigned char>(pending_[i]) >= 0x20 &&
+           static_cast<unsigned char>(pending_[i]) <= 0x3F)
+      ++i;
+    if (i >= pending_.size()) return false;
+    const char final = pending_[i];
+    const std::string params = pending_.substr(2, i - 2);
+    pending_.erase(0, i + 1);
+    if (final == '~' || final == '^' || final == '@') {
+      const uint8_t code = tildeKey(std::atoi(params.c_str()));
+      if (code != 0) out.push_back(extKey(code, t));
+    } else if (params.find_first_of("<>?=") == std::string::npos) {
+      // "ESC [ 1 ; 5 A" and the like: the key with modifiers, taken plain.
+      if (const uint8_t code = letterKey(final); code != 0) out.push_back(extKey(code, t));
+    }
+    return true;  // anything else (mouse, focus, reports) is dropped
+  }
+  if (kind == 'O') {
+    if (pending_.size() < 3) return false;
+    const char c = pending_[2];
+    pending_.erase(0, 3);
+    if (c == 'M') {
+      out.push_back(charKey(13, t));  // keypad Enter
+    } else if (const uint8_t code = letterKey(c); code != 0) {
+      out.push_back(extKey(code, t));
+    }
+    return true;
+  }
+  if (kind == kEsc) {
+    // Escape pressed twice: the first one is a key of its own.
+    out.push_back(charKey(27, t));
+    pending_.erase(0, 1);
+    return true;
+  }
+  // Alt with a key: the key as typed.
+  pending_.erase(0, 1);
+  return true;
+}
+
+}  // namespace woof

@@ -1,0 +1,37 @@
+#pragma once
+// Turns the bytes a terminal sends for key presses into the console's key
+// events: UTF-8 characters (as code page 437), control keys, and the escape
+// sequences of cursor and function keys (xterm, VT220, rxvt and Linux
+// console forms) as extended keys with PC scan codes.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/frontend.h"
+
+namespace woof {
+
+class KeyDecoder {
+ public:
+  // An Escape with nothing after it for this long is the Escape key itself.
+  static constexpr double kEscapeWaitMs = 40.0;
+
+  // Decodes bytes that arrived at game time `now_ms`, appending keys.
+  void feed(std::string_view bytes, double now_ms, std::vector<KeyEvent>& out);
+  // Nothing more arrived by `now_ms`: a lone Escape that waited long enough
+  // becomes the Escape key; a cut-off character is dropped.
+  void idle(double now_ms, std::vector<KeyEvent>& out);
+  // When idle() could next produce a key; kForever when nothing waits.
+  double deadlineMs() const;
+
+ private:
+  void decode(double now_ms, std::vector<KeyEvent>& out);
+  // Tries to take one key from the front of pending_; false when more bytes
+  // are needed.
+  bool takeOne(double now_ms, std::vector<KeyEvent>& out);
+
+  std::string pending_;
+  double pending_since_ = 0;
+};
+
+}  // namespace woof

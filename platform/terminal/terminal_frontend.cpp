@@ -1,0 +1,383 @@
+#include "platform/terminal/terminal_frontend.h"
+
+#include <SDL.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+// After the C++ headers: curses defines macros with common names.
+#include <curses.h>
+
+#include "console/console.h"
+#include "platform/common/frontend_closed.h"
+
+namespace woof {
+
+namespace {
+
+// Input is looked at this often while the game polls without sleeping;
+// every sleep wakes for input at once.
+constexpr double kReadEveryMs = 8.0;
+
+// What a signal handler needs to give the terminal back on its own.
+volatile sig_atomic_t g_stop_signal = 0;
+struct termios g_saved_termios {};
+bool g_have_termios = false;
+char g_restore[256];
+std::size_t g_restore_len = 0;
+
+constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 6> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+void emergencyRestore() {
+  if (g_restore_len > 0) {
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g_restore, g_restore_len);
+  }
+  if (g_have_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+}
+
+void crashHandler(int sig) {
+  emergencyRestore();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+// A stop request ends the game at its next look at the front end, which
+// gives the terminal back in order; asked twice, the program stops at once.
+void stopHandler(int sig) {
+  if (g_stop_signal != 0) crashHandler(sig);
+  g_stop_signal = sig;
+}
+
+void installHandlers() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = stopHandler;
+  sa.sa_flags = 0;  // no SA_RESTART: a wait for input wakes up
+  for (int s : kStopSignals) sigaction(s, &sa, nullptr);
+  sa.sa_handler = crashHandler;
+  for (int s : kCrashSignals) sigaction(s, &sa, nullptr);
+}
+
+void removeHandlers() {
+  for (int s : kStopSignals) std::signal(s, SIG_DFL);
+  for (int s : kCrashSignals) std::signal(s, SIG_DFL);
+}
+
+void appendCap(const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  const std::size_t len = std::strlen(cap);
+  if (g_restore_len + len >= sizeof g_restore) return;
+  std::memcpy(g_restore + g_restore_len, cap, len);
+  g_restore_len += len;
+}
+
+bool utf8Locale() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs != nullptr && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+// The console colours in the 256-colour palette: its nearest entries.
+constexpr std::array<short, 16> kXterm256 = {16,  19,  34,  37,  124, 127, 130, 248,
+                                             240, 63,  83,  87,  203, 207, 227, 231};
+// ... and as the 16 ANSI colours.
+constexpr std::array<short, 16> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+std::vector<std::string> wrapWords(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = text.find(' ', i);
+    if (j == std::string::npos) j = text.size();
+    const std::string word = text.substr(i, j - i);
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    i = j + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+bool TerminalFrontend::terminalAvailable() {
+  return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+}
+
+TerminalFrontend::TerminalFrontend() {
+  if (!terminalAvailable()) throw std::runtime_error("standard input and output are not a terminal");
+  std::setlocale(LC_CTYPE, "");
+  if (!utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  g_have_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
+  g_stop_signal = 0;
+  installHandlers();
+
+  // Sound only for music; a missing device leaves the game silent.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  audio_ = std::make_unique<AudioOut>(true);
+
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    removeHandlers();
+    throw std::runtime_error("cannot use this terminal (is TERM set?)");
+  }
+  started_ = true;
+  g_restore_len = 0;
+  appendCap("sgr0");
+  appendCap("cnorm");
+  appendCap("rmcup");
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);  // the key decoder reads the sequences itself
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  curs_set(0);
+  setupColours();
+}
+
+TerminalFrontend::~TerminalFrontend() {
+  audio_.reset();
+  if (started_) {
+    endwin();
+    delscreen(static_cast<SCREEN*>(screen_));
+    started_ = false;
+  }
+  removeHandlers();
+  g_restore_len = 0;
+}
+
+void TerminalFrontend::finish(const Console& console) {
+  audio_.reset();
+  if (!started_) return;
+  endwin();
+  delscreen(static_cast<SCREEN*>(screen_));
+  started_ = false;
+  g_restore_len = 0;
+  const std::string text = finalScreenText(console);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void TerminalFrontend::setupColours() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  if ((no_colour != nullptr && *no_colour != '\0') || !has_colors()) return;
+  start_color();
+  if (COLORS >= 256) {
+    colour_depth_ = 256;
+  } else if (COLORS >= 16) {
+    colour_depth_ = 16;
+  } else {
+    colour_depth_ = 8;
+  }
+  pairs_.assign(256, 0);
+}
+
+short TerminalFrontend::pairFor(uint8_t fg, uint8_t bg) {
+  short& p = pairs_[fg * 16 + bg];
+  if (p != 0) return p;
+  short f, b;
+  if (colour_depth_ == 256) {
+    f = kXterm256[fg];
+    b = kXterm256[bg];
+  } else if (colour_depth_ == 16) {
+    f = kAnsi[fg];
+    b = kAnsi[bg];
+  } else {
+    f = kAnsi[fg & 7];
+    b = kAnsi[bg & 7];
+  }
+  const int made = alloc_pair(f, b);
+  p = made > 0 && made < 32768 ? static_cast<short>(made) : 0;
+  return p;
+}
+
+void TerminalFrontend::readInput() {
+  if (g_stop_signal != 0) throw FrontendClosed(g_stop_signal);
+  std::string bytes;
+  for (int ch = getch(); ch != ERR; ch = getch()) {
+    if (ch == KEY_RESIZE) {
+      damaged_ = true;
+    } else if (ch >= 0 && ch < 256) {
+      bytes += static_cast<char>(ch);
+    }
+  }
+  const double now = clock_.nowMs();
+  decoded_.clear();
+  decoder_.feed(bytes, now, decoded_);
+  decoder_.idle(now, decoded_);
+  if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+  last_read_real_ms_ = clock_.realMs();
+}
+
+void TerminalFrontend::waitInput(double timeout_ms) {
+  const double key_deadline = decoder_.deadlineMs();
+  if (key_deadline != kForever) timeout_ms = std::min(timeout_ms, key_deadline - clock_.nowMs() + 1);
+  timeout_ms = std::max(0.0, timeout_ms);
+  struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
+  struct timespec ts {};
+  ts.tv_sec = static_cast<time_t>(timeout_ms / 1000);
+  ts.tv_nsec = static_cast<long>(std::fmod(timeout_ms, 1000.0) * 1e6);
+  const int n = ppoll(&pfd, 1, &ts, nullptr);
+  // The terminal has gone: stop as a hang-up would.
+  if (n > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (pfd.revents & POLLIN) == 0)
+    throw FrontendClosed(SIGHUP);
+  // Nothing came and no signal (a resize, a stop) woke us: nothing to read,
+  // unless an Escape waits to be told from a sequence.
+  if (n == 0 && decoder_.deadlineMs() == kForever && g_stop_signal == 0) {
+    last_read_real_ms_ = clock_.realMs();
+    return;
+  }
+  readInput();
+}
+
+bool TerminalFrontend::fits() const {
+  if (console_ == nullptr) return true;
+  const bool graphics = console_->mode() == Mode::Graphics;
+  const int need_w = graphics ? kGraphicsTermColumns : console_->columns();
+  const int need_h = graphics ? kGraphicsTermRows : console_->rows();
+  return COLS >= need_w && LINES >= need_h;
+}
+
+void TerminalFrontend::drawTooSmall() {
+  const bool graphics = console_->mode() == Mode::Graphics;
+  const int need_w = graphics ? kGraphicsTermColumns : console_->columns();
+  const int need_h = graphics ? kGraphicsTermRows : console_->rows();
+  const std::string text = "Woofingtale + needs a terminal of at least " + std::to_string(need_w) +
+                           "x" + std::to_string(need_h) + " characters for this screen; this one is " +
+                           std::to_string(COLS) + "x" + std::to_string(LINES) +
+                           ". Make it larger to go on: the game waits.";
+  erase();
+  const auto lines = wrapWords(text, std::max(10, COLS - 2));
+  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    mvaddstr(top + static_cast<int>(i), std::max(0, (COLS - static_cast<int>(lines[i].size())) / 2),
+             lines[i].c_str());
+  refresh();
+}
+
+void TerminalFrontend::holdWhileTooSmall() {
+  if (fits()) return;
+  clock_.hold();
+  drawTooSmall();
+  damaged_ = false;
+  while (!fits()) {
+    waitInput(250);
+    if (damaged_) {
+      damaged_ = false;
+      if (!fits()) drawTooSmall();
+    }
+  }
+  keys_.clear();
+  clock_.release();
+  damaged_ = true;
+}
+
+double TerminalFrontend::msToNextFrame() const {
+  return last_frame_real_ms_ + frame_ms_ - clock_.realMs();
+}
+
+void TerminalFrontend::flushFrame() {
+  if (console_ == nullptr || (!dirty_ && !damaged_)) return;
+  if (!fits()) {
+    holdWhileTooSmall();
+  }
+  if (msToNextFrame() > 0.5) return;  // at most one picture per display frame
+  redraw();
+}
+
+void TerminalFrontend::redraw() {
+  drawn_version_ = console_->version();
+  dirty_ = false;
+  damaged_ = false;
+  last_frame_real_ms_ = clock_.realMs();
+  ++frames_shown_;
+  layoutConsole(*console_, picture_);
+  erase();
+  const int x0 = std::max(0, (COLS - picture_.width) / 2);
+  const int y0 = std::max(0, (LINES - picture_.height) / 2);
+  for (int r = 0; r < picture_.height; ++r) {
+    for (int c = 0; c < picture_.width; ++c) {
+      const TermCell& cell = picture_.at(r, c);
+      wchar_t wch[2] = {static_cast<wchar_t>(cell.ch), 0};
+      attr_t attr = A_NORMAL;
+      short pair = 0;
+      if (colour_depth_ > 0) {
+        pair = pairFor(cell.fg, cell.bg);
+        if (colour_depth_ == 8 && cell.fg >= 8) attr |= A_BOLD;
+      }
+      cchar_t cc;
+      setcchar(&cc, wch, attr, pair, nullptr);
+      mvadd_wch(y0 + r, x0 + c, &cc);
+    }
+  }
+  refresh();
+}
+
+bool TerminalFrontend::takeKeyEvent(KeyEvent& out) {
+  if (keys_.empty() && clock_.realMs() - last_read_real_ms_ >= kReadEveryMs) readInput();
+  flushFrame();
+  if (keys_.empty()) return false;
+  out = keys_.front();
+  keys_.pop_front();
+  return true;
+}
+
+void TerminalFrontend::polled(bool /*found_key*/) {
+  const double sleep_ms = pacer_.polled(clock_.nowMs());
+  if (sleep_ms <= 0) return;
+  if (audio_) audio_->idle(clock_.nowMs());
+  flushFrame();
+  if (dirty_ || damaged_) {
+    waitInput(std::min(sleep_ms, std::max(1.0, msToNextFrame())));
+  } else {
+    waitInput(sleep_ms);
+  }
+}
+
+void TerminalFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) {
+  for (;;) {
+    readInput();
+    flushFrame();
+    if (until_key && !keys_.empty()) return;
+    const double now = clock_.nowMs();
+    if (now >= deadline_ms) return;
+    if (audio_) audio_->idle(now);
+    double timeout = std::min(deadline_ms - now, 250.0);
+    if (dirty_ || damaged_) timeout = std::min(timeout, std::max(1.0, msToNextFrame()));
+    waitInput(timeout);
+  }
+}
+
+void TerminalFrontend::sound(const SoundEvent& event) {
+  if (event.kind == SoundKind::Beep) {
+    beep();
+    return;
+  }
+  if (audio_) audio_->play(event, clock_.nowMs());
+}
+
+void TerminalFrontend::present(const Console& console) {
+  console_ = &console;
+  if (console.version() != drawn_version_) dirty_ = true;
+  if (dirty_ || damaged_) flushFrame();
+}
+
+}  // namespace woof

@@ -1,0 +1,88 @@
+#pragma once
+// The terminal: text screens as real characters in the 16 colours, the
+// graphics screen in quadrant blocks with its text as characters, keys from
+// the terminal's own sequences, the bell for beeps and music through the
+// sound device when there is one. The terminal is given back as it was on
+// every way out.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/frontend.h"
+#include "platform/audio/audio_out.h"
+#include "platform/common/game_clock.h"
+#include "platform/common/poll_pacer.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/term_picture.h"
+
+namespace woof {
+
+class TerminalFrontend : public Frontend {
+ public:
+  // stdin and stdout are both terminals.
+  static bool terminalAvailable();
+
+  // Takes over the terminal; throws std::runtime_error when it cannot.
+  TerminalFrontend();
+  // Gives the terminal back (as finish() does, without the text).
+  ~TerminalFrontend() override;
+  TerminalFrontend(const TerminalFrontend&) = delete;
+  TerminalFrontend& operator=(const TerminalFrontend&) = delete;
+
+  double nowMs() override { return clock_.nowMs(); }
+  bool takeKeyEvent(KeyEvent& out) override;
+  void polled(bool found_key) override;
+  void waitUntil(double deadline_ms, bool until_key, bool ready) override;
+  void sound(const SoundEvent& event) override;
+  void present(const Console& console) override;
+
+  // Gives the terminal back as it was and prints the text of the console's
+  // last screen on it, so what the game showed last stays readable.
+  void finish(const Console& console);
+
+  // For measurements: pictures shown so far and the real time of the last.
+  uint64_t framesShown() const { return frames_shown_; }
+  double lastFrameMs() const { return last_frame_real_ms_; }
+
+ private:
+  // Takes what the terminal sent; resizes; throws FrontendClosed on a stop
+  // signal.
+  void readInput();
+  // Waits for input for at most `timeout_ms`, then reads it.
+  void waitInput(double timeout_ms);
+  // While the screen does not fit, shows why and holds the game clock.
+  void holdWhileTooSmall();
+  bool fits() const;
+  void flushFrame();
+  double msToNextFrame() const;
+  void redraw();
+  void drawTooSmall();
+  short pairFor(uint8_t fg, uint8_t bg);
+  void setupColours();
+
+  GameClock clock_;
+  PollPacer pacer_;
+  KeyDecoder decoder_;
+  std::deque<KeyEvent> keys_;
+  std::vector<KeyEvent> decoded_;
+  const Console* console_ = nullptr;
+  TermPicture picture_;
+  uint64_t drawn_version_ = UINT64_MAX;
+  bool dirty_ = false;
+  bool damaged_ = true;
+  double frame_ms_ = 1000.0 / 60.0;
+  double last_frame_real_ms_ = -1e9;
+  double last_read_real_ms_ = -1e9;
+  uint64_t frames_shown_ = 0;
+  // Colours: none (NO_COLOR or a monochrome terminal), 8 with bold for the
+  // bright ones, 16, or the 256-colour palette with the exact console colours.
+  int colour_depth_ = 0;
+  std::vector<short> pairs_;  // by fg * 16 + bg; 0: not made yet
+  std::unique_ptr<AudioOut> audio_;
+  bool started_ = false;
+  void* screen_ = nullptr;  // the curses SCREEN
+};
+
+}  // namespace woof

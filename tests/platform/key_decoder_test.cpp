@@ -1,0 +1,115 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace woof {
+namespace {
+
+using Kind = KeyEvent::Kind;
+
+struct Key {
+  Kind kind;
+  int code;
+  bool operator==(const Key&) const = default;
+};
+Key ch(int c) { return {Kind::Char, c}; }
+Key ext(int c) { return {Kind::Extended, c}; }
+
+std::ostream& operator<<(std::ostream& os, const Key& k) {
+  return os << (k.kind == Kind::Char ? "char " : "ext ") << k.code;
+}
+
+std::vector<Key> decode(const std::string& bytes) {
+  KeyDecoder d;
+  std::vector<KeyEvent> out;
+  d.feed(bytes, 0, out);
+  d.idle(1000, out);  // long after: a trailing Escape is the key itself
+  std::vector<Key> keys;
+  for (const auto& e : out) keys.push_back({e.kind, e.code});
+  return keys;
+}
+
+TEST(KeyDecoder, DecodesWhatTerminalsSend) {
+  const struct {
+    std::string bytes;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"nQ1 ", {ch('n'), ch('Q'), ch('1'), ch(' ')}},
+      {"\r", {ch(13)}},
+      {"\n", {ch(13)}},
+      {"\x7f", {ch(8)}},
+      {"\b", {ch(8)}},
+      {"\t", {ch(9)}},
+      {"\x03", {ch(3)}},
+      {"\x1b", {ch(27)}},
+      {"\x1b\x1b[A", {ch(27), ext(72)}},
+      // Cursor keys in normal and application mode, with modifiers.
+      {"\x1b[A\x1b[B\x1b[D\x1b[C", {ext(72), ext(80), ext(75), ext(77)}},
+      {"\x1bOA\x1bOB\x1bOD\x1bOC", {ext(72), ext(80), ext(75), ext(77)}},
+      {"\x1b[1;5A\x1b[1;2D", {ext(72), ext(75)}},
+      // Home, End, Ins, Del, PgUp, PgDn in their several forms.
+      {"\x1b[H\x1bOH\x1b[1~\x1b[7~", {ext(71), ext(71), ext(71), ext(71)}},
+      {"\x1b[F\x1bOF\x1b[4~\x1b[8~", {ext(79), ext(79), ext(79), ext(79)}},
+      {"\x1b[2~\x1b[3~\x1b[3;2~\x1b[5~\x1b[6~", {ext(82), ext(83), ext(83), ext(73), ext(81)}},
+      // Function keys: xterm, VT220 and Linux console forms.
+      {"\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}},
+      {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
+       {ext(59), ext(63), ext(64), ext(68), ext(133), ext(134)}},
+      {"\x1b[[A\x1b[[E", {ext(59), ext(63)}},
+      {"\x1b[Z", {ext(15)}},
+      {"\x1bOM", {ch(13)}},
+      // UTF-8 as code page 437; characters it lacks are dropped.
+      {"\xc3\xa9\xc2\xa3\xc3\xbc", {ch(130), ch(156), ch(129)}},
+      {"\xe2\x95\x95", {ch(184)}},
+      {"a\xe2\x82\xac" "b", {ch('a'), ch('b')}},
+      {"\xff" "a", {ch('a')}},
+      // Alt with a key gives the key; reports and mouse sequences vanish.
+      {"\x1bx", {ch('x')}},
+      {"\x1b[?1;2c" "a\x1b[<0;10;5M" "b\x1b[I", {ch('a'), ch('b')}},
+      {"ab\x1b[Ac", {ch('a'), ch('b'), ext(72), ch('c')}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
+}
+
+// Sequences and characters may arrive in pieces; an Escape is the key only
+// once nothing followed it for a while.
+TEST(KeyDecoder, WaitsForTheRestOfASequence) {
+  KeyDecoder d;
+  std::vector<KeyEvent> out;
+  d.feed("\x1b", 100, out);
+  d.idle(100 + KeyDecoder::kEscapeWaitMs / 2, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_DOUBLE_EQ(d.deadlineMs(), 100 + KeyDecoder::kEscapeWaitMs);
+  d.feed("[", 105, out);
+  d.feed("2", 106, out);
+  d.feed("4~\xc3", 107, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].kind, Kind::Extended);
+  EXPECT_EQ(out[0].code, 134);
+  EXPECT_EQ(out[0].time_ms, 107);
+  d.feed("\xa9", 108, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1].code, 130);
+  EXPECT_EQ(d.deadlineMs(), kForever);
+
+  out.clear();
+  d.feed("\x1b", 200, out);
+  d.idle(200 + KeyDecoder::kEscapeWaitMs, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].kind, Kind::Char);
+  EXPECT_EQ(out[0].code, 27);
+  // A sequence cut off after its introducer is dropped with the Escape.
+  out.clear();
+  d.feed("\x1b[", 300, out);
+  d.idle(400, out);
+  d.feed("z", 401, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].code, 27);
+  EXPECT_EQ(out[1].code, 'z');
+}
+
+}  // namespace
+}  // namespace woof

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The window as a player sees and hears it, under a virtual X server: the
+# title box in red, the title tune's notes in the sound, a dog created with
+# keys typed into the window, its portrait, the last picture kept after the
+# end. (Full screen needs a window
+# manager, which the virtual server lacks.)
+# Usage: window_test.sh GAME SOUND_PROBE
+set -uo pipefail
+game=$(realpath "$1") probe=$(realpath "$2")
+for tool in Xvfb xdotool xwd convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/game.log" ] && sed "s/^/game: /" "$work/game.log"
+  exit 1
+}
+
+# A display of our own: the server picks a free number.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
+
+mkdir "$work/cwd"
+# The software renderer: the virtual server has no graphics card anyway.
+# Under the leak checker the system's graphics and desktop-bus libraries
+# report their own leftovers at exit (from modules already unloaded, so no
+# suppression can name them): leaks are checked by the other tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+(cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" exec "$game") \
+  >"$work/game.log" 2>&1 &
+game_pid=$!
+
+window=$(timeout 20 xdotool search --sync --name '^Woofingtale \+$' | head -1)
+[ -n "$window" ] || fail "no window titled \"Woofingtale +\""
+
+shot() { xwd -silent -id "$window" | convert xwd:- "$1"; }
+# Pixels of one exact colour in a picture.
+count() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:int(mean*w*h+0.5)]' info:; }
+
+# The box turns red (colour 4, RGB 170,0,0) on its fourth pass, about 6.5 s
+# in; the menu line follows in white a second later.
+red=0 white=0
+for _ in $(seq 40); do
+  shot "$work/title.png"
+  red=$(count "$work/title.png" '#AA0000')
+  white=$(count "$work/title.png" '#FFFFFF')
+  [ "$red" -gt 2000 ] && [ "$white" -gt 2000 ] && break
+  sleep 0.5
+done
+[ "$red" -gt 2000 ] || fail "the title box never showed in red ($red red pixels)"
+[ "$white" -gt 2000 ] || fail "the menu line is not showing ($white white pixels)"
+# Exactly 4:3.
+geometry=$(convert "$work/title.png" -format '%w %h' info:)
+[ "$geometry" = "960 720" ] || fail "window picture is $geometry, not 960x720"
+
+# The tune: 17 notes at their frequencies, each tone 244.6 ms, one every
+# 278.1 ms (tone and silence), whatever the device's block size.
+sleep 1
+"$probe" "$work/sound.raw" 48000 >"$work/notes.txt" || fail "no sound file"
+expected=(131 247 220 131 247 220 262 494 440 2093 2093 3951 3951 3520 3520 7040 7040)
+mapfile -t notes <"$work/notes.txt"
+[ "${#notes[@]}" -eq 17 ] || fail "found ${#notes[@]} notes, not 17: ${notes[*]}"
+first=""
+for i in "${!expected[@]}"; do
+  read -r start dur freq <<<"${notes[$i]}"
+  [ -z "$first" ] && first=$start
+  awk -v s="$start" -v d="$dur" -v f="$freq" -v e="${expected[$i]}" -v i="$i" -v s0="$first" \
+    'BEGIN { exit !(d > 244.1 && d < 245.1 && f > e * 0.995 && f < e * 1.005 &&
+                    (s - s0 - i * 278.0846) ^ 2 < 0.25) }' ||
+    fail "note $((i + 1)) is \"${notes[$i]}\", expected ${expected[$i]} Hz for 244.6 ms"
+done
+
+# A brown Labrador with light blue eyes, no auto-save, no password: the
+# status screen shows its portrait in the coat colour (6, RGB 170,85,0) and
+# the eyes (3, RGB 0,170,170), in a white frame.
+xdotool type --window "$window" n252Bonnie
+xdotool key --window "$window" Return
+xdotool type --window "$window" FN
+xdotool key --window "$window" Return
+xdotool type --window "$window" Y
+coat=0
+for _ in $(seq 40); do
+  shot "$work/status.png"
+  coat=$(count "$work/status.png" '#AA5500')
+  [ "$coat" -gt 40000 ] && break
+  sleep 0.25
+done
+[ "$coat" -gt 40000 ] || fail "no brown dog on the status screen ($coat brown pixels)"
+[ "$(count "$work/status.png" '#00AAAA')" -gt 200 ] || fail "the dog's light blue eyes are missing"
+sleep 1
+shot "$work/status.png"
+[ "$(count "$work/status.png" '#AA5500')" -eq "$coat" ] || fail "the status screen keeps changing"
+
+# Quit without saving ("7", "2", "y"): "Goodbye...", which the window keeps,
+# its title saying the game has ended.
+xdotool type --window "$window" 72y
+timeout 10 xdotool search --sync --name 'the game has ended' >/dev/null ||
+  fail "the title does not say the game has ended"
+kill -0 "$game_pid" 2>/dev/null || fail "the window closed by itself"
+shot "$work/goodbye.png"
+[ "$(count "$work/goodbye.png" '#AA0000')" -eq 0 ] || fail "the title box is still showing after the end"
+[ "$(count "$work/goodbye.png" '#AAAAAA')" -gt 100 ] || fail "\"Goodbye...\" is not showing in light grey"
+xdotool key --window "$window" space 2>/dev/null  # the window may go before the key is up
+for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "a key did not close the ended game"
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+[ -z "$(ls -A "$work/cwd")" ] || fail "files were left in the working directory"
+echo "PASS"
