@@ -51,16 +51,6 @@ std::size_t liveHeapBytes() {
 #endif
 }
 
-// What the heap block holding `p` adds to liveHeapBytes().
-std::size_t heapBlock(const void* p) {
-  if (p == nullptr) return 0;
-#if defined(__SANITIZE_ADDRESS__)
-  return malloc_usable_size(const_cast<void*>(p));
-#else
-  return malloc_usable_size(const_cast<void*>(p)) + sizeof(std::size_t);  // and its header
-#endif
-}
-
 std::size_t residentBytes() {
   long pages = 0, resident = 0;
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -218,25 +208,28 @@ class Watch : public Frontend {
     }
     inner_.waitUntil(deadline_ms, until_key, ready);
   }
-  void sound(const SoundEvent& event) override { inner_.sound(event); }
+  // The headless front end keeps every sound of the run for its tests; over
+  // a million keys that list would be the only thing that grows. Each sound
+  // is still turned into its log line, and dropped.
+  void sound(const SoundEvent& event) override {
+    ++sounds_;
+    sound_chars_ += HeadlessFrontend::soundLine(event).size();
+  }
   void present(const Console& console) override { inner_.present(console); }
 
-  // The heap without what the headless front end records by design (every
-  // press and every sound of the run).
+  // The heap without the list of every press that the headless front end
+  // keeps by design.
   std::size_t gameHeap() const {
-    std::size_t logs = heapBlock(inner_.presses().data()) + heapBlock(inner_.sounds().data()) +
-                       heapBlock(inner_.soundLog().data());
-    for (const std::string& line : inner_.soundLog())
-      if (line.capacity() > std::string().capacity()) logs += heapBlock(line.data());
+    const std::size_t presses = inner_.presses().capacity() * sizeof(KeyEvent);
     const std::size_t heap = liveHeapBytes();
-    return heap > logs ? heap - logs : 0;
+    return heap > presses ? heap - presses : 0;
   }
   void sample() {
     heap_.push_back(gameHeap());
     rss_.push_back(residentBytes());
   }
 
-  uint64_t keys_ = 0, days_ = 0, loads_ = 0, birthdays_ = 0;
+  uint64_t keys_ = 0, days_ = 0, loads_ = 0, birthdays_ = 0, sounds_ = 0, sound_chars_ = 0;
   std::vector<std::size_t> heap_, rss_;
 
  private:
@@ -292,12 +285,13 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
 
   std::fprintf(stderr,
                "soak: %llu keys taken, %llu program runs, %llu game overs, %llu days, %llu birthdays, "
-               "%llu loads, %.1f game hours\n",
+               "%llu loads, %llu sounds, %.1f game hours\n",
                static_cast<unsigned long long>(watch.keys_), static_cast<unsigned long long>(runs),
                static_cast<unsigned long long>(game_overs),
                static_cast<unsigned long long>(watch.days_),
                static_cast<unsigned long long>(watch.birthdays_),
-               static_cast<unsigned long long>(watch.loads_), headless.nowMs() / 3.6e6);
+               static_cast<unsigned long long>(watch.loads_),
+               static_cast<unsigned long long>(watch.sounds_), headless.nowMs() / 3.6e6);
   ASSERT_GE(watch.heap_.size(), 8u) << "seed " << seed << ": too few keys taken to judge memory";
   std::string figures;
   for (std::size_t i = 0; i < watch.heap_.size(); ++i)
