@@ -30,6 +30,11 @@ std::string shortName(const std::string& part) {
   }
   ext = ext.substr(0, 3);
   ext = ext.substr(0, ext.find('.'));
+  // Trailing spaces are no part of a name or an extension, after the cut as
+  // before it: "  ." names no file, as "  " does not.
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  if (base.empty()) return {};
   return ext.empty() ? base : base + "." + ext;
 }
 

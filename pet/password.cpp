@@ -33,6 +33,12 @@ bool verifyPassword(const std::string& hash, std::string_view clear) {
   if (hash.empty()) return clear.empty();
   if (hash.size() >= crypto_pwhash_STRBYTES) return false;
   initSodium();
+  // The game writes hashes of these costs only. Any other cost comes from a
+  // damaged or forged file, and could make the check run for hours or take
+  // gigabytes.
+  if (crypto_pwhash_str_needs_rehash(hash.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                     crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    return false;
   return crypto_pwhash_str_verify(hash.c_str(), clear.data(), clear.size()) == 0;
 }
 

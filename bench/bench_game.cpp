@@ -1,0 +1,144 @@
+// What the game's speed rests on: one keyboard poll (a game day is 400000 of
+// them), a full redraw of the status screen, turning the console into a
+// picture, and a whole life through the headless front end.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "bench/life_script.h"
+#include "console/console.h"
+#include "console/frame.h"
+#include "core/game.h"
+#include "core/screens.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/key_script.h"
+#include "tests/fake_frontend.h"
+
+namespace woof::bench {
+namespace {
+
+// A script whose one press never comes: every poll finds the buffer empty.
+std::vector<ScriptItem> neverEnding() { return parseKeyScript("{polls 999999999999}x"); }
+
+void BM_PollKeyHeadless(benchmark::State& state) {
+  HeadlessFrontend frontend(neverEnding());
+  Console console(frontend);
+  frontend.attach(console);
+  for (auto _ : state) benchmark::DoNotOptimize(console.pollKey());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PollKeyHeadless);
+
+// A dog on the status screen with every line of it in use.
+void prepareDog(Game& g) {
+  g.Player.hair = 14;
+  g.Player.eyes = 3;
+  g.Player.money = 1234;
+  g.Player.age = 321;
+  g.Player.happiness = 80;
+  g.Player.hunger = 25;
+  g.Player.health = 90;
+  g.Player.loneliness = 12;
+  g.Player.bladder = 30;
+  g.Player.boredom = 40;
+  g.Player.injury = 1;
+}
+
+void BM_StatusRedraw(benchmark::State& state) {
+  test::FakeFrontend frontend;
+  Console console(frontend);
+  Game g(console);
+  prepareDog(g);
+  for (auto _ : state) {
+    console.clearScreen();
+    showStatus(g);
+    benchmark::DoNotOptimize(console.pixel(160, 100));
+  }
+}
+BENCHMARK(BM_StatusRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_ComposeFrameStatus(benchmark::State& state) {
+  test::FakeFrontend frontend;
+  Console console(frontend);
+  Game g(console);
+  prepareDog(g);
+  showStatus(g);
+  RgbImage image;
+  for (auto _ : state) {
+    composeFrame(console, image);
+    benchmark::DoNotOptimize(image.rgb.data());
+  }
+  state.counters["pixels"] = image.width * image.height;
+}
+BENCHMARK(BM_ComposeFrameStatus)->Unit(benchmark::kMicrosecond);
+
+void BM_ComposeFrameText80x50(benchmark::State& state) {
+  test::FakeFrontend frontend;
+  Console console(frontend);
+  console.setTextScreen(80, 50);
+  for (int row = 1; row < 50; ++row) {
+    console.setColour(row % 16);
+    console.moveCursor(row, 1);
+    console.printText("Finally, what will you name you dog? 0123456789 ABCDEFGHIJ abcdefghij",
+                      Form::Semicolon);
+  }
+  RgbImage image;
+  for (auto _ : state) {
+    composeFrame(console, image);
+    benchmark::DoNotOptimize(image.rgb.data());
+  }
+  state.counters["pixels"] = image.width * image.height;
+}
+BENCHMARK(BM_ComposeFrameText80x50)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeLife(benchmark::State& state) {
+  const std::vector<ScriptItem> script = parseKeyScript(lifeScript());
+  uint64_t polls = 0;
+  for (auto _ : state) {
+    HeadlessFrontend frontend(script);
+    Console console(frontend);
+    frontend.attach(console);
+    Game g(console);
+    try {
+      runGame(g, Screen::Title);
+    } catch (const ScriptEnded&) {
+      state.SkipWithError("the key script ran out before the 900th day");
+      return;
+    }
+    if (g.Player.age != 900) {
+      state.SkipWithError(("the life ended at day " + std::to_string(g.Player.age)).c_str());
+      return;
+    }
+    polls = frontend.pollCount();
+  }
+  state.counters["polls"] = static_cast<double>(polls);
+  // Seconds per poll, shown with its SI prefix (n for nanoseconds).
+  state.counters["time_per_poll"] =
+      benchmark::Counter(static_cast<double>(polls) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WholeLife)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace woof::bench
+
+int main(int argc, char** argv) {
+  // Birthdays save the dog in the current directory: keep that away from
+  // the caller's files.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("woof-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(dir);
+  return 0;
+}

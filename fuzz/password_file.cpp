@@ -1,0 +1,55 @@
+// Any bytes as the password file beside a save: reading it and checking a
+// typed password against it gives an answer, soon, whatever the file holds.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "pet/password.h"
+#include "pet/savefile.h"
+
+namespace {
+
+std::string g_dir;
+
+void removeDir() {
+  if (g_dir.empty()) return;
+  unlink((g_dir + "/FUZZ").c_str());
+  unlink((g_dir + "/.FUZZ.password").c_str());
+  rmdir(g_dir.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string tmpl = std::string(base) + "/woof-fuzz-password-XXXXXX";
+  if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) std::abort();
+  g_dir = tmpl;
+  std::atexit(removeDir);
+  std::ofstream("FUZZ", std::ios::binary) << std::string(50, '\0');
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace woof;
+  {
+    std::ofstream out(".FUZZ.password", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  std::optional<std::string> hash;
+  try {
+    hash = readPasswordHash("FUZZ");
+  } catch (const GameError& e) {
+    fuzz::fail("a readable password file reads");
+  }
+  WOOF_FUZZ_CHECK(hash.has_value());
+  // The time a check takes is bounded by libFuzzer's -timeout.
+  const bool right = verifyPassword(*hash, "pw");
+  const bool empty = verifyPassword(*hash, "");
+  WOOF_FUZZ_CHECK(!(right && empty));
+  return 0;
+}

@@ -1,0 +1,115 @@
+// Any bytes, of any length, as a save file: decoding keeps exactly the first
+// 50 bytes; a load through a real file gives the same record; a save after
+// it rewrites those 50 bytes, keeps every byte after them and leaves nothing
+// else behind.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "core/game.h"
+#include "fuzz/fuzz_support.h"
+#include "pet/savefile.h"
+
+namespace {
+
+std::string g_dir;
+
+void removeDir() {
+  if (g_dir.empty()) return;
+  if (DIR* d = opendir(g_dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        std::remove((g_dir + "/" + e->d_name).c_str());
+    closedir(d);
+  }
+  rmdir(g_dir.c_str());
+}
+
+std::vector<std::string> dirEntries() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(".")) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.emplace_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+std::vector<uint8_t> readFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Saves and loads work in the current directory: give them one of their
+  // own, in memory when the machine has one (a save flushes to the disk).
+  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string tmpl = std::string(base) + "/woof-fuzz-save-XXXXXX";
+  if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) std::abort();
+  g_dir = tmpl;
+  std::atexit(removeDir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace woof;
+
+  const PetRecord decoded = decodePet(data, size);
+  const auto image = encodePet(decoded);
+  for (std::size_t i = 0; i < image.size(); ++i)
+    WOOF_FUZZ_CHECK(image[i] == (i < size ? data[i] : 0));
+
+  {
+    std::ofstream out("FUZZ", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  fuzz::BoundedFrontend frontend;
+  Console console(frontend);
+  Game g(console);
+  g.savefile = "fuzz";  // letter case does not matter to the file name
+  try {
+    loadPet(g);
+  } catch (const GameError& e) {
+    std::fprintf(stderr, "load failed with error %d\n", e.number());
+    fuzz::fail("a readable save file loads");
+  }
+  WOOF_FUZZ_CHECK(g.Player == decoded);
+  WOOF_FUZZ_CHECK(g.savefile == "fuzz");
+
+  // A day later: every field moves, so a save that wrote nothing shows.
+  PetRecord& p = g.Player;
+  for (int16_t* field : {&p.hair, &p.eyes, &p.hunger, &p.injury, &p.reserved1, &p.level,
+                         &p.happiness, &p.health, &p.boredom, &p.bladder, &p.autosave,
+                         &p.loneliness, &p.age, &p.money, &p.ball, &p.toybone, &p.reserved2,
+                         &p.reserved3, &p.reserved4, &p.tv, &p.reserved5})
+    *field = static_cast<int16_t>(static_cast<uint16_t>(*field) ^ 0x5A5A);
+  for (char& c : p.name) c = static_cast<char>(c ^ 0x20);
+  try {
+    savePet(g);
+  } catch (const GameError& e) {
+    std::fprintf(stderr, "save failed with error %d\n", e.number());
+    fuzz::fail("a writable save file saves");
+  }
+  const std::vector<uint8_t> saved = readFile("FUZZ");
+  const auto expected = encodePet(g.Player);
+  WOOF_FUZZ_CHECK(saved.size() == (size > expected.size() ? size : expected.size()));
+  WOOF_FUZZ_CHECK(std::memcmp(saved.data(), expected.data(), expected.size()) == 0);
+  if (size > expected.size())
+    WOOF_FUZZ_CHECK(std::memcmp(saved.data() + expected.size(), data + expected.size(),
+                                size - expected.size()) == 0);
+  const std::vector<std::string> left = dirEntries();
+  WOOF_FUZZ_CHECK(left.size() == 1 && left[0] == "FUZZ");
+  return 0;
+}
