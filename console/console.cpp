@@ -336,7 +336,9 @@ void Console::beep() {
   SoundEvent e;
   e.kind = SoundKind::Beep;
   e.start_ms = frontend_.nowMs();
+  e.duration_ms = kBellMs;
   frontend_.sound(e);
+  waitFor(e.start_ms + kBellMs, false, false);
 }
 
 void Console::playTune(std::string_view music) {

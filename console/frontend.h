@@ -26,12 +26,16 @@ enum class SoundKind : uint8_t { Tone, Silence, Beep };
 struct SoundEvent {
   SoundKind kind = SoundKind::Tone;
   double start_ms = 0;     // game clock time at which it starts
-  double duration_ms = 0;  // 0 for a beep (the front end chooses the bell's length)
+  double duration_ms = 0;
   int freq_hz = 0;         // tones only
   bool background = false; // queued by background music
 };
 
 inline constexpr double kForever = std::numeric_limits<double>::infinity();
+
+// How long the bell sounds. Like the speaker it imitates, a beep holds the
+// game until it has sounded, so beeps in a row are heard one by one.
+inline constexpr double kBellMs = 200.0;
 
 // Game time that one pollKey costs, so that a day of 400000 idle polls lasts
 // 20 seconds on every front end.

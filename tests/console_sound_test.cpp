@@ -49,18 +49,21 @@ TEST_F(ConsoleTest, BeepAfterBackgroundMusicSoundsAfterLastNote) {
   ASSERT_EQ(fe.sounds.size(), 35u);
   EXPECT_EQ(fe.sounds.back().kind, SoundKind::Beep);
   EXPECT_DOUBLE_EQ(fe.sounds.back().start_ms, end);
-  EXPECT_DOUBLE_EQ(fe.now, end);
+  EXPECT_DOUBLE_EQ(fe.now, end + kBellMs);
   EXPECT_EQ(fe.stale_waits, 0u);
 }
 
-TEST_F(ConsoleTest, BeepWithoutMusicTakesNoTime) {
+TEST_F(ConsoleTest, BeepsInARowSoundOneAfterAnother) {
   con.playTune(kTitleTune);
-  fe.now = con.musicEndMs() + 5;
+  const double start = con.musicEndMs() + 5;
+  fe.now = start;
   con.beep();
   con.beep();
-  EXPECT_EQ(fe.beeps(), 2);
-  EXPECT_DOUBLE_EQ(fe.sounds.back().start_ms, fe.now);
-  EXPECT_EQ(fe.waits, 0u);
+  ASSERT_EQ(fe.beeps(), 2);
+  const SoundEvent& last = fe.sounds.back();
+  EXPECT_DOUBLE_EQ(last.start_ms, start + kBellMs);
+  EXPECT_DOUBLE_EQ(last.duration_ms, kBellMs);
+  EXPECT_DOUBLE_EQ(fe.now, start + 2 * kBellMs);
 }
 
 TEST_F(ConsoleTest, ForegroundTuneWaitsForItsEnd) {

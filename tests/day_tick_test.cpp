@@ -256,16 +256,18 @@ TEST(DayTick, WarningsInOrderASecondApartWithinEach) {
   EXPECT_EQ(dayTick(t.h.game), Screen::MainLoop);
   const std::vector<double> times = t.beepTimes();
   ASSERT_EQ(times.size(), 6u);
-  // Pauses only between the beeps of one warning: 1 + 2 of them.
+  // Each beep sounds in full before the next; pauses only between the beeps
+  // of one warning: 1 + 2 of them.
   const bool paused[] = {true, false, true, true, false};
   for (int i = 0; i < 5; ++i) {
     const double gap = times[i + 1] - times[i];
     if (paused[i])
-      EXPECT_NEAR(gap, 1000, 60) << i;
+      EXPECT_NEAR(gap, kBellMs + 1000, 60) << i;
     else
-      EXPECT_LT(gap, 1) << i;
+      EXPECT_NEAR(gap, kBellMs, 1) << i;
   }
-  EXPECT_NEAR(t.h.frontend.nowMs() - start, 3000, 180);  // nothing after the last
+  // Nothing after the last beep but its own sound.
+  EXPECT_NEAR(t.h.frontend.nowMs() - start, 6 * kBellMs + 3000, 180);
 }
 
 

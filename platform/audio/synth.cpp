@@ -36,7 +36,7 @@ void SquareSynth::add(const SoundEvent& event) {
   span.start = toSample(event.start_ms);
   switch (event.kind) {
     case SoundKind::Beep:
-      span.end = toSample(event.start_ms + kBellMs);
+      span.end = toSample(event.start_ms + (event.duration_ms > 0 ? event.duration_ms : kBellMs));
       span.freq = kBellHz;
       break;
     case SoundKind::Tone:
@@ -109,7 +109,7 @@ std::vector<float> renderSound(const std::vector<SoundEvent>& events, int sample
   double end_ms = 0;
   for (const SoundEvent& e : events) {
     synth.add(e);
-    const double len = e.kind == SoundKind::Beep ? SquareSynth::kBellMs : e.duration_ms;
+    const double len = e.kind == SoundKind::Beep && e.duration_ms <= 0 ? kBellMs : e.duration_ms;
     end_ms = std::max(end_ms, e.start_ms + len);
   }
   if (until_ms < 0) until_ms = end_ms + SquareSynth::kFadeMs;

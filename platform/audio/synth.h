@@ -17,7 +17,6 @@ class SquareSynth {
  public:
   // The bell: a short tone.
   static constexpr int kBellHz = 800;
-  static constexpr double kBellMs = 200.0;
   // Each fade is centred on its edge, so a tone is still exactly as long as
   // asked when measured at half its level.
   static constexpr double kFadeMs = 3.0;

@@ -96,7 +96,7 @@ TEST(SquareSynth, BellIsAShortTone) {
   const auto notes = findNotes(renderSound({{SoundKind::Beep, 20, 0, 0, false}}, kRate), kRate);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NEAR(notes[0].freq_hz, SquareSynth::kBellHz, 2);
-  EXPECT_NEAR(notes[0].duration_ms, SquareSynth::kBellMs, 2 * kSampleMs);
+  EXPECT_NEAR(notes[0].duration_ms, kBellMs, 2 * kSampleMs);
 }
 
 // A later event replaces what was queued from its start on: a silence cuts
