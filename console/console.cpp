@@ -240,6 +240,14 @@ std::string Console::pollKey() {
   return keyText(k);
 }
 
+uint64_t Console::skipIdlePolls(uint64_t max) {
+  // A buffered key would be found by the very next poll.
+  if (max == 0 || !keys_.empty()) return 0;
+  const uint64_t n = std::min(max, frontend_.quietPolls());
+  if (n > 0) frontend_.polledQuietly(n);
+  return n;
+}
+
 KeyEvent Console::waitForKey(bool secret) {
   for (;;) {
     drainEvents();

@@ -70,6 +70,10 @@ class Console {
 
   // Keyboard and time.
   std::string pollKey();
+  // Passes up to `max` pollKey calls that the front end guarantees find
+  // nothing (see Frontend::quietPolls), exactly as if they had been made;
+  // returns how many.
+  uint64_t skipIdlePolls(uint64_t max);
   // `mask` non-zero echoes every typed character as that character, and
   // wipes every copy of the line the console made; the caller wipes the
   // text it is given.

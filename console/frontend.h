@@ -68,6 +68,17 @@ class Frontend {
   // The console may have changed; the front end redraws if it wants to
   // (compare Console::version()). Called often: must be cheap.
   virtual void present(const Console& console) = 0;
+
+  // How many of the coming pollKey calls, with the console's key buffer
+  // empty, are sure to find no key and to need nothing from the front end
+  // but their cost on the clock: no press, snap or redraw falls in them.
+  // Lets the game pass a run of idle polls in one step; 0 is always right.
+  virtual uint64_t quietPolls() { return 0; }
+
+  // The same as `n` calls of polled(false).
+  virtual void polledQuietly(uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i) polled(false);
+  }
 };
 
 }  // namespace woof

@@ -1,5 +1,8 @@
 #include "core/screens.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace woof {
 
 Screen mainLoop(Game& g) {
@@ -11,6 +14,14 @@ Screen mainLoop(Game& g) {
   // between them.
   std::string key;
   for (;;) {
+    // Polls the front end knows will find nothing go by in one step. They
+    // stop short of the day's last tick, so the poll below still sees every
+    // key and the end of the day. Whole counts below 2^24 keep ticks exact.
+    if (g.ticks >= 0 && g.ticks == std::floor(g.ticks) && g.daylength <= 16777216.0f &&
+        g.ticks + 1 < g.daylength) {
+      const float room = std::ceil(g.daylength - g.ticks) - 1;
+      g.ticks += static_cast<float>(c.skipIdlePolls(static_cast<uint64_t>(room)));
+    }
     g.ticks += 1;
     if (g.ticks >= g.daylength) g.ticks = g.daylength;
     key = c.pollKey();

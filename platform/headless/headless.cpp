@@ -1,5 +1,7 @@
 #include "platform/headless/headless.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,46 @@ void writeFile(const std::string& path, const std::string& text) {
 
 void writePicture(const Console& console, const std::string& path) {
   if (!writeConsolePng(console, path)) throw std::runtime_error("cannot write " + path);
+}
+
+// quietPolls looks no further ahead than this: the game asks for a day at most.
+constexpr uint64_t kMaxQuietPolls = uint64_t{1} << 32;
+
+// Moves `now` as up to `polls` polls would, each adding kPollCostMs by
+// itself, bit for bit, and stops before the first poll that would bring it
+// to `limit` or past it. Returns how many polls it went.
+uint64_t advanceClock(double& now, uint64_t polls, double limit) {
+  uint64_t done = 0;
+  while (done < polls) {
+    const double next = now + kPollCostMs;
+    if (!(next < limit)) break;
+    // Between two powers of two from 0.5 up, the sum's rounding depends only
+    // on the spacing of doubles there (the cost never falls on a half
+    // step), so every poll adds the same amount: a run of them is one exact
+    // multiply-add while it stays below the next power of two.
+    if (now >= 0.5 && std::isfinite(next)) {
+      const double top = std::ldexp(1.0, std::ilogb(now) + 1);
+      const double step = next - now;  // exact: both lie on the same grid
+      const double bound = std::min(top, limit);
+      if (step > 0 && next < top) {
+        const uint64_t left = polls - done;
+        const double guess = std::floor((bound - now) / step);
+        uint64_t k = guess < 1 ? 1 : guess >= static_cast<double>(left) ? left
+                                                                       : static_cast<uint64_t>(guess);
+        // now + k * step is exact below `top`, and rounds to `top` or more
+        // above it, so these comparisons decide exactly.
+        auto below = [&](uint64_t j) { return now + static_cast<double>(j) * step < bound; };
+        while (k > 1 && !below(k)) --k;
+        while (k < left && below(k + 1)) ++k;
+        now += static_cast<double>(k) * step;
+        done += k;
+        continue;
+      }
+    }
+    now = next;
+    ++done;
+  }
+  return done;
 }
 
 }  // namespace
@@ -119,6 +161,36 @@ void HeadlessFrontend::polled(bool found_key) {
     ++empty_polls_;
     settle(true);
   }
+}
+
+uint64_t HeadlessFrontend::quietPolls() {
+  // A press waiting to be taken would be found by the next poll.
+  if (!quiet_polls_ || !pressed_.empty()) return 0;
+  // Whatever the step does, it happens at the first empty poll at which it is
+  // due: the polls before that one are quiet.
+  const Step& step = steps_[next_];
+  switch (step.timing) {
+    case Step::Timing::Patient:
+      return 0;  // the next empty poll is a moment after the previous press
+    case Step::Timing::Polls:
+      return step.polls > empty_polls_ + 1 ? step.polls - empty_polls_ - 1 : 0;
+    case Step::Timing::At: {
+      double now = now_ms_;
+      return advanceClock(now, kMaxQuietPolls, stepTime(step));
+    }
+  }
+  return 0;
+}
+
+void HeadlessFrontend::polledQuietly(uint64_t n) {
+  // Only what is sure to be quiet goes by in one step; the rest one by one.
+  const uint64_t quiet = std::min(n, quietPolls());
+  // Stops short only on a clock that no longer moves.
+  for (uint64_t i = advanceClock(now_ms_, quiet, kForever); i < quiet; ++i) now_ms_ += kPollCostMs;
+  polls_ += quiet;
+  moment_ += quiet;
+  empty_polls_ += quiet;
+  for (uint64_t i = quiet; i < n; ++i) polled(false);
 }
 
 void HeadlessFrontend::waitUntil(double deadline_ms, bool until_key, bool ready) {

@@ -43,6 +43,11 @@ class HeadlessFrontend : public Frontend {
   void waitUntil(double deadline_ms, bool until_key, bool ready) override;
   void sound(const SoundEvent& event) override;
   void present(const Console&) override {}
+  uint64_t quietPolls() override;
+  void polledQuietly(uint64_t n) override;
+  // Off: quietPolls is always 0, so every poll is made one by one (to check
+  // that both ways give the same run).
+  void setQuietPolls(bool on) { quiet_polls_ = on; }
 
   struct Snap {
     std::string screen;  // as screen.txt
@@ -105,6 +110,7 @@ class HeadlessFrontend : public Frontend {
   uint64_t press_moment_ = 0;
   double last_press_ms_ = 0;
   uint64_t empty_polls_ = 0;  // since the previous press
+  bool quiet_polls_ = true;
 };
 
 }  // namespace woof
