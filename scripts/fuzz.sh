@@ -49,6 +49,7 @@ export build here seconds
 status=0
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}' || status=1
 
+failed=0
 printf '%-12s %12s %10s %8s\n' target executions exec/s corpus
 for t in "${targets[@]}"; do
   log="$build/$t.log"
@@ -60,6 +61,8 @@ for t in "${targets[@]}"; do
     echo "---- $t failed; the end of its log ($log):"
     tail -40 "$log"
     status=1
+    failed=$((failed + 1))
   fi
 done
+echo "fuzz: $(( ${#targets[@]} - failed )) passed, $failed failed"
 exit $status
