@@ -1,5 +1,5 @@
 // The cupboard: feeds the dog one item per visit from the four food stocks.
-#include "activities/menu.h"
+#include "core/menu_keys.h"
 #include "core/screens.h"
 
 namespace woof {

@@ -2,7 +2,7 @@
 // auto-save switch. Reached from the pet store only.
 #include <string>
 
-#include "activities/menu.h"
+#include "core/menu_keys.h"
 #include "core/screens.h"
 
 namespace woof {

@@ -1,6 +1,6 @@
 // The pet store: food for the cupboard and toys for the play menu, one
 // purchase per key; also the way into the option changer.
-#include "activities/menu.h"
+#include "core/menu_keys.h"
 #include "core/screens.h"
 
 namespace woof {

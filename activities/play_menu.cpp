@@ -1,5 +1,5 @@
 // The play menu: the toys bought in the store, each offered while owned.
-#include "activities/menu.h"
+#include "core/menu_keys.h"
 #include "core/screens.h"
 
 namespace woof {

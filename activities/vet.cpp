@@ -1,5 +1,5 @@
 // The vet: heals the dog to full health or cures its injury, for money.
-#include "activities/menu.h"
+#include "core/menu_keys.h"
 #include "core/screens.h"
 
 namespace woof {

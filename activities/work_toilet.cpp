@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "activities/menu.h"
+#include "core/menu_keys.h"
 #include "core/screens.h"
 
 namespace woof {

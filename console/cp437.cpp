@@ -45,9 +45,7 @@ constexpr std::array<char32_t, 256> kTable = {
 
 char32_t cp437ToUnicode(uint8_t code) { return kTable[code]; }
 
-std::string cp437ToUtf8(uint8_t code) {
-  char32_t c = code == 0 ? U' ' : kTable[code];
-  std::string out;
+void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -58,6 +56,11 @@ std::string cp437ToUtf8(uint8_t code) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+std::string cp437ToUtf8(uint8_t code) {
+  std::string out;
+  appendUtf8(out, code == 0 ? U' ' : kTable[code]);
   return out;
 }
 

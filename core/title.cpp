@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/menu_keys.h"
 #include "core/screens.h"
 
 namespace woof {
@@ -13,12 +14,6 @@ constexpr const char* kTitleBox[] = {
     "*   Ver 1.5.6   *",
     "*****************",
 };
-
-std::string lowerCase(std::string key) {
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return key;
-}
 
 }  // namespace
 
@@ -47,9 +42,7 @@ Screen titleScreen(Game& g) {
   c.moveCursor(35, 5);
   c.printText("(N)ew Game (L)oad Game (C)redits (Q)uit", Form::LineBreak);
   for (;;) {
-    std::string key;
-    while (key.empty()) key = c.pollKey();
-    key = lowerCase(key);
+    const std::string key = lowerKey(waitKey(c));
     if (key == "n") return Screen::NewPetWizard;
     if (key == "l") return Screen::LoadGame;
     if (key == "c") {

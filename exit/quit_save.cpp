@@ -1,5 +1,5 @@
 // The quit and save menus reached from the main loop.
-#include "activities/menu.h"
+#include "core/menu_keys.h"
 #include "core/screens.h"
 #include "pet/savefile.h"
 

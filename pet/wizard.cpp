@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/portrait.h"
+#include "core/menu_keys.h"
 #include "core/screens.h"
 #include "pet/file_name.h"
 #include "pet/password.h"
@@ -23,27 +24,10 @@ constexpr std::array<Choice, 5> kCoats = {
 constexpr std::array<Choice, 5> kEyes = {
     {{"Dark Blue", 1}, {"Light Blue", 3}, {"Red", 4}, {"Black", 0}, {"Brown", 6}}};
 
-std::string waitForKey(Console& c) {
-  std::string key;
-  do key = c.pollKey();
-  while (key.empty());
-  return key;
-}
-
 // The menu choice a key picks among `count`: 0 for none.
 int choiceOf(const std::string& key, int count) {
   if (key.size() != 1 || key[0] < '1' || key[0] >= '1' + count) return 0;
   return key[0] - '0';
-}
-
-// Case is folded on plain letters only, so an extended key stays unlike any
-// one-letter answer.
-std::string asciiCase(std::string key, bool upper) {
-  for (char& ch : key) {
-    if (upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (!upper && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return key;
 }
 
 std::string_view trimSpaces(std::string_view s) {
@@ -68,7 +52,7 @@ bool askLooks(Game& g) {
   c.printText("Type of Dog: (1)Westie", Form::LineBreak);
   c.printText("             (2)Labrador", Form::LineBreak);
   c.printText("             (3)German Shepard", Form::LineBreak);
-  const int breed = choiceOf(waitForKey(c), 3);
+  const int breed = choiceOf(waitKey(c), 3);
   if (breed == 0) return false;
   g.breed = kBreeds[breed - 1];
   // The choice is shown again in green over its own menu word.
@@ -83,7 +67,7 @@ bool askLooks(Game& g) {
   c.printText("                      (3)Blonde", Form::LineBreak);
   c.printText("                      (4)Purple", Form::LineBreak);
   c.printText("                      (5)Brown", Form::LineBreak);
-  const int coat = choiceOf(waitForKey(c), 5);
+  const int coat = choiceOf(waitKey(c), 5);
   if (coat == 0) return false;
   c.moveCursor(4 + coat, 26);
   c.setColour(2);
@@ -96,7 +80,7 @@ bool askLooks(Game& g) {
   c.printText("Eye Colour: (1)Dark Blue (4)Black", Form::LineBreak);
   c.printText("            (2)Light Blue(5)Brown", Form::LineBreak);
   c.printText("            (3)Red", Form::LineBreak);
-  const int eyes = choiceOf(waitForKey(c), 5);
+  const int eyes = choiceOf(waitKey(c), 5);
   if (eyes == 0) return false;
   g.eyecolour = kEyes[eyes - 1].word;
   g.Player.eyes = kEyes[eyes - 1].code;
@@ -123,7 +107,7 @@ bool askName(Game& g) {
   g.savefile.assign(g.Player.name.data(), g.Player.name.size());
 
   c.printText("Is it a male or female (M/F)", Form::LineBreak);
-  const std::string sex = asciiCase(waitForKey(c), true);
+  const std::string sex = upperKey(waitKey(c));
   if (sex == "M")
     g.sex = "Male";
   else if (sex == "F")
@@ -134,7 +118,7 @@ bool askName(Game& g) {
   c.printText("Do you want AutoSave", Form::Semicolon);
   c.printText("\xB8", Form::Semicolon);
   c.printText(" to be on(Y/N). This makes the game automatically save.", Form::LineBreak);
-  const std::string autosave = asciiCase(waitForKey(c), false);
+  const std::string autosave = lowerKey(waitKey(c));
   if (autosave == "y")
     g.Player.autosave = 1;
   else if (autosave == "n")
@@ -177,7 +161,7 @@ std::string confirm(Game& g) {
 
   c.moveCursor(23);
   c.printText("Y/N", Form::LineBreak);
-  return asciiCase(waitForKey(c), false);
+  return lowerKey(waitKey(c));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The key wait every menu of the activities and exit screens shares.
+// The key wait and case folding every menu of the game shares.
 #include <string>
 
 #include "console/console.h"
@@ -20,6 +20,12 @@ inline std::string waitKey(Console& c) {
 inline std::string lowerKey(std::string key) {
   for (char& ch : key)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return key;
+}
+
+inline std::string upperKey(std::string key) {
+  for (char& ch : key)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   return key;
 }
 
