@@ -10,7 +10,12 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox
+  emscripten dpkg-dev python3 chromium
 )
+# The browser tests' driver comes from npm; a node of another origin
+# brings its own npm, so Debian's is needed only where there is none.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -105,19 +105,7 @@ void AudioOut::play(const SoundEvent& event, double now_ms) {
   }
   silent_since_ms_ = -1;
   SDL_LockAudioDevice(device_);
-  const double position = synth_->positionMs();
-  // An idle synth takes "now" as the next sample it renders; while it plays,
-  // the mapping stays, so queued notes keep their exact spacing, unless an
-  // event would start in the past: then everything from it on moves later.
-  // (A little later than the next sample, so the fade-in fits before it.)
-  if (synth_->busyUntilMs() <= position) offset_ms_ = position + SquareSynth::kFadeMs - now_ms;
-  SoundEvent e = event;
-  e.start_ms += offset_ms_;
-  if (e.start_ms < position) {
-    offset_ms_ += position - e.start_ms;
-    e.start_ms = position;
-  }
-  synth_->add(e);
+  scheduleOnClock(*synth_, event, now_ms, offset_ms_);
   SDL_UnlockAudioDevice(device_);
 }
 

@@ -118,4 +118,21 @@ std::vector<float> renderSound(const std::vector<SoundEvent>& events, int sample
   return out;
 }
 
+void scheduleOnClock(SquareSynth& synth, const SoundEvent& event, double now_ms,
+                     double& offset_ms) {
+  const double position = synth.positionMs();
+  // An idle synth takes "now" as the next sample it renders; while it plays,
+  // the mapping stays, so queued notes keep their exact spacing, unless an
+  // event would start in the past: then everything from it on moves later.
+  // (A little later than the next sample, so the fade-in fits before it.)
+  if (synth.busyUntilMs() <= position) offset_ms = position + SquareSynth::kFadeMs - now_ms;
+  SoundEvent e = event;
+  e.start_ms += offset_ms;
+  if (e.start_ms < position) {
+    offset_ms += position - e.start_ms;
+    e.start_ms = position;
+  }
+  synth.add(e);
+}
+
 }  // namespace woof

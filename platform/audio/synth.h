@@ -62,6 +62,12 @@ class SquareSynth {
   double level_ = 0;  // envelope 0..1
 };
 
+// Schedules an event whose times are on the game clock (`now_ms` is the
+// game clock now), with synth timeline = game clock + `offset_ms`, a mapping
+// kept from call to call by the caller.
+void scheduleOnClock(SquareSynth& synth, const SoundEvent& event, double now_ms,
+                     double& offset_ms);
+
 // Renders events (times on the synth timeline) from 0 ms until `until_ms`,
 // or until the last one has ended and faded when `until_ms` is negative.
 std::vector<float> renderSound(const std::vector<SoundEvent>& events, int sample_rate,
