@@ -4,12 +4,17 @@
 #   scripts/web.sh            build
 #   scripts/web.sh --serve    build, then serve it on http://localhost:PORT/
 #                             (PORT 8080 unless given: --serve 9000)
+#   scripts/web.sh --prepare-tests
+#                             build, and install the browser tests' driver
+#                             (npm ci in tests/web)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 serve=""
+prepare=""
 port=8080
 case "${1:-}" in
   "") ;;
+  --prepare-tests) prepare=1 ;;
   --serve)
     serve=1
     if [ -n "${2:-}" ]; then
@@ -46,6 +51,14 @@ build="$here/build/web-cmake"
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF \
   -DWOOF_WEB_SOURCES="$src" -DWOOF_WEB_OUT="$here/build/web" >/dev/null
 cmake --build "$build" -j"${WOOF_JOBS:-4}"
+
+if [ -n "$prepare" ]; then
+  tests="$here/tests/web"
+  if [ ! -f "$tests/node_modules/.package-lock.json" ] ||
+     [ "$tests/package-lock.json" -nt "$tests/node_modules/.package-lock.json" ]; then
+    (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi
 
 if [ -n "$serve" ]; then
   echo "Serving the game on http://localhost:$port/ (Ctrl+C stops)"

@@ -267,18 +267,29 @@ Module.woof = (function () {
   // file (".NAME.password", or without the dot, which browsers may drop on
   // download) beside its dog's file.
   const kMaxUpload = 65536;
+  // Asks the game's own name rules (ccall would wait for the sleeping game).
+  function isSaveName(name) {
+    const n = lengthBytesUTF8(name) + 1;
+    const p = _malloc(n);
+    try {
+      stringToUTF8(name, p, n);
+      return _woof_is_save_name(p) !== 0;
+    } finally {
+      _free(p);
+    }
+  }
   async function upload(files) {
     const done = [];
     for (const f of files) {
       let name = f.name, target;
       const pw = /^[._]?(.+)\.password$/.exec(name);
       if (pw) {
-        if (!Module.ccall('woof_is_save_name', 'number', ['string'], [pw[1]])) {
+        if (!isSaveName(pw[1])) {
           message('"' + name + '" is not the password file of a dog: nothing was stored.');
           return;
         }
         target = '.' + pw[1] + '.password';
-      } else if (Module.ccall('woof_is_save_name', 'number', ['string'], [name])) {
+      } else if (isSaveName(name)) {
         target = name;
       } else {
         message('"' + name + '" is not the name of a save file (a dog\'s name in capitals, ' +
