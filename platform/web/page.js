@@ -39,8 +39,17 @@ Module.woof = (function () {
   // kind 0: a typed character (Unicode); 1: a key's character code;
   // 2: an extended key's scan code; 3: Shift, Ctrl or Alt alone.
   const keys = [];
+  let keyCountAt = 0;
+  const shareCount = () => { if (keyCountAt) HEAP32[keyCountAt >> 2] = keys.length; };
+  function shareKeyCount(address) { keyCountAt = address; shareCount(); }
+  function takeKey() {
+    const k = keys.shift();
+    shareCount();
+    return k;
+  }
   function push(kind, code) {
     keys.push({ kind: kind, code: code, time: now() });
+    shareCount();
     audio.allow();
     if (waker) waker();
   }
@@ -74,11 +83,21 @@ Module.woof = (function () {
     }
     if (handled) e.preventDefault();
   });
+  // The field holds one selected invisible character that typing replaces:
+  // a selection has no blinking caret, which would redraw the page twice a
+  // second while the dog sleeps.
+  const kFiller = '\u200b';
+  function fill() {
+    typing.value = kFiller;
+    typing.select();
+  }
   function takeTyped() {
     const text = typing.value;
-    typing.value = '';
-    for (const ch of text) if (ch !== '\n' && ch !== '\r') push(0, ch.codePointAt(0));
+    fill();
+    for (const ch of text) if (ch !== kFiller && ch !== '\n' && ch !== '\r') push(0, ch.codePointAt(0));
   }
+  typing.addEventListener('focus', fill);
+  typing.addEventListener('pointerup', fill);
   typing.addEventListener('input', (e) => { if (!e.isComposing) takeTyped(); });
   typing.addEventListener('compositionend', takeTyped);
   // A tap or click on the picture brings up the keyboard (on a phone, the
@@ -156,6 +175,7 @@ Module.woof = (function () {
   // (or a script processor where there is none). The output is suspended
   // after a while of silence, so a quiet game costs the audio thread nothing.
   const audio = (function () {
+    const kSuspendAfterMs = 3000;
     let ac = null, node = null, ready = false, allowed = false, endTime = 0, idleTimer = 0;
     const fallbackQueue = [];
     let fallbackOffset = 0;
@@ -163,8 +183,12 @@ Module.woof = (function () {
       const AC = window.AudioContext || window.webkitAudioContext;
       if (!AC) return;
       ac = new AC();
-      ac.onstatechange = () => { if (ac.state === 'running') allowed = true; };
-      if (ac.state === 'running') allowed = true;
+      ac.onstatechange = () => {
+        if (ac.state !== 'running') return;
+        allowed = true;
+        suspendWhenSilent();
+      };
+      if (ac.state === 'running') { allowed = true; suspendWhenSilent(); }
       try {
         if (!ac.audioWorklet) throw new Error('no worklet');
         await ac.audioWorklet.addModule('audio_worklet.js');
@@ -189,6 +213,14 @@ Module.woof = (function () {
       node.connect(ac.destination);
       ready = true;
     }
+    // Checked again whenever something is queued.
+    function suspendWhenSilent() {
+      clearTimeout(idleTimer);
+      idleTimer = setTimeout(() => {
+        if (ac.currentTime >= endTime) ac.suspend().catch(() => {});
+        else suspendWhenSilent();
+      }, Math.max(0, endTime - ac.currentTime) * 1000 + kSuspendAfterMs);
+    }
     open();
     return {
       // Browsers let sound start only after the player did something.
@@ -203,10 +235,7 @@ Module.woof = (function () {
         endTime = Math.max(endTime, ac.currentTime) + samples.length / ac.sampleRate;
         if (node.port) node.port.postMessage(samples, [samples.buffer]);
         else fallbackQueue.push(samples);
-        clearTimeout(idleTimer);
-        idleTimer = setTimeout(() => {
-          if (ac.currentTime >= endTime) ac.suspend().catch(() => {});
-        }, (endTime - ac.currentTime) * 1000 + 3000);
+        suspendWhenSilent();
       },
     };
   })();
@@ -336,7 +365,7 @@ Module.woof = (function () {
   layout();
 
   return {
-    now, keys, wait, show, audio, storeDogs,
+    now, keys, takeKey, shareKeyCount, wait, show, audio, storeDogs,
     ended() {
       document.title = 'Woofingtale + (the game has ended)';
       $('again').style.display = 'block';

@@ -11,10 +11,12 @@
 // The page's side of the seam; page.js defines Module.woof.
 // clang-format off
 EM_JS(double, js_now, (), { return Module.woof.now(); });
-EM_JS(int, js_key_count, (), { return Module.woof.keys.length; });
+// The page keeps the number of waiting keys in *count, so that a poll can
+// look without calling out.
+EM_JS(void, js_share_key_count, (int* count), { Module.woof.shareKeyCount(count); });
 // -1 when no key waits; else kind * 2^21 + code, its time in *time_ms.
 EM_JS(int, js_take_key, (double* time_ms), {
-  var k = Module.woof.keys.shift();
+  var k = Module.woof.takeKey();
   if (!k) return -1;
   HEAPF64[time_ms >> 3] = k.time;
   return k.kind * 2097152 + k.code;
@@ -37,18 +39,24 @@ namespace woof {
 
 namespace {
 
+// More than the longest tune queues at once.
+constexpr std::size_t kMaxHeld = 256;
+
 // The kinds page.js gives its keys.
 enum JsKind { kText = 0, kChar = 1, kExtended = 2, kModifier = 3 };
 
 }  // namespace
 
-WebFrontend::WebFrontend() { poll_ms_ = js_now(); }
+WebFrontend::WebFrontend() {
+  poll_ms_ = js_now();
+  js_share_key_count(const_cast<int*>(&key_count_));
+}
 
 double WebFrontend::nowMs() { return js_now(); }
 
 bool WebFrontend::takeKeyEvent(KeyEvent& out) {
   flushFrame();
-  for (;;) {
+  while (keyWaiting()) {
     double time_ms = 0;
     const int k = js_take_key(&time_ms);
     if (k < 0) return false;
@@ -72,23 +80,31 @@ bool WebFrontend::takeKeyEvent(KeyEvent& out) {
     out.code = static_cast<uint8_t>(code);
     return true;
   }
+  return false;
 }
 
 void WebFrontend::polled(bool found_key) {
+  // The clock is read once per run of polls: each read is a call out of
+  // the game's code, dearer than the poll itself.
+  if (polling_) {
+    poll_ms_ += kPollCostMs;
+    if (!found_key && ++unclocked_polls_ < kPollsPerClockRead) return;
+  } else {
+    poll_ms_ = std::max(poll_ms_, js_now()) + kPollCostMs;
+  }
+  unclocked_polls_ = 0;
   const double now = js_now();
   // Coming back to the polls from elsewhere: what passed meanwhile was not
   // polling time. Within the polls, a late wake is made up.
-  if (!polling_) poll_ms_ = std::max(poll_ms_, now);
   polling_ = true;
-  poll_ms_ += kPollCostMs;
   const double ahead = poll_ms_ - now;
   // A key found goes to the game at once; the polls' lead is slept off later.
-  if (found_key || ahead < 10.0) return;
+  if (found_key || ahead < kSleepAheadMs) return;
   sleep(std::min(ahead, wakeWithinMs()), true);
 }
 
 uint64_t WebFrontend::quietPolls() {
-  if (js_key_count() > 0) return 0;
+  if (keyWaiting()) return 0;
   const double now = js_now();
   if (!polling_) {
     poll_ms_ = std::max(poll_ms_, now);
@@ -105,7 +121,7 @@ void WebFrontend::polledQuietly(uint64_t n) {
   poll_ms_ += static_cast<double>(n) * kPollCostMs;
   for (;;) {
     const double ahead = poll_ms_ - js_now();
-    if (ahead < 1.0 || js_key_count() > 0) return;
+    if (ahead < 1.0 || keyWaiting()) return;
     sleep(std::min(ahead, wakeWithinMs()), true);
   }
 }
@@ -114,7 +130,7 @@ void WebFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) 
   polling_ = false;
   for (;;) {
     flushFrame();
-    if (until_key && js_key_count() > 0) return;
+    if (until_key && keyWaiting()) return;
     const double now = js_now();
     if (now >= deadline_ms) return;
     sleep(std::min(deadline_ms - now, wakeWithinMs()), until_key);
@@ -137,7 +153,13 @@ double WebFrontend::wakeWithinMs() const {
 
 void WebFrontend::sound(const SoundEvent& event) {
   const int rate = js_audio_rate();
-  if (rate <= 0) return;  // no sound yet: the browser waits for a key or tap
+  if (rate <= 0) {
+    // No sound yet: the browser waits for a key or a tap.
+    const double now = js_now();
+    std::erase_if(held_, [now](const SoundEvent& e) { return e.start_ms < now; });
+    if (held_.size() < kMaxHeld) held_.push_back(event);
+    return;
+  }
   if (!synth_ || synth_->sampleRate() != rate) {
     synth_ = std::make_unique<SquareSynth>(rate);
     audio_offset_ms_ = 0;
@@ -148,6 +170,13 @@ void WebFrontend::sound(const SoundEvent& event) {
 }
 
 bool WebFrontend::feedAudio() {
+  if (!held_.empty() && js_audio_rate() > 0) {
+    std::vector<SoundEvent> held;
+    held.swap(held_);
+    const double now = js_now();
+    for (const SoundEvent& e : held)
+      if (e.start_ms >= now) sound(e);
+  }
   if (!synth_ || synth_->idle()) return false;
   const int rate = synth_->sampleRate();
   double queued = js_audio_queued_ms();

@@ -22,6 +22,10 @@ class WebFrontend : public Frontend {
   static constexpr double kAudioChunkMs = 30.0;
   // The longest run of idle polls passed in one sleep (see quietPolls).
   static constexpr double kQuietSpanMs = 1000.0;
+  // Polls sleep once they are this far ahead of the clock: a few wakes a
+  // second in a menu, and a key still wakes the sleep at once.
+  static constexpr double kSleepAheadMs = 50.0;
+  static constexpr int kPollsPerClockRead = 100;
 
   WebFrontend();
 
@@ -62,8 +66,16 @@ class WebFrontend : public Frontend {
   // spent elsewhere (a pause, a typed line) is not polling time.
   double poll_ms_ = 0;
   bool polling_ = false;
+  int unclocked_polls_ = 0;
+
+  bool keyWaiting() const { return key_count_ > 0; }
+  // Written by the page whenever its key queue changes.
+  volatile int key_count_ = 0;
 
   std::unique_ptr<SquareSynth> synth_;
+  // Sounds made before the browser let the page play any: those still to
+  // come play once it does (the title tune after the first key).
+  std::vector<SoundEvent> held_;
   double audio_offset_ms_ = 0;  // synth timeline = game clock + offset
   std::vector<float> chunk_;
 };
