@@ -212,8 +212,19 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
     chafa_canvas_config_set_fg_color(config.get(), 0xffffff);
     chafa_canvas_config_set_bg_color(config.get(), 0x000000);
   }
+  // Scaled by nearest pixel to the 8x8 pixels chafa gives each cell, so a
+  // one-pixel line stays one colour instead of smearing into its
+  // neighbours.
+  const int sw = columns * 8, sh = rows * 8;
+  std::vector<uint8_t> scaled(static_cast<std::size_t>(sw) * sh * 3);
+  for (int y = 0; y < sh; ++y) {
+    const int from_y = y * H / sh;
+    for (int x = 0; x < sw; ++x)
+      std::copy_n(&rgb[(static_cast<std::size_t>(from_y) * W + x * W / sw) * 3], 3,
+                  &scaled[(static_cast<std::size_t>(y) * sw + x) * 3]);
+  }
   std::unique_ptr<ChafaCanvas, ChafaDeleter> canvas(chafa_canvas_new(config.get()));
-  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), W, H, W * 3);
+  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, scaled.data(), sw, sh, sw * 3);
 
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < columns; ++col) {

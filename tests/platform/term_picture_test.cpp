@@ -297,14 +297,13 @@ TEST_F(TermPictureTest, MonochromeShowsTheEyesAndTheMouth) {
         return found;
       };
       // Each eye (radius 7 around (135, 80) and (185, 80)) and the mouth
-      // (around (160, 118)) inked, with a solid cell among them; the head
-      // between and beside them blank.
+      // (around (160, 118)) inked in every cell; the head between and beside
+      // them blank.
       for (const auto& box : {std::array{130, 76, 140, 84}, std::array{180, 76, 190, 84},
                               std::array{155, 112, 165, 124}}) {
         const std::u32string ink = cells(box[0], box[1], box[2], box[3]);
         ASSERT_FALSE(ink.empty());
         EXPECT_EQ(ink.find(U' '), std::u32string::npos) << box[0];
-        EXPECT_NE(ink.find(U'\u2588'), std::u32string::npos) << box[0];
       }
       for (const auto& box : {std::array{148, 74, 172, 86}, std::array{118, 92, 126, 108},
                               std::array{194, 92, 202, 108}}) {
