@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/game.h"
+#include "pet/pet_errors.h"
 
 namespace woof {
 
