@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "core/game.h"
 #include "core/screens.h"
+#include "pet/file_system.h"
 #include "platform/common/frontend_closed.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/terminal/terminal_frontend.h"
@@ -28,7 +29,8 @@ int playInWindow() {
     return 1;
   }
   Console console(*fe);
-  Game game(console);
+  PosixFileSystem files;  // the current directory
+  Game game(console, files);
   try {
     runGame(game);
   } catch (const FrontendClosed&) {
@@ -57,7 +59,8 @@ int runInTerminal() {
       return 1;
     }
     Console console(*fe);
-    Game game(console);
+    PosixFileSystem files;  // the current directory
+    Game game(console, files);
     try {
       runGame(game);
     } catch (const FrontendClosed& closed) {
