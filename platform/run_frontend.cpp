@@ -20,7 +20,9 @@ namespace woof {
 
 namespace {
 
-int playInWindow() {
+int playInWindow(const std::string& dogs_dir) {
+  PosixFileSystem dogs(dogs_dir.empty() ? "." : dogs_dir);
+  UseFileSystem use_dogs(dogs);
   std::unique_ptr<SdlFrontend> fe;
   try {
     fe = std::make_unique<SdlFrontend>();
@@ -42,15 +44,17 @@ int playInWindow() {
 
 }  // namespace
 
-int runInWindow() {
-  const int status = playInWindow();
+int runInWindow(const std::string& dogs_dir) {
+  const int status = playInWindow(dogs_dir);
   SDL_Quit();  // also lets go of the desktop bus SDL talked to
   return status;
 }
 
-int runInTerminal() {
+int runInTerminal(const std::string& dogs_dir) {
   int stop_signal = 0;
   {
+    PosixFileSystem dogs(dogs_dir.empty() ? "." : dogs_dir);
+    UseFileSystem use_dogs(dogs);
     std::unique_ptr<TerminalFrontend> fe;
     try {
       fe = std::make_unique<TerminalFrontend>();
@@ -80,9 +84,9 @@ int runInTerminal() {
   return 0;
 }
 
-int runOnBestFrontend() {
-  if (SdlFrontend::displayAvailable()) return runInWindow();
-  if (TerminalFrontend::terminalAvailable()) return runInTerminal();
+int runOnBestFrontend(const std::string& dogs_dir) {
+  if (SdlFrontend::displayAvailable()) return runInWindow(dogs_dir);
+  if (TerminalFrontend::terminalAvailable()) return runInTerminal(dogs_dir);
   return -1;
 }
 

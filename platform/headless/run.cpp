@@ -70,6 +70,8 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     }
   }
 
+  PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
+  UseFileSystem use_dogs(dogs);
   HeadlessFrontend frontend(std::move(items));
   Console console(frontend);
   PosixFileSystem files;  // the current directory
