@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "core/screens.h"
 #include "core/state_json.h"
+#include "pet/file_system.h"
 #include "platform/headless/headless.h"
 
 namespace woof {
@@ -69,9 +70,12 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     }
   }
 
+  PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
+  UseFileSystem use_dogs(dogs);
   HeadlessFrontend frontend(std::move(items));
   Console console(frontend);
-  Game game(console);
+  PosixFileSystem files;  // the current directory
+  Game game(console, files);
   frontend.attach(console);
   frontend.setOutDir(options.out_dir);
   frontend.setStateSource([&game] { return stateJson(game); });
