@@ -23,13 +23,13 @@ Screen titleScreen(Game& g) {
   g.daylength = kDayLength;
   c.clearScreen();
   c.setTextScreen(80, 25);
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.moveCursor(12, 27);
   c.printText("Tollerbyworks Presents...", Form::LineBreak);
   c.pause(2);
   c.playTune("MBT220o1CBACBAo2CBAo5CCBBAAo6AA");
   c.setTextScreen(40, 50);
-  for (int colour = 1; colour <= 4; ++colour) {
+  for (const Colour colour : {Colour::Blue, Colour::Green, Colour::Cyan, Colour::Red}) {
     c.setColour(colour);
     int row = 18;
     for (const char* line : kTitleBox) {
@@ -38,7 +38,7 @@ Screen titleScreen(Game& g) {
     }
     c.pause(1);
   }
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.moveCursor(35, 5);
   c.printText("(N)ew Game (L)oad Game (C)redits (Q)uit", Form::LineBreak);
   for (;;) {

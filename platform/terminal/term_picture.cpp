@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "console/codes.h"
 #include "console/cp437.h"
 #include "console/palette.h"
 
@@ -86,7 +87,7 @@ void layoutText(const Console& c, const TermView& view, int& top, TermPicture& o
       const Cell& cell = c.cell(top + r + 1, col);
       TermCell& t = out.cells[r * out.width + (col - 1)];
       t.ch = cell.ch == 0 ? U' ' : cp437ToUnicode(cell.ch);
-      t.fg = static_cast<uint8_t>(cell.colour & 15);  // 16-31: the same colours blinking
+      t.fg = static_cast<uint8_t>(colourCode(steadyColour(cell.colour)));  // 16-31 blink
     }
   }
 }
