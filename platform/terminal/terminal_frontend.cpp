@@ -152,7 +152,9 @@ TerminalFrontend::TerminalFrontend() {
   meta(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   // Where the cursor cannot be hidden (a vt100) it waits in the corner.
-  cursor_hidden_ = curs_set(0) != ERR;
+  // (curs_set does not fail there: it tells the capability's absence.)
+  char* civis = tigetstr(const_cast<char*>("civis"));
+  cursor_hidden_ = curs_set(0) != ERR && civis != nullptr && civis != reinterpret_cast<char*>(-1);
   setupColours();
   // The pictures are drawn on this thread; the game has no other.
   chafa_set_n_threads(1);
