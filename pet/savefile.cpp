@@ -67,7 +67,7 @@ class Fd {
   ~Fd() {
     try {
       if (fd_ >= 0) fs_.close(fd_);
-    } catch (const SimulatedCrash&) {
+    } catch (...) {
     }
   }
   Fd(const Fd&) = delete;
@@ -140,7 +140,7 @@ class Replacement {
     try {
       if (fd_ >= 0) fs_.close(fd_);
       if (created_ && !committed_) fs_.unlink(temp_);
-    } catch (const SimulatedCrash&) {
+    } catch (...) {
     }
   }
   Replacement(const Replacement&) = delete;
@@ -237,7 +237,7 @@ std::string passwordFilePath(const std::string& save_path) {
 }
 
 void savePet(Game& g) {
-  FileSystem& fs = fileSystem();
+  FileSystem& fs = g.files;
   const Target t = targetFor(g.savefile);
   checkDirectory(fs, t);
 
@@ -282,7 +282,7 @@ void savePet(Game& g) {
 }
 
 void loadPet(Game& g) {
-  FileSystem& fs = fileSystem();
+  FileSystem& fs = g.files;
   const Target t = targetFor(g.savefile);
   checkDirectory(fs, t);
   Fd f(fs, fs.open(t.path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
@@ -294,8 +294,7 @@ void loadPet(Game& g) {
   g.Player = decodePet(image, n);
 }
 
-std::optional<std::string> readPasswordHash(std::string_view savefile) {
-  FileSystem& fs = fileSystem();
+std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile) {
   const Target t = targetFor(savefile);
   Fd f(fs, fs.open(t.beside(passwordName(t)), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
   if (f.get() == -ENOENT) return std::nullopt;

@@ -22,7 +22,6 @@ namespace {
 
 int playInWindow(const std::string& dogs_dir) {
   PosixFileSystem dogs(dogs_dir.empty() ? "." : dogs_dir);
-  UseFileSystem use_dogs(dogs);
   std::unique_ptr<SdlFrontend> fe;
   try {
     fe = std::make_unique<SdlFrontend>();
@@ -31,7 +30,7 @@ int playInWindow(const std::string& dogs_dir) {
     return 1;
   }
   Console console(*fe);
-  Game game(console);
+  Game game(console, dogs);
   try {
     runGame(game);
   } catch (const FrontendClosed&) {
@@ -53,8 +52,7 @@ int runInTerminal(const std::string& dogs_dir) {
   int stop_signal = 0;
   {
     PosixFileSystem dogs(dogs_dir.empty() ? "." : dogs_dir);
-    UseFileSystem use_dogs(dogs);
-    std::unique_ptr<TerminalFrontend> fe;
+      std::unique_ptr<TerminalFrontend> fe;
     try {
       fe = std::make_unique<TerminalFrontend>();
     } catch (const std::runtime_error& e) {
@@ -62,7 +60,7 @@ int runInTerminal(const std::string& dogs_dir) {
       return 1;
     }
     Console console(*fe);
-    Game game(console);
+    Game game(console, dogs);
     try {
       runGame(game);
     } catch (const FrontendClosed& closed) {

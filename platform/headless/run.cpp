@@ -71,10 +71,9 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
   }
 
   PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
-  UseFileSystem use_dogs(dogs);
   HeadlessFrontend frontend(std::move(items));
   Console console(frontend);
-  Game game(console);
+  Game game(console, dogs);
   frontend.attach(console);
   frontend.setOutDir(options.out_dir);
   frontend.setStateSource([&game] { return stateJson(game); });
