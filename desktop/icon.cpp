@@ -20,7 +20,8 @@ constexpr int kW = Console::kPixelWidth;
 constexpr int kH = Console::kPixelHeight;
 // On a 4:3 display the 320x200 screen's pixels are 1.2 times as tall as wide.
 constexpr double kPixelAspect = (3.0 / kH) / (4.0 / kW);
-// Room left around the head, as a share of the icon's side.
+// Room left around the head, as a share of the icon's side; at least a
+// pixel, so that small icons do not touch their edges either.
 constexpr double kMargin = 0.03;
 
 struct Portrait {
@@ -75,7 +76,8 @@ RgbaImage drawIcon(int size, int16_t hair, int16_t eyes) {
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
   // A square as the display shows it, centred on the head, in source pixels.
-  const double side = std::max(right - left + 1.0, (bottom - top + 1.0) * kPixelAspect) / (1 - 2 * kMargin);
+  const double margin = std::max(kMargin, 1.0 / size);
+  const double side = std::max(right - left + 1.0, (bottom - top + 1.0) * kPixelAspect) / (1 - 2 * margin);
   const double x0 = (left + right + 1) / 2.0 - side / 2;
   const double y0 = (top + bottom + 1) / 2.0 - side / kPixelAspect / 2;
   const double step_x = side / size;
