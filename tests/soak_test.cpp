@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 #include "pet/file_system.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
+#include "tests/in_temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime (g++ ships no header for it).
@@ -255,11 +257,7 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
     std::ofstream(path) << text << "\n";
 
   // Every save of the run goes to a directory of its own.
-  const std::filesystem::path old_dir = std::filesystem::current_path();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("woof-soak-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  std::optional<test::InTempDir> dir(std::in_place, "woof-soak");
 
   HeadlessFrontend headless(parseKeyScript(text));
   PosixFileSystem files;  // the directory just entered
@@ -282,8 +280,7 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
       ended = true;
     }
   }
-  std::filesystem::current_path(old_dir);
-  std::filesystem::remove_all(dir);
+  dir.reset();
 
   std::fprintf(stderr,
                "soak: %llu keys taken, %llu program runs, %llu game overs, %llu days, %llu birthdays, "
