@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "core/game.h"
 #include "core/screens.h"
+#include "pet/file_system.h"
 #include "platform/common/frontend_closed.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/terminal/terminal_frontend.h"
@@ -19,7 +20,8 @@ namespace woof {
 
 namespace {
 
-int playInWindow() {
+int playInWindow(const std::string& dogs_dir) {
+  PosixFileSystem dogs(dogs_dir.empty() ? "." : dogs_dir);
   std::unique_ptr<SdlFrontend> fe;
   try {
     fe = std::make_unique<SdlFrontend>();
@@ -28,7 +30,7 @@ int playInWindow() {
     return 1;
   }
   Console console(*fe);
-  Game game(console);
+  Game game(console, dogs);
   try {
     runGame(game);
   } catch (const FrontendClosed&) {
@@ -40,15 +42,16 @@ int playInWindow() {
 
 }  // namespace
 
-int runInWindow() {
-  const int status = playInWindow();
+int runInWindow(const std::string& dogs_dir) {
+  const int status = playInWindow(dogs_dir);
   SDL_Quit();  // also lets go of the desktop bus SDL talked to
   return status;
 }
 
-int runInTerminal() {
+int runInTerminal(const std::string& dogs_dir) {
   int stop_signal = 0;
   {
+    PosixFileSystem dogs(dogs_dir.empty() ? "." : dogs_dir);
     std::unique_ptr<TerminalFrontend> fe;
     try {
       fe = std::make_unique<TerminalFrontend>();
@@ -57,7 +60,7 @@ int runInTerminal() {
       return 1;
     }
     Console console(*fe);
-    Game game(console);
+    Game game(console, dogs);
     try {
       runGame(game);
     } catch (const FrontendClosed& closed) {
@@ -77,9 +80,9 @@ int runInTerminal() {
   return 0;
 }
 
-int runOnBestFrontend() {
-  if (SdlFrontend::displayAvailable()) return runInWindow();
-  if (TerminalFrontend::terminalAvailable()) return runInTerminal();
+int runOnBestFrontend(const std::string& dogs_dir) {
+  if (SdlFrontend::displayAvailable()) return runInWindow(dogs_dir);
+  if (TerminalFrontend::terminalAvailable()) return runInTerminal(dogs_dir);
   return -1;
 }
 

@@ -19,11 +19,15 @@
 #include <vector>
 
 #include "pet/file_system.h"
+#include "tests/faulty_file_system.h"
 #include "pet/savefile.h"
 #include "tests/harness.h"
+#include "tests/in_temp_dir.h"
 
 namespace woof {
 namespace {
+
+using test::FsCall;
 
 // Forwards to another file system, records every call, and makes the call
 // with index `fail_at` fail with `error` (a close still releases its
@@ -123,16 +127,7 @@ using Bytes = std::vector<uint8_t>;
 
 class SaveFaults : public ::testing::Test {
  protected:
-  SaveFaults() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "woof-faults-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    real_ = std::make_unique<PosixFileSystem>(dir_);
-  }
-  ~SaveFaults() override {
-    real_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  SaveFaults() : dir_(tmp_.path().string()), real_(std::make_unique<PosixFileSystem>(dir_)) {}
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   Bytes bytes(const std::string& name) const {
@@ -170,15 +165,15 @@ class SaveFaults : public ::testing::Test {
 
   // Runs the save menu's "save and return" with the file system in place.
   Outcome saveThroughMenu(FileSystem& fs, const std::string& password) {
-    test::Harness h("1");
+    test::Harness h("1", fs);
     prepare(h.game, password);
-    UseFileSystem use(fs);
     const int status = h.run(Screen::SaveMenu);
     // Saved: the script ends in the main loop; failed: the handler ends the
     // program.
     return {status == 3 && h.console.mode() == Mode::Graphics, h.screen()};
   }
 
+  test::TempDir tmp_{"woof-faults"};  // outlives the file system that works in it
   std::string dir_;
   std::unique_ptr<PosixFileSystem> real_;
 };

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -26,8 +27,10 @@
 #include "console/screen_text.h"
 #include "core/game.h"
 #include "core/screens.h"
+#include "pet/file_system.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
+#include "tests/in_temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime (g++ ships no header for it).
@@ -254,20 +257,17 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
     std::ofstream(path) << text << "\n";
 
   // Every save of the run goes to a directory of its own.
-  const std::filesystem::path old_dir = std::filesystem::current_path();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("woof-soak-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  std::optional<test::InTempDir> dir(std::in_place, "woof-soak");
 
   HeadlessFrontend headless(parseKeyScript(text));
+  PosixFileSystem files;  // the directory just entered
   Watch watch(headless, std::max<uint64_t>(keys / 50, 1000));
   uint64_t runs = 0, game_overs = 0;
   bool ended = false;
   while (!ended) {
     // One start of the program: a fresh console and game, the same files.
     Console console(watch);
-    Game game(console);
+    Game game(console, files);
     watch.attach(game);
     ++runs;
     try {
@@ -280,8 +280,7 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
       ended = true;
     }
   }
-  std::filesystem::current_path(old_dir);
-  std::filesystem::remove_all(dir);
+  dir.reset();
 
   std::fprintf(stderr,
                "soak: %llu keys taken, %llu program runs, %llu game overs, %llu days, %llu birthdays, "

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "core/screens.h"
 #include "core/state_json.h"
+#include "pet/file_system.h"
 #include "platform/headless/headless.h"
 
 namespace woof {
@@ -69,9 +70,10 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     }
   }
 
+  PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
   HeadlessFrontend frontend(std::move(items));
   Console console(frontend);
-  Game game(console);
+  Game game(console, dogs);
   frontend.attach(console);
   frontend.setOutDir(options.out_dir);
   frontend.setStateSource([&game] { return stateJson(game); });

@@ -10,6 +10,7 @@ struct HeadlessOptions {
   std::optional<std::string> keys;       // the key script itself
   std::optional<std::string> keys_file;  // or a file holding it
   std::string out_dir;                   // empty: write nothing
+  std::string dogs_dir;                  // a folder that is there; empty: the current one
 };
 
 // Runs the game from its title to the end or until the script is used up.
