@@ -138,6 +138,12 @@ TEST(QuietPolls, RunsMatchPollByPoll) {
       // A starving dog: warnings beep with pauses between them each day.
       "n253Hungry{enter}fn{enter}y{wait 300}{snap t300}{wait 0.7}{snap beeps}"
       "{polls 1234567}x{wait 2.25}{snap after}{polls 99999999}x",
+      // Long waits in every screen that waits for a key: the title, the
+      // wizard's menus, an activity's menu, the credits and a pause.
+      "{wait 100}{snap title}{polls 7777}n{wait 61.25}1{polls 400001}2{wait 0.3}1Rex{enter}"
+      "m{wait 45}n{enter}{polls 3}y{wait 12}1{wait 99.99995}{snap cupboard}9{wait 33}x",
+      "c{wait 5.5}x{wait 2.00005}{snap credits}{polls 50000}y{wait 200}q",
+      kNewDog + "7{wait 77.7}{snap quit}x{wait 1.23}{snap menu}3{polls 123457}{esc}{wait 20}x",
       // Scripts that end on a trailing wait or poll count.
       kNewDog + "{wait 33.3}",
       kNewDog + "{polls 123456}",
