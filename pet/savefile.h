@@ -12,6 +12,7 @@
 
 #include "core/game.h"
 #include "pet/file_system.h"
+#include "pet/pet_errors.h"
 
 namespace woof {
 

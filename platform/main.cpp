@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/version.h"
 #include "platform/common/dogs_folder.h"
 #include "platform/headless/run.h"
 #include "platform/run_frontend.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) try {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--version" && !has_value) {
-      std::puts("Woofingtale + 1.5.6");
+      std::cout << "Woofingtale + " << woof::kVersion << "\n";
       return 0;
     } else if (arg == "--headless" && !has_value) {
       headless = true;

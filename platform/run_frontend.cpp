@@ -52,7 +52,7 @@ int runInTerminal(const std::string& dogs_dir) {
   int stop_signal = 0;
   {
     PosixFileSystem dogs(dogs_dir.empty() ? "." : dogs_dir);
-      std::unique_ptr<TerminalFrontend> fe;
+    std::unique_ptr<TerminalFrontend> fe;
     try {
       fe = std::make_unique<TerminalFrontend>();
     } catch (const std::runtime_error& e) {
