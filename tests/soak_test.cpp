@@ -189,7 +189,7 @@ class Watch : public Frontend {
     last_age_ = g.Player.age;
   }
 
-  double nowMs() override { return inner_.nowMs(); }
+  Micros nowUs() override { return inner_.nowUs(); }
   bool takeKeyEvent(KeyEvent& out) override {
     if (!inner_.takeKeyEvent(out)) return false;
     ++keys_;
@@ -202,14 +202,14 @@ class Watch : public Frontend {
     return true;
   }
   void polled(bool found_key) override { inner_.polled(found_key); }
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override {
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
     const Console& c = game_->console;
     if (c.version() != seen_version_ && c.mode() == Mode::Text &&
         screenRow(c, 2) == "Error Number: 0") {
       seen_version_ = c.version();
       ++birthdays_;
     }
-    inner_.waitUntil(deadline_ms, until_key, ready);
+    inner_.waitUntil(deadline_us, until_key, ready);
   }
   // The headless front end keeps every sound of the run for its tests; over
   // a million keys that list would be the only thing that grows. Each sound
@@ -290,7 +290,7 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
                static_cast<unsigned long long>(watch.days_),
                static_cast<unsigned long long>(watch.birthdays_),
                static_cast<unsigned long long>(watch.loads_),
-               static_cast<unsigned long long>(watch.sounds_), headless.nowMs() / 3.6e6);
+               static_cast<unsigned long long>(watch.sounds_), toMs(headless.nowUs()) / 3.6e6);
   ASSERT_GE(watch.heap_.size(), 8u) << "seed " << seed << ": too few keys taken to judge memory";
   std::string figures;
   for (std::size_t i = 0; i < watch.heap_.size(); ++i)
