@@ -234,7 +234,9 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
   // The median keeps a cell's colours those of the picture, not mixtures.
   chafa_canvas_config_set_color_extractor(config.get(), CHAFA_COLOR_EXTRACTOR_MEDIAN);
   chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-  chafa_canvas_config_set_work_factor(config.get(), 1.0f);
+  // A fifth of the full symbol search: about 6 ms a picture on one thread
+  // instead of 80, with the same shapes on this picture of flat colours.
+  chafa_canvas_config_set_work_factor(config.get(), 0.2f);
   if (monochrome) {
     chafa_canvas_config_set_fg_color(config.get(), 0xffffff);
     chafa_canvas_config_set_bg_color(config.get(), 0x000000);
