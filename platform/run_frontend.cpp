@@ -12,6 +12,7 @@
 #include "core/game.h"
 #include "core/screens.h"
 #include "platform/common/frontend_closed.h"
+#include "platform/headless/key_recorder.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/terminal/terminal_frontend.h"
 
@@ -19,7 +20,49 @@ namespace woof {
 
 namespace {
 
-int playInWindow() {
+// The keys of a session, when the player asked for them to be recorded.
+class Recording {
+ public:
+  // False (told to stderr) when the file cannot be made.
+  bool open(const std::string& path) {
+    if (path.empty()) return true;
+    try {
+      recorder_ = std::make_unique<KeyRecorder>(path);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "woofingtale: " << e.what() << "\n";
+      return false;
+    }
+    return true;
+  }
+  // The front end the console should use.
+  Frontend& wrap(Frontend& fe) {
+    if (!recorder_) return fe;
+    frontend_ = std::make_unique<RecordingFrontend>(fe, *recorder_);
+    return *frontend_;
+  }
+  // The session is over: the recording ends now.
+  void finish() {
+    if (!recorder_ || !frontend_) return;
+    recorder_->finish(frontend_->nowUs());
+    frontend_.reset();
+  }
+  // `status`, or 1 (told to stderr) when the recording could not be written
+  // whole. Once the terminal is back, so the message stays readable.
+  int report(int status) const {
+    if (!recorder_ || recorder_->error().empty()) return status;
+    std::cerr << "woofingtale: the recording " << recorder_->path()
+              << " is incomplete: " << recorder_->error() << "\n";
+    return 1;
+  }
+
+ private:
+  std::unique_ptr<KeyRecorder> recorder_;
+  std::unique_ptr<RecordingFrontend> frontend_;
+};
+
+int playInWindow(const std::string& record) {
+  Recording recording;
+  if (!recording.open(record)) return 2;
   std::unique_ptr<SdlFrontend> fe;
   try {
     fe = std::make_unique<SdlFrontend>();
@@ -27,28 +70,33 @@ int playInWindow() {
     std::cerr << "woofingtale: " << e.what() << "\n";
     return 1;
   }
-  Console console(*fe);
+  Console console(recording.wrap(*fe));
   Game game(console);
   try {
     runGame(game);
   } catch (const FrontendClosed&) {
-    return 0;  // the window was closed: the end, as endProgram
+    recording.finish();
+    return recording.report(0);  // the window was closed: the end, as endProgram
   }
+  recording.finish();
   fe->holdLastPicture();
-  return 0;
+  return recording.report(0);
 }
 
 }  // namespace
 
-int runInWindow() {
-  const int status = playInWindow();
+int runInWindow(const std::string& record) {
+  const int status = playInWindow(record);
   SDL_Quit();  // also lets go of the desktop bus SDL talked to
   return status;
 }
 
-int runInTerminal() {
+int runInTerminal(const std::string& record) {
   int stop_signal = 0;
+  int status = 0;
   {
+    Recording recording;
+    if (!recording.open(record)) return 2;
     std::unique_ptr<TerminalFrontend> fe;
     try {
       fe = std::make_unique<TerminalFrontend>();
@@ -56,30 +104,33 @@ int runInTerminal() {
       std::cerr << "woofingtale: " << e.what() << "\n";
       return 1;
     }
-    Console console(*fe);
+    Console console(recording.wrap(*fe));
     Game game(console);
     try {
       runGame(game);
     } catch (const FrontendClosed& closed) {
       stop_signal = closed.signalNumber();
     } catch (const std::exception& e) {
+      recording.finish();
       fe->finish(console);
       std::cerr << "woofingtale: " << e.what() << "\n";
-      return 1;
+      return recording.report(1);
     }
+    recording.finish();
     fe->finish(console);
+    status = recording.report(0);
   }
   if (stop_signal != 0) {
     // End as the signal asked, now that the terminal is back as it was.
     std::signal(stop_signal, SIG_DFL);
     std::raise(stop_signal);
   }
-  return 0;
+  return status;
 }
 
-int runOnBestFrontend() {
-  if (SdlFrontend::displayAvailable()) return runInWindow();
-  if (TerminalFrontend::terminalAvailable()) return runInTerminal();
+int runOnBestFrontend(const std::string& record) {
+  if (SdlFrontend::displayAvailable()) return runInWindow(record);
+  if (TerminalFrontend::terminalAvailable()) return runInTerminal(record);
   return -1;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/headless/picture.h"
+#include "platform/common/picture.h"
 
 #include <png.h>
 
