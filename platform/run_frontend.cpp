@@ -3,15 +3,18 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "console/console.h"
 #include "core/game.h"
 #include "core/screens.h"
 #include "platform/common/frontend_closed.h"
+#include "platform/common/window_settings.h"
 #include "platform/headless/key_recorder.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/terminal/terminal_frontend.h"
@@ -60,12 +63,42 @@ class Recording {
   std::unique_ptr<RecordingFrontend> frontend_;
 };
 
+// The window's size, place and full screen from one run to the next.
+class RememberedWindow {
+ public:
+  RememberedWindow() {
+    path_ = windowSettingsPath([](const char* name) { return std::getenv(name); });
+    if (!path_) return;
+    read_ = loadWindowSettings(*path_);
+    if (!read_.problem.empty())
+      std::cerr << "woofingtale: ignoring the window settings in " << *path_ << ": "
+                << read_.problem << "; the window will not remember its size and place until "
+                << "the file is mended or removed\n";
+  }
+  const WindowSettings* settings() const {
+    return read_.settings ? &*read_.settings : nullptr;
+  }
+  // Keeps the window as it is now for the next run.
+  void save(SdlFrontend& fe) const {
+    if (!path_ || read_.keep_file) return;
+    const WindowSettings now = fe.windowSettings();
+    if (read_.settings && *read_.settings == now) return;
+    const std::string problem = saveWindowSettings(*path_, now);
+    if (!problem.empty()) std::cerr << "woofingtale: the window settings: " << problem << "\n";
+  }
+
+ private:
+  std::optional<std::string> path_;
+  WindowSettingsRead read_;
+};
+
 int playInWindow(const std::string& record) {
   Recording recording;
   if (!recording.open(record)) return 2;
+  const RememberedWindow remembered;
   std::unique_ptr<SdlFrontend> fe;
   try {
-    fe = std::make_unique<SdlFrontend>();
+    fe = std::make_unique<SdlFrontend>(remembered.settings());
   } catch (const std::runtime_error& e) {
     std::cerr << "woofingtale: " << e.what() << "\n";
     return 1;
@@ -75,11 +108,14 @@ int playInWindow(const std::string& record) {
   try {
     runGame(game);
   } catch (const FrontendClosed&) {
+    // The window was closed: the end, as endProgram.
     recording.finish();
-    return recording.report(0);  // the window was closed: the end, as endProgram
+    remembered.save(*fe);
+    return recording.report(0);
   }
   recording.finish();
   fe->holdLastPicture();
+  remembered.save(*fe);
   return recording.report(0);
 }
 
