@@ -15,6 +15,7 @@
 #include "console/frame.h"
 #include "core/game.h"
 #include "core/screens.h"
+#include "pet/file_system.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
 #include "tests/fake_frontend.h"
@@ -52,7 +53,8 @@ void prepareDog(Game& g) {
 void BM_StatusRedraw(benchmark::State& state) {
   test::FakeFrontend frontend;
   Console console(frontend);
-  Game g(console);
+  PosixFileSystem files;
+  Game g(console, files);
   prepareDog(g);
   for (auto _ : state) {
     console.clearScreen();
@@ -65,7 +67,8 @@ BENCHMARK(BM_StatusRedraw)->Unit(benchmark::kMicrosecond);
 void BM_ComposeFrameStatus(benchmark::State& state) {
   test::FakeFrontend frontend;
   Console console(frontend);
-  Game g(console);
+  PosixFileSystem files;
+  Game g(console, files);
   prepareDog(g);
   showStatus(g);
   RgbImage image;
@@ -103,7 +106,8 @@ void BM_WholeLife(benchmark::State& state) {
     HeadlessFrontend frontend(script);
     Console console(frontend);
     frontend.attach(console);
-    Game g(console);
+    PosixFileSystem files;
+    Game g(console, files);
     try {
       runGame(g, Screen::Title);
     } catch (const ScriptEnded&) {

@@ -70,7 +70,7 @@ void Console::setTextScreen() {
   mode_ = Mode::Text;
   columns_ = 40;
   rows_ = 25;
-  text_colour_ = 7;
+  text_colour_ = colourCode(Colour::LightGrey);
   clearRows(1, kMaxRows);
   cursor_row_ = 1;
   cursor_column_ = 1;
@@ -92,7 +92,7 @@ void Console::setGraphicsScreen() {
   mode_ = Mode::Graphics;
   columns_ = 40;
   rows_ = 25;
-  text_colour_ = 15;
+  text_colour_ = colourCode(Colour::White);
   pixels_.fill(0);
   clearRows(1, kMaxRows);
   cursor_row_ = 1;
@@ -111,7 +111,7 @@ void Console::clearScreen() {
 }
 
 void Console::setColour(int k) {
-  const int top = mode_ == Mode::Text ? 31 : 255;
+  const int top = mode_ == Mode::Text ? kTopTextColour : kPaletteColours - 1;
   if (k < 0 || k > top) badValue();
   text_colour_ = k;
 }
@@ -283,8 +283,8 @@ std::string Console::readLine(std::string_view prompt, char mask) {
     std::vector<Echo> echo;
     for (;;) {
       const KeyEvent k = waitForKey(secret);
-      if (k.kind == KeyEvent::Kind::Char && k.code == 13) break;
-      if (k.kind == KeyEvent::Kind::Char && k.code == 8 && !line.empty()) {
+      if (k.kind == KeyEvent::Kind::Char && k.code == key::kEnter) break;
+      if (k.kind == KeyEvent::Kind::Char && k.code == key::kBackspace && !line.empty()) {
         const Echo e = echo.back();
         echo.pop_back();
         line.pop_back();
@@ -303,7 +303,8 @@ std::string Console::readLine(std::string_view prompt, char mask) {
         touch();
         continue;
       }
-      const bool printable = k.kind == KeyEvent::Kind::Char && k.code >= 32 && k.code != 127;
+      const bool printable = k.kind == KeyEvent::Kind::Char && k.code >= key::kFirstPrintable &&
+                             k.code != key::kDelete;
       if (!printable || line.size() >= kMaxLineLength) {
         beep();
         continue;

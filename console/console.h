@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "console/codes.h"
 #include "console/frontend.h"
 #include "console/game_error.h"
 
@@ -26,7 +27,7 @@ enum class Mode : uint8_t { Text, Graphics };
 
 struct Cell {
   uint8_t ch = ' ';
-  uint8_t colour = 7;  // text mode: 0-31; graphics mode: palette index
+  uint8_t colour = colourCode(Colour::LightGrey);  // text mode: 0-31; graphics mode: palette index
 };
 
 // One value given to printFormatted: an integer, a real, or a text (which a
@@ -58,6 +59,7 @@ class Console {
   void setGraphicsScreen();
   void clearScreen();
   void setColour(int k);
+  void setColour(Colour k) { setColour(colourCode(k)); }
   void moveCursor(int row, int col);
   void moveCursor(int row);
 
@@ -141,7 +143,7 @@ class Console {
   int rows_ = 25;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
-  int text_colour_ = 7;
+  int text_colour_ = colourCode(Colour::LightGrey);
   std::array<Cell, kMaxColumns * kMaxRows> grid_{};
   std::array<uint8_t, kPixelWidth * kPixelHeight> pixels_{};
   std::deque<KeyEvent> keys_;  // Char and Extended presses only

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "console/game_error.h"
-
 namespace woof {
 
 namespace {

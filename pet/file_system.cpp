@@ -19,8 +19,6 @@ auto posixCall(F f) -> decltype(f()) {
   }
 }
 
-FileSystem* g_current = nullptr;
-
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(const std::string& base_dir) {
@@ -62,114 +60,6 @@ int PosixFileSystem::fstat(int fd, struct stat& st) {
 }
 int PosixFileSystem::fchmod(int fd, mode_t mode) {
   return posixCall([&] { return ::fchmod(fd, mode); });
-}
-
-FileSystem& fileSystem() {
-  static PosixFileSystem real;
-  return g_current ? *g_current : real;
-}
-
-UseFileSystem::UseFileSystem(FileSystem& fs) : previous_(g_current) { g_current = &fs; }
-UseFileSystem::~UseFileSystem() { g_current = previous_; }
-
-void FaultyFileSystem::inject(Fault fault) { rules_.push_back({std::move(fault), 0}); }
-
-void FaultyFileSystem::limitSpace(std::size_t bytes) {
-  limited_ = true;
-  space_ = bytes;
-}
-
-int FaultyFileSystem::count(FsCall call) const {
-  auto it = counts_.find(call);
-  return it == counts_.end() ? 0 : it->second;
-}
-
-int FaultyFileSystem::check(FsCall call, const std::string& path) {
-  ++counts_[call];
-  // After a crash nothing more reaches the disk, as when the process is gone.
-  if (crashed_) return -EIO;
-  for (Rule& rule : rules_) {
-    const Fault& f = rule.fault;
-    if (f.call != call) continue;
-    if (!f.path.empty() && path.find(f.path) == std::string::npos) continue;
-    ++rule.seen;
-    if (rule.seen == f.nth || (f.repeat && rule.seen > f.nth)) {
-      if (f.crash) {
-        crashed_ = true;
-        throw SimulatedCrash();
-      }
-      return -f.error;
-    }
-  }
-  return 0;
-}
-
-std::string FaultyFileSystem::pathOf(int fd) const {
-  auto it = open_paths_.find(fd);
-  return it == open_paths_.end() ? std::string() : it->second;
-}
-
-int FaultyFileSystem::open(const std::string& path, int flags, mode_t mode) {
-  if (int e = check(FsCall::Open, path)) return e;
-  int fd = inner_.open(path, flags, mode);
-  if (fd >= 0) open_paths_[fd] = path;
-  return fd;
-}
-
-ssize_t FaultyFileSystem::read(int fd, void* buf, std::size_t n) {
-  if (int e = check(FsCall::Read, pathOf(fd))) return e;
-  return inner_.read(fd, buf, n);
-}
-
-ssize_t FaultyFileSystem::write(int fd, const void* buf, std::size_t n) {
-  if (int e = check(FsCall::Write, pathOf(fd))) return e;
-  if (limited_) {
-    if (space_ == 0) return -ENOSPC;
-    if (n > space_) n = space_;
-  }
-  ssize_t r = inner_.write(fd, buf, n);
-  if (limited_ && r > 0) space_ -= static_cast<std::size_t>(r);
-  return r;
-}
-
-int FaultyFileSystem::fsync(int fd) {
-  if (int e = check(FsCall::Fsync, pathOf(fd))) return e;
-  return inner_.fsync(fd);
-}
-
-int FaultyFileSystem::close(int fd) {
-  const std::string path = pathOf(fd);
-  open_paths_.erase(fd);
-  // The descriptor is released whatever the outcome, as the real call does;
-  // a crash, too, closes every descriptor.
-  int real = inner_.close(fd);
-  int e = check(FsCall::Close, path);
-  return e ? e : real;
-}
-
-int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
-  if (int e = check(FsCall::Rename, from + "\n" + to)) return e;
-  return inner_.rename(from, to);
-}
-
-int FaultyFileSystem::unlink(const std::string& path) {
-  if (int e = check(FsCall::Unlink, path)) return e;
-  return inner_.unlink(path);
-}
-
-int FaultyFileSystem::stat(const std::string& path, struct stat& st) {
-  if (int e = check(FsCall::Stat, path)) return e;
-  return inner_.stat(path, st);
-}
-
-int FaultyFileSystem::fstat(int fd, struct stat& st) {
-  if (int e = check(FsCall::Fstat, pathOf(fd))) return e;
-  return inner_.fstat(fd, st);
-}
-
-int FaultyFileSystem::fchmod(int fd, mode_t mode) {
-  if (int e = check(FsCall::Fchmod, pathOf(fd))) return e;
-  return inner_.fchmod(fd, mode);
 }
 
 }  // namespace woof

@@ -14,7 +14,7 @@ Screen loadGame(Game& g) {
   g.savefile = c.readLine("and press enter:");
   loadPet(g);
   // The password belongs to the file just read, not to the name inside it.
-  const std::optional<std::string> hash = readPasswordHash(g.savefile);
+  const std::optional<std::string> hash = readPasswordHash(g.files, g.savefile);
   g.savefile.assign(g.Player.name.begin(), g.Player.name.end());
 
   c.printText("Enter the password:", Form::Comma);

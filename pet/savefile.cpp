@@ -26,33 +26,6 @@ int16_t get16(const uint8_t* at) {
   return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
 }
 
-// Visits the record's fields in file order with their offsets.
-template <typename Record, typename OnInt, typename OnName>
-void forEachField(Record& p, OnInt onInt, OnName onName) {
-  onInt(0, p.hair);
-  onInt(2, p.eyes);
-  onInt(4, p.hunger);
-  onInt(6, p.injury);
-  onInt(8, p.reserved1);
-  onInt(10, p.level);
-  onInt(12, p.happiness);
-  onInt(14, p.health);
-  onInt(16, p.boredom);
-  onInt(18, p.bladder);
-  onInt(20, p.autosave);
-  onName(22, p.name);
-  onInt(30, p.loneliness);
-  onInt(32, p.age);
-  onInt(34, p.money);
-  onInt(36, p.ball);
-  onInt(38, p.toybone);
-  onInt(40, p.reserved2);
-  onInt(42, p.reserved3);
-  onInt(44, p.reserved4);
-  onInt(46, p.tv);
-  onInt(48, p.reserved5);
-}
-
 // ---- Where the files are -------------------------------------------------
 
 struct Target {
@@ -94,7 +67,7 @@ class Fd {
   ~Fd() {
     try {
       if (fd_ >= 0) fs_.close(fd_);
-    } catch (const SimulatedCrash&) {
+    } catch (...) {
     }
   }
   Fd(const Fd&) = delete;
@@ -167,7 +140,7 @@ class Replacement {
     try {
       if (fd_ >= 0) fs_.close(fd_);
       if (created_ && !committed_) fs_.unlink(temp_);
-    } catch (const SimulatedCrash&) {
+    } catch (...) {
     }
   }
   Replacement(const Replacement&) = delete;
@@ -238,9 +211,11 @@ void syncDirectory(FileSystem& fs, const Target& t) {
 
 std::array<uint8_t, kPetRecordBytes> encodePet(const PetRecord& pet) {
   std::array<uint8_t, kPetRecordBytes> out{};
-  forEachField(
-      pet, [&](int at, int16_t v) { put16(&out[at], v); },
-      [&](int at, const std::array<char, 8>& name) { std::memcpy(&out[at], name.data(), 8); });
+  forEachRecordField(
+      pet, [&](const RecordField&, int at, int16_t v) { put16(&out[at], v); },
+      [&](const RecordField&, int at, const std::array<char, 8>& text) {
+        std::memcpy(&out[at], text.data(), text.size());
+      });
   return out;
 }
 
@@ -248,9 +223,11 @@ PetRecord decodePet(const uint8_t* bytes, std::size_t size) {
   std::array<uint8_t, kPetRecordBytes> image{};
   std::memcpy(image.data(), bytes, size < image.size() ? size : image.size());
   PetRecord pet;
-  forEachField(
-      pet, [&](int at, int16_t& v) { v = get16(&image[at]); },
-      [&](int at, std::array<char, 8>& name) { std::memcpy(name.data(), &image[at], 8); });
+  forEachRecordField(
+      pet, [&](const RecordField&, int at, int16_t& v) { v = get16(&image[at]); },
+      [&](const RecordField&, int at, std::array<char, 8>& text) {
+        std::memcpy(text.data(), &image[at], text.size());
+      });
   return pet;
 }
 
@@ -260,7 +237,7 @@ std::string passwordFilePath(const std::string& save_path) {
 }
 
 void savePet(Game& g) {
-  FileSystem& fs = fileSystem();
+  FileSystem& fs = g.files;
   const Target t = targetFor(g.savefile);
   checkDirectory(fs, t);
 
@@ -305,7 +282,7 @@ void savePet(Game& g) {
 }
 
 void loadPet(Game& g) {
-  FileSystem& fs = fileSystem();
+  FileSystem& fs = g.files;
   const Target t = targetFor(g.savefile);
   checkDirectory(fs, t);
   Fd f(fs, fs.open(t.path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
@@ -317,8 +294,7 @@ void loadPet(Game& g) {
   g.Player = decodePet(image, n);
 }
 
-std::optional<std::string> readPasswordHash(std::string_view savefile) {
-  FileSystem& fs = fileSystem();
+std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile) {
   const Target t = targetFor(savefile);
   Fd f(fs, fs.open(t.beside(passwordName(t)), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
   if (f.get() == -ENOENT) return std::nullopt;

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "core/game.h"
+#include "pet/file_system.h"
+#include "pet/pet_errors.h"
 
 namespace woof {
 
@@ -31,7 +33,7 @@ void loadPet(Game& g);
 
 // The hash kept beside the save file that `savefile` names; nothing when
 // the dog has no password file. Failures are thrown as a GameError.
-std::optional<std::string> readPasswordHash(std::string_view savefile);
+std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile);
 
 // The name of the password file for a save file path ("SUB/REX" gives
 // "SUB/.REX.password").

@@ -1,24 +1,34 @@
 // The command line: picks a front end and hands over to it.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "core/version.h"
+#include "platform/common/dogs_folder.h"
 #include "platform/headless/run.h"
 #include "platform/run_frontend.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: woofingtale [--window | --terminal] [--record FILE]\n"
-    "       woofingtale --headless --keys SCRIPT [--out DIR] [--record FILE]\n"
-    "       woofingtale --headless --keys-file FILE [--out DIR] [--record FILE]\n"
+    "usage: woofingtale [--window | --terminal] [--dogs DIR | --dogs-xdg]\n"
+    "                   [--record FILE]\n"
+    "       woofingtale --headless --keys SCRIPT [--out DIR] [--dogs DIR | --dogs-xdg]\n"
+    "                   [--record FILE]\n"
+    "       woofingtale --headless --keys-file FILE [--out DIR] [--dogs DIR | --dogs-xdg]\n"
+    "                   [--record FILE]\n"
     "       woofingtale --help | --version\n"
     "\n"
     "  (no option)       the window when there is a display, else the terminal\n"
     "  --window          play in a window (Alt+Enter: full screen)\n"
     "  --terminal        play in this terminal (it needs 80x50 characters)\n"
+    "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
+    "                    of the current directory\n"
+    "  --dogs-xdg        the dogs in $XDG_DATA_HOME/woofingtale, by default\n"
+    "                    ~/.local/share/woofingtale (what the desktop menu runs)\n"
     "  --headless        run without a screen, on a virtual clock, from a key script\n"
     "  --keys SCRIPT     the keys to press: every character is one key; tokens:\n"
     "                    {enter} {esc} {bksp} {tab} {up} {down} {left} {right}\n"
@@ -52,6 +62,8 @@ int main(int argc, char** argv) try {
   bool window = false;
   bool terminal = false;
   woof::HeadlessOptions options;
+  bool dogs_xdg = false;
+  bool dogs_named = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string value;
@@ -71,7 +83,7 @@ int main(int argc, char** argv) try {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--version" && !has_value) {
-      std::puts("Woofingtale + 1.5.6");
+      std::cout << "Woofingtale + " << woof::kVersion << "\n";
       return 0;
     } else if (arg == "--headless" && !has_value) {
       headless = true;
@@ -79,6 +91,14 @@ int main(int argc, char** argv) try {
       window = true;
     } else if (arg == "--terminal" && !has_value) {
       terminal = true;
+    } else if (arg == "--dogs-xdg" && !has_value) {
+      dogs_xdg = true;
+    } else if (arg == "--dogs") {
+      if (!take()) return bad("--dogs needs a folder");
+      if (value.empty()) return bad("--dogs needs a folder");
+      if (dogs_named) return bad("give one --dogs folder only");
+      dogs_named = true;
+      options.dogs_dir = value;
     } else if (arg == "--keys" || arg == "--keys-file" || arg == "--out" || arg == "--record") {
       if (!take()) return bad(std::string(arg) + " needs a value");
       if (arg == "--record") {
@@ -98,19 +118,30 @@ int main(int argc, char** argv) try {
   }
   if (int(headless) + int(window) + int(terminal) > 1)
     return bad("choose one of --headless, --window and --terminal");
+  if (!headless && (options.keys || options.keys_file || !options.out_dir.empty()))
+    return bad("--keys, --keys-file and --out need --headless");
+  if (headless && !options.keys && !options.keys_file)
+    return bad("--headless needs --keys or --keys-file");
+  if (dogs_xdg && dogs_named) return bad("choose one of --dogs and --dogs-xdg");
+  if (dogs_xdg) {
+    const auto folder = woof::desktopDogsFolder(std::getenv);
+    if (!folder) return bad("--dogs-xdg needs HOME or XDG_DATA_HOME set to an absolute path");
+    options.dogs_dir = *folder;
+  }
+  if (!options.dogs_dir.empty()) {
+    if (const std::string why = woof::makeDogsFolder(options.dogs_dir); !why.empty())
+      return bad(why);
+  }
   if (!headless) {
-    if (options.keys || options.keys_file || !options.out_dir.empty())
-      return bad("--keys, --keys-file and --out need --headless");
-    const std::string record = options.record.value_or("");
-    if (window) return woof::runInWindow(record);
-    if (terminal) return woof::runInTerminal(record);
-    const int status = woof::runOnBestFrontend(record);
+    const woof::PlayOptions play{options.dogs_dir, options.record.value_or("")};
+    if (window) return woof::runInWindow(play);
+    if (terminal) return woof::runInTerminal(play);
+    const int status = woof::runOnBestFrontend(play);
     if (status >= 0) return status;
     std::cerr << "woofingtale: no display and no terminal to play in\n";
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!options.keys && !options.keys_file) return bad("--headless needs --keys or --keys-file");
   return woof::runHeadless(options, std::cerr);
 } catch (const std::exception& e) {
   // Whatever a front end did not handle ends the run with its reason

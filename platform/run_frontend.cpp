@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "core/game.h"
 #include "core/screens.h"
+#include "pet/file_system.h"
 #include "platform/common/frontend_closed.h"
 #include "platform/common/window_settings.h"
 #include "platform/headless/key_recorder.h"
@@ -92,9 +93,10 @@ class RememberedWindow {
   WindowSettingsRead read_;
 };
 
-int playInWindow(const std::string& record) {
+int playInWindow(const PlayOptions& options) {
+  PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
   Recording recording;
-  if (!recording.open(record)) return 2;
+  if (!recording.open(options.record)) return 2;
   const RememberedWindow remembered;
   std::unique_ptr<SdlFrontend> fe;
   try {
@@ -104,7 +106,7 @@ int playInWindow(const std::string& record) {
     return 1;
   }
   Console console(recording.wrap(*fe));
-  Game game(console);
+  Game game(console, dogs);
   try {
     runGame(game);
   } catch (const FrontendClosed&) {
@@ -121,18 +123,19 @@ int playInWindow(const std::string& record) {
 
 }  // namespace
 
-int runInWindow(const std::string& record) {
-  const int status = playInWindow(record);
+int runInWindow(const PlayOptions& options) {
+  const int status = playInWindow(options);
   SDL_Quit();  // also lets go of the desktop bus SDL talked to
   return status;
 }
 
-int runInTerminal(const std::string& record) {
+int runInTerminal(const PlayOptions& options) {
   int stop_signal = 0;
   int status = 0;
   {
+    PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
     Recording recording;
-    if (!recording.open(record)) return 2;
+    if (!recording.open(options.record)) return 2;
     std::unique_ptr<TerminalFrontend> fe;
     try {
       fe = std::make_unique<TerminalFrontend>();
@@ -141,7 +144,7 @@ int runInTerminal(const std::string& record) {
       return 1;
     }
     Console console(recording.wrap(*fe));
-    Game game(console);
+    Game game(console, dogs);
     try {
       runGame(game);
     } catch (const FrontendClosed& closed) {
@@ -164,9 +167,9 @@ int runInTerminal(const std::string& record) {
   return status;
 }
 
-int runOnBestFrontend(const std::string& record) {
-  if (SdlFrontend::displayAvailable()) return runInWindow(record);
-  if (TerminalFrontend::terminalAvailable()) return runInTerminal(record);
+int runOnBestFrontend(const PlayOptions& options) {
+  if (SdlFrontend::displayAvailable()) return runInWindow(options);
+  if (TerminalFrontend::terminalAvailable()) return runInTerminal(options);
   return -1;
 }
 

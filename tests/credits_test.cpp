@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "pet/file_system.h"
 #include "tests/activities_util.h"
 #include "tests/fake_frontend.h"
 
@@ -100,7 +101,8 @@ TEST(Credits, PauseAfterEveryLineButTheTwoMarked) {
   PauseLog log;
   Console console(log);
   log.console = &console;
-  Game g(console);
+  PosixFileSystem files;
+  Game g(console, files);
 
   credits(g);
 

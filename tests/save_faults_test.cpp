@@ -19,11 +19,14 @@
 #include <vector>
 
 #include "pet/file_system.h"
+#include "tests/faulty_file_system.h"
 #include "pet/savefile.h"
 #include "tests/harness.h"
 
 namespace woof {
 namespace {
+
+using test::FsCall;
 
 // Forwards to another file system, records every call, and makes the call
 // with index `fail_at` fail with `error` (a close still releases its
@@ -170,9 +173,8 @@ class SaveFaults : public ::testing::Test {
 
   // Runs the save menu's "save and return" with the file system in place.
   Outcome saveThroughMenu(FileSystem& fs, const std::string& password) {
-    test::Harness h("1");
+    test::Harness h("1", fs);
     prepare(h.game, password);
-    UseFileSystem use(fs);
     const int status = h.run(Screen::SaveMenu);
     // Saved: the script ends in the main loop; failed: the handler ends the
     // program.

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh directory of its own for every save file test, put in place as the
-// game's file system so nothing touches the current directory.
+// A fresh directory of its own for every save file test, with a file system
+// rooted there for the game, so nothing touches the current directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/game_error.h"
+#include "core/game.h"
 #include "pet/file_system.h"
 
 namespace woof::test {
@@ -29,10 +30,8 @@ class SaveDir {
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     dir_ = tmpl;
     real_ = std::make_unique<PosixFileSystem>(dir_);
-    use_ = std::make_unique<UseFileSystem>(*real_);
   }
   ~SaveDir() {
-    use_.reset();
     real_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -71,7 +70,14 @@ class SaveDir {
  private:
   std::string dir_;
   std::unique_ptr<PosixFileSystem> real_;
-  std::unique_ptr<UseFileSystem> use_;
+};
+
+// The same variables as `g` in a game whose files are `fs`: how a test runs
+// one save or load through a faulty file system.
+struct GameOn : Game {
+  GameOn(const Game& g, FileSystem& fs) : Game(g.console, fs) {
+    static_cast<GameVariables&>(*this) = g;
+  }
 };
 
 // The error number `f` throws, or -1 when it throws none.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "pet/savefile.h"
+#include "faulty_file_system.h"
 #include "savefile_fixture.h"
 #include "fake_frontend.h"
 
@@ -13,6 +14,10 @@ namespace {
 
 using test::errorAsUnprivileged;
 using test::errorOf;
+using test::FaultyFileSystem;
+using test::FsCall;
+using test::GameOn;
+using test::SimulatedCrash;
 using Fault = FaultyFileSystem::Fault;
 
 // The next call of that kind (on a path containing `path`) fails.
@@ -26,7 +31,7 @@ Fault failing(FsCall call, int error, std::string path = "") {
 
 class SaveFileTest : public ::testing::Test {
  protected:
-  SaveFileTest() : console(frontend), g(console) {
+  SaveFileTest() : console(frontend), g(console, dir.fs()) {
     g.Player.hair = 15;
     g.Player.eyes = 1;
     g.Player.autosave = 1;
@@ -188,10 +193,10 @@ TEST_F(SaveFileTest, AGoneCurrentDirectoryIs68) {
   const std::string gone = dir.path("GONE");
   std::filesystem::create_directory(gone);
   PosixFileSystem fs(gone);
-  UseFileSystem use(fs);
+  GameOn on(g, fs);
   std::filesystem::remove(gone);
-  EXPECT_EQ(errorOf([&] { savePet(g); }), err::kDeviceUnavailable);
-  EXPECT_EQ(errorOf([&] { loadPet(g); }), err::kDeviceUnavailable);
+  EXPECT_EQ(errorOf([&] { savePet(on); }), err::kDeviceUnavailable);
+  EXPECT_EQ(errorOf([&] { loadPet(on); }), err::kDeviceUnavailable);
 }
 
 // Each failure at each step of a save leaves the old file as it was and no
@@ -230,8 +235,8 @@ TEST_F(SaveFileTest, InjectedFailuresLeaveTheOldFileIntact) {
     const std::vector<uint8_t> old = putOldFile();
     FaultyFileSystem faulty(dir.fs());
     faulty.inject(c.fault);
-    UseFileSystem use(faulty);
-    EXPECT_EQ(errorOf([&] { savePet(g); }), c.number) << c.what;
+    GameOn on(g, faulty);
+    EXPECT_EQ(errorOf([&] { savePet(on); }), c.number) << c.what;
     EXPECT_EQ(dir.bytes("REX"), old) << c.what;
     EXPECT_EQ(dir.mode("REX"), 0640u) << c.what;
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"})) << c.what;
@@ -243,16 +248,16 @@ TEST_F(SaveFileTest, AFullDiskPartWayThroughIs61) {
     const std::vector<uint8_t> old = putOldFile();
     FaultyFileSystem faulty(dir.fs());
     faulty.limitSpace(room);
-    UseFileSystem use(faulty);
-    EXPECT_EQ(errorOf([&] { savePet(g); }), err::kDiskFull) << room;
+    GameOn on(g, faulty);
+    EXPECT_EQ(errorOf([&] { savePet(on); }), err::kDiskFull) << room;
     EXPECT_EQ(dir.bytes("REX"), old) << room;
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"})) << room;
   }
   // With just enough room the save goes through.
   FaultyFileSystem faulty(dir.fs());
   faulty.limitSpace(60);
-  UseFileSystem use(faulty);
-  savePet(g);
+  GameOn on(g, faulty);
+  savePet(on);
   EXPECT_EQ(dir.bytes("REX").size(), 60u);
 }
 
@@ -267,8 +272,8 @@ TEST_F(SaveFileTest, ACrashPartWayLeavesTheOldFileAndTheNextSaveRecovers) {
       crash.call = at;
       crash.crash = true;
       faulty.inject(crash);
-      UseFileSystem use(faulty);
-      EXPECT_THROW(savePet(g), SimulatedCrash);
+      GameOn on(g, faulty);
+      EXPECT_THROW(savePet(on), SimulatedCrash);
     }
     EXPECT_EQ(dir.bytes("REX"), old);
     savePet(g);
@@ -287,15 +292,15 @@ TEST_F(SaveFileTest, LoadFailuresLeaveTheRecordAsItWas) {
   for (int error : {EIO, EACCES, EMFILE}) {
     FaultyFileSystem faulty(dir.fs());
     faulty.inject(failing(FsCall::Read, error));
-    UseFileSystem use(faulty);
-    EXPECT_GT(errorOf([&] { loadPet(g); }), 0) << error;
-    EXPECT_EQ(g.Player, changed);
+    GameOn on(g, faulty);
+    EXPECT_GT(errorOf([&] { loadPet(on); }), 0) << error;
+    EXPECT_EQ(on.Player, changed);
   }
   {
     FaultyFileSystem faulty(dir.fs());
     faulty.inject(failing(FsCall::Open, EMFILE, "REX"));
-    UseFileSystem use(faulty);
-    EXPECT_EQ(errorOf([&] { loadPet(g); }), err::kTooManyFiles);
+    GameOn on(g, faulty);
+    EXPECT_EQ(errorOf([&] { loadPet(on); }), err::kTooManyFiles);
   }
   loadPet(g);
   EXPECT_EQ(g.Player, before);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fake_frontend.h"
+#include "faulty_file_system.h"
 #include "pet/password.h"
 #include "pet/savefile.h"
 #include "savefile_fixture.h"
@@ -36,7 +37,7 @@ TEST(Password, TheEmptyPasswordAndBrokenHashes) {
 
 class PasswordFileTest : public ::testing::Test {
  protected:
-  PasswordFileTest() : console(frontend), g(console) {
+  PasswordFileTest() : console(frontend), g(console, dir.fs()) {
     g.Player.money = 500;
     std::memcpy(g.Player.name.data(), "Rex     ", 8);
     g.savefile = "Rex     ";
@@ -63,25 +64,25 @@ TEST_F(PasswordFileTest, ADogWithAPasswordGetsAPrivateHiddenFileBesideItsSave) {
   EXPECT_EQ(dir.bytes("REX"), image());  // the save file itself is unchanged
   EXPECT_EQ(text(".REX.password"), g.password);
   EXPECT_EQ(dir.mode(".REX.password"), 0600u);
-  EXPECT_EQ(readPasswordHash("rex"), g.password);
+  EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), g.password);
 
   // In a sub-directory it sits beside the save file there.
   dir.mkdir("SUB");
   g.savefile = "sub/rex";
   savePet(g);
   EXPECT_TRUE(dir.exists("SUB/.REX.password"));
-  EXPECT_EQ(readPasswordHash("SUB/REX"), g.password);
+  EXPECT_EQ(readPasswordHash(dir.fs(), "SUB/REX"), g.password);
   EXPECT_EQ(passwordFilePath("SUB/REX"), "SUB/.REX.password");
 }
 
 TEST_F(PasswordFileTest, SavingADogWithoutOneRemovesAStaleFile) {
-  EXPECT_EQ(readPasswordHash("rex"), std::nullopt);
+  EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), std::nullopt);
   g.password = hashPassword("secret");
   savePet(g);
   g.password.clear();
   savePet(g);
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
-  EXPECT_EQ(readPasswordHash("rex"), std::nullopt);
+  EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), std::nullopt);
   // And saving with none when there never was one is fine too.
   savePet(g);
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
@@ -95,15 +96,15 @@ TEST_F(PasswordFileTest, AFailedPasswordFileLeavesBothFilesAsTheyWere) {
 
   g.Player.money = 7;
   g.password = hashPassword("new");
-  for (FsCall call : {FsCall::Open, FsCall::Write, FsCall::Fsync, FsCall::Rename}) {
-    FaultyFileSystem faulty(dir.fs());
-    FaultyFileSystem::Fault f;
+  for (test::FsCall call : {test::FsCall::Open, test::FsCall::Write, test::FsCall::Fsync, test::FsCall::Rename}) {
+    test::FaultyFileSystem faulty(dir.fs());
+    test::FaultyFileSystem::Fault f;
     f.call = call;
     f.error = EIO;
     f.path = ".password";
     faulty.inject(f);
-    UseFileSystem use(faulty);
-    EXPECT_GT(errorOf([&] { savePet(g); }), 0);
+    test::GameOn on(g, faulty);
+    EXPECT_GT(errorOf([&] { savePet(on); }), 0);
     EXPECT_EQ(dir.bytes("REX"), old_save);
     EXPECT_EQ(text(".REX.password"), old_hash);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
@@ -112,7 +113,7 @@ TEST_F(PasswordFileTest, AFailedPasswordFileLeavesBothFilesAsTheyWere) {
 
 TEST_F(PasswordFileTest, AnUnreadablePasswordFileIsAnError) {
   dir.mkdir(".REX.password");
-  EXPECT_EQ(errorOf([&] { readPasswordHash("rex"); }), err::kPathFileAccess);
+  EXPECT_EQ(errorOf([&] { readPasswordHash(dir.fs(), "rex"); }), err::kPathFileAccess);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "console/screen_text.h"
 #include "core/game.h"
 #include "core/screens.h"
+#include "pet/file_system.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
 
@@ -261,13 +262,14 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
   std::filesystem::current_path(dir);
 
   HeadlessFrontend headless(parseKeyScript(text));
+  PosixFileSystem files;  // the directory just entered
   Watch watch(headless, std::max<uint64_t>(keys / 50, 1000));
   uint64_t runs = 0, game_overs = 0;
   bool ended = false;
   while (!ended) {
     // One start of the program: a fresh console and game, the same files.
     Console console(watch);
-    Game game(console);
+    Game game(console, files);
     watch.attach(game);
     ++runs;
     try {

@@ -50,22 +50,13 @@ WindowSettingsRead ignored(std::string problem) {
   return r;
 }
 
-std::string absoluteOrEmpty(const char* value) {
-  return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
-}
-
 }  // namespace
 
-std::optional<std::string> windowSettingsPath(
-    const std::function<const char*(const char*)>& env) {
-  std::string base = absoluteOrEmpty(env("XDG_CONFIG_HOME"));
-  if (base.empty()) {
-    const std::string home = absoluteOrEmpty(env("HOME"));
-    if (home.empty()) return std::nullopt;
-    base = home + (home.back() == '/' ? "" : "/") + ".config";
-  }
-  if (base.back() != '/') base += '/';
-  return base + "woofingtale/window";
+std::optional<std::string> windowSettingsPath(const GetEnv& env) {
+  auto base = xdgBaseDir(env, "XDG_CONFIG_HOME", ".config");
+  if (!base) return std::nullopt;
+  if (base->back() != '/') *base += '/';
+  return *base + "woofingtale/window";
 }
 
 std::string formatWindowSettings(const WindowSettings& s) {

@@ -3,10 +3,11 @@
 // and whether it was full screen, in a small text file of its own under the
 // desktop's configuration folder. A file this version cannot read (broken,
 // another program's, a newer version's) is ignored and left as it is.
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/common/dogs_folder.h"
 
 namespace woof {
 
@@ -29,8 +30,7 @@ inline constexpr int kMaxWindowPlace = 65536;
 // The file: $XDG_CONFIG_HOME/woofingtale/window, by default
 // ~/.config/woofingtale/window; nullopt when neither variable gives an
 // absolute folder. `env` reads one environment variable (nullptr: unset).
-std::optional<std::string> windowSettingsPath(
-    const std::function<const char*(const char*)>& env);
+std::optional<std::string> windowSettingsPath(const GetEnv& env);
 
 // The file's text. Comment lines start with "#".
 std::string formatWindowSettings(const WindowSettings& settings);

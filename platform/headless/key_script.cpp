@@ -5,6 +5,7 @@
 #include <charconv>
 #include <set>
 
+#include "console/codes.h"
 #include "console/cp437.h"
 
 namespace woof {
@@ -18,20 +19,33 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"enter", KeyEvent::Kind::Char, 13},     {"esc", KeyEvent::Kind::Char, 27},
-    {"bksp", KeyEvent::Kind::Char, 8},       {"tab", KeyEvent::Kind::Char, 9},
-    {"up", KeyEvent::Kind::Extended, 72},    {"down", KeyEvent::Kind::Extended, 80},
-    {"left", KeyEvent::Kind::Extended, 75},  {"right", KeyEvent::Kind::Extended, 77},
-    {"home", KeyEvent::Kind::Extended, 71},  {"end", KeyEvent::Kind::Extended, 79},
-    {"pgup", KeyEvent::Kind::Extended, 73},  {"pgdn", KeyEvent::Kind::Extended, 81},
-    {"ins", KeyEvent::Kind::Extended, 82},   {"del", KeyEvent::Kind::Extended, 83},
-    {"f1", KeyEvent::Kind::Extended, 59},    {"f2", KeyEvent::Kind::Extended, 60},
-    {"f3", KeyEvent::Kind::Extended, 61},    {"f4", KeyEvent::Kind::Extended, 62},
-    {"f5", KeyEvent::Kind::Extended, 63},    {"f6", KeyEvent::Kind::Extended, 64},
-    {"f7", KeyEvent::Kind::Extended, 65},    {"f8", KeyEvent::Kind::Extended, 66},
-    {"f9", KeyEvent::Kind::Extended, 67},    {"f10", KeyEvent::Kind::Extended, 68},
-    {"f11", KeyEvent::Kind::Extended, 133},  {"f12", KeyEvent::Kind::Extended, 134},
-    {"shift", KeyEvent::Kind::Modifier, 42},  // the left Shift's scan code
+    {"enter", KeyEvent::Kind::Char, key::kEnter},
+    {"esc", KeyEvent::Kind::Char, key::kEsc},
+    {"bksp", KeyEvent::Kind::Char, key::kBackspace},
+    {"tab", KeyEvent::Kind::Char, key::kTab},
+    {"up", KeyEvent::Kind::Extended, scan::kUp},
+    {"down", KeyEvent::Kind::Extended, scan::kDown},
+    {"left", KeyEvent::Kind::Extended, scan::kLeft},
+    {"right", KeyEvent::Kind::Extended, scan::kRight},
+    {"home", KeyEvent::Kind::Extended, scan::kHome},
+    {"end", KeyEvent::Kind::Extended, scan::kEnd},
+    {"pgup", KeyEvent::Kind::Extended, scan::kPageUp},
+    {"pgdn", KeyEvent::Kind::Extended, scan::kPageDown},
+    {"ins", KeyEvent::Kind::Extended, scan::kInsert},
+    {"del", KeyEvent::Kind::Extended, scan::kDelete},
+    {"f1", KeyEvent::Kind::Extended, scan::kF1},
+    {"f2", KeyEvent::Kind::Extended, scan::kF2},
+    {"f3", KeyEvent::Kind::Extended, scan::kF3},
+    {"f4", KeyEvent::Kind::Extended, scan::kF4},
+    {"f5", KeyEvent::Kind::Extended, scan::kF5},
+    {"f6", KeyEvent::Kind::Extended, scan::kF6},
+    {"f7", KeyEvent::Kind::Extended, scan::kF7},
+    {"f8", KeyEvent::Kind::Extended, scan::kF8},
+    {"f9", KeyEvent::Kind::Extended, scan::kF9},
+    {"f10", KeyEvent::Kind::Extended, scan::kF10},
+    {"f11", KeyEvent::Kind::Extended, scan::kF11},
+    {"f12", KeyEvent::Kind::Extended, scan::kF12},
+    {"shift", KeyEvent::Kind::Modifier, scan::kLeftShift},
 };
 
 // Long enough for any run anyone would script, short enough that the clock

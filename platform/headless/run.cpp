@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "core/screens.h"
 #include "core/state_json.h"
+#include "pet/file_system.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_recorder.h"
 
@@ -81,11 +82,12 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     }
   }
 
+  PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
   HeadlessFrontend frontend(std::move(items));
   std::unique_ptr<RecordingFrontend> recording;
   if (recorder) recording = std::make_unique<RecordingFrontend>(frontend, *recorder);
   Console console(recording ? static_cast<Frontend&>(*recording) : frontend);
-  Game game(console);
+  Game game(console, dogs);
   frontend.attach(console);
   frontend.setOutDir(options.out_dir);
   frontend.setStateSource([&game] { return stateJson(game); });

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "console/codes.h"
 #include "console/console.h"
 #include "platform/common/frontend_closed.h"
 #include "platform/common/text_input.h"
@@ -26,42 +27,42 @@ bool envSet(const char* name) {
 // PC scan code of a cursor, editing or function key; 0 for other keys.
 uint8_t scanCode(SDL_Keycode sym, bool num_lock) {
   switch (sym) {
-    case SDLK_UP: return 72;
-    case SDLK_DOWN: return 80;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    case SDLK_F1: return 59;
-    case SDLK_F2: return 60;
-    case SDLK_F3: return 61;
-    case SDLK_F4: return 62;
-    case SDLK_F5: return 63;
-    case SDLK_F6: return 64;
-    case SDLK_F7: return 65;
-    case SDLK_F8: return 66;
-    case SDLK_F9: return 67;
-    case SDLK_F10: return 68;
-    case SDLK_F11: return 133;
-    case SDLK_F12: return 134;
+    case SDLK_UP: return scan::kUp;
+    case SDLK_DOWN: return scan::kDown;
+    case SDLK_LEFT: return scan::kLeft;
+    case SDLK_RIGHT: return scan::kRight;
+    case SDLK_HOME: return scan::kHome;
+    case SDLK_END: return scan::kEnd;
+    case SDLK_PAGEUP: return scan::kPageUp;
+    case SDLK_PAGEDOWN: return scan::kPageDown;
+    case SDLK_INSERT: return scan::kInsert;
+    case SDLK_DELETE: return scan::kDelete;
+    case SDLK_F1: return scan::kF1;
+    case SDLK_F2: return scan::kF2;
+    case SDLK_F3: return scan::kF3;
+    case SDLK_F4: return scan::kF4;
+    case SDLK_F5: return scan::kF5;
+    case SDLK_F6: return scan::kF6;
+    case SDLK_F7: return scan::kF7;
+    case SDLK_F8: return scan::kF8;
+    case SDLK_F9: return scan::kF9;
+    case SDLK_F10: return scan::kF10;
+    case SDLK_F11: return scan::kF11;
+    case SDLK_F12: return scan::kF12;
     default: break;
   }
   if (num_lock) return 0;  // the keypad types digits then
   switch (sym) {
-    case SDLK_KP_8: return 72;
-    case SDLK_KP_2: return 80;
-    case SDLK_KP_4: return 75;
-    case SDLK_KP_6: return 77;
-    case SDLK_KP_7: return 71;
-    case SDLK_KP_1: return 79;
-    case SDLK_KP_9: return 73;
-    case SDLK_KP_3: return 81;
-    case SDLK_KP_0: return 82;
-    case SDLK_KP_PERIOD: return 83;
+    case SDLK_KP_8: return scan::kUp;
+    case SDLK_KP_2: return scan::kDown;
+    case SDLK_KP_4: return scan::kLeft;
+    case SDLK_KP_6: return scan::kRight;
+    case SDLK_KP_7: return scan::kHome;
+    case SDLK_KP_1: return scan::kEnd;
+    case SDLK_KP_9: return scan::kPageUp;
+    case SDLK_KP_3: return scan::kPageDown;
+    case SDLK_KP_0: return scan::kInsert;
+    case SDLK_KP_PERIOD: return scan::kDelete;
     default: return 0;
   }
 }
@@ -232,15 +233,15 @@ void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
         if (key.repeat == 0) setFullscreen(!fullscreen_);
         return;
       }
-      pushKey(KeyEvent::Kind::Char, 13);
+      pushKey(KeyEvent::Kind::Char, key::kEnter);
       return;
-    case SDLK_ESCAPE: pushKey(KeyEvent::Kind::Char, 27); return;
-    case SDLK_BACKSPACE: pushKey(KeyEvent::Kind::Char, 8); return;
+    case SDLK_ESCAPE: pushKey(KeyEvent::Kind::Char, key::kEsc); return;
+    case SDLK_BACKSPACE: pushKey(KeyEvent::Kind::Char, key::kBackspace); return;
     case SDLK_TAB:
       if ((mod & KMOD_SHIFT) != 0) {
-        pushKey(KeyEvent::Kind::Extended, 15);
+        pushKey(KeyEvent::Kind::Extended, scan::kShiftTab);
       } else {
-        pushKey(KeyEvent::Kind::Char, 9);
+        pushKey(KeyEvent::Kind::Char, key::kTab);
       }
       return;
     default: break;

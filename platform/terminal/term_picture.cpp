@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "console/codes.h"
 #include "console/cp437.h"
 
 namespace woof {
@@ -82,7 +83,7 @@ void layoutText(const Console& c, TermPicture& out) {
       const Cell& cell = c.cell(r, col);
       TermCell& t = out.cells[(r - 1) * out.width + (col - 1)];
       t.ch = cell.ch == 0 ? U' ' : cp437ToUnicode(cell.ch);
-      t.fg = static_cast<uint8_t>(cell.colour & 15);  // 16-31: the same colours blinking
+      t.fg = static_cast<uint8_t>(colourCode(steadyColour(cell.colour)));  // 16-31 blink
     }
   }
 }
