@@ -15,6 +15,7 @@
 #include "core/screens.h"
 #include "pet/file_system.h"
 #include "platform/common/frontend_closed.h"
+#include "platform/common/screenshot.h"
 #include "platform/common/window_settings.h"
 #include "platform/headless/key_recorder.h"
 #include "platform/sdl/sdl_frontend.h"
@@ -105,6 +106,8 @@ int playInWindow(const PlayOptions& options) {
     std::cerr << "woofingtale: " << e.what() << "\n";
     return 1;
   }
+  Screenshots screenshots(options.dogs_dir);
+  fe->setScreenshots(&screenshots);
   Console console(recording.wrap(*fe));
   Game game(console, dogs);
   try {
@@ -143,20 +146,26 @@ int runInTerminal(const PlayOptions& options) {
       std::cerr << "woofingtale: " << e.what() << "\n";
       return 1;
     }
+    Screenshots screenshots(options.dogs_dir);
+    fe->setScreenshots(&screenshots);
     Console console(recording.wrap(*fe));
     Game game(console, dogs);
+    // Once the terminal is back: the screenshots' notes stay readable.
+    auto give_back = [&] {
+      recording.finish();
+      fe->finish(console);
+      for (const std::string& note : fe->screenshotNotes()) std::cerr << "woofingtale: " << note << "\n";
+    };
     try {
       runGame(game);
     } catch (const FrontendClosed& closed) {
       stop_signal = closed.signalNumber();
     } catch (const std::exception& e) {
-      recording.finish();
-      fe->finish(console);
+      give_back();
       std::cerr << "woofingtale: " << e.what() << "\n";
       return recording.report(1);
     }
-    recording.finish();
-    fe->finish(console);
+    give_back();
     status = recording.report(0);
   }
   if (stop_signal != 0) {

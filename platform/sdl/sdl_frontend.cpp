@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 #include "console/codes.h"
@@ -220,9 +221,15 @@ void SdlFrontend::pushKey(KeyEvent::Kind kind, uint8_t code) {
 }
 
 void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
-  ++key_downs_;
   const SDL_Keycode sym = key.keysym.sym;
   const Uint16 mod = key.keysym.mod;
+  // The screenshot keys are the window's own: the game never sees them,
+  // and they do not close the ended game's last picture.
+  if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F12 && (mod & KMOD_CTRL) != 0)) {
+    if (key.repeat == 0) screenshot();
+    return;
+  }
+  ++key_downs_;
   switch (sym) {
     case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
     case SDLK_LALT: case SDLK_RALT:
@@ -291,13 +298,30 @@ void SdlFrontend::handle(const SDL_Event& event) {
   }
 }
 
+void SdlFrontend::screenshot() {
+  if (screenshots_ == nullptr || console_ == nullptr) return;
+  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
+  SDL_SetWindowTitle(window_, (std::string(title_) + " - " + shot.message).c_str());
+  title_note_until_real_ms_ = clock_.realMs() + kTitleNoteMs;
+}
+
+void SdlFrontend::expireTitleNote() {
+  if (title_note_until_real_ms_ < 0 || clock_.realMs() < title_note_until_real_ms_) return;
+  title_note_until_real_ms_ = -1;
+  SDL_SetWindowTitle(window_, title_);
+}
+
 void SdlFrontend::pump() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
   last_pump_real_ms_ = clock_.realMs();
+  expireTitleNote();
 }
 
 void SdlFrontend::waitEvents(double timeout_ms) {
+  // Awake when the title's note is to go.
+  if (title_note_until_real_ms_ >= 0)
+    timeout_ms = std::min(timeout_ms, std::max(0.0, title_note_until_real_ms_ - clock_.realMs() + 1));
   const int ms = static_cast<int>(std::floor(timeout_ms));
   if (ms < 1) {
     pump();
@@ -311,6 +335,7 @@ void SdlFrontend::waitEvents(double timeout_ms) {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   }
   last_pump_real_ms_ = clock_.realMs();
+  expireTitleNote();
 }
 
 bool SdlFrontend::takeKeyEvent(KeyEvent& out) {
@@ -446,7 +471,9 @@ void SdlFrontend::redraw() {
 
 void SdlFrontend::holdLastPicture() {
   if (closed_) return;
-  SDL_SetWindowTitle(window_, kEndedTitle);
+  title_ = kEndedTitle;
+  title_note_until_real_ms_ = -1;
+  SDL_SetWindowTitle(window_, title_);
   damaged_ = true;
   keys_.clear();
   pump();

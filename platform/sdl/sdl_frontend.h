@@ -13,6 +13,7 @@
 #include "platform/audio/audio_out.h"
 #include "platform/common/game_clock.h"
 #include "platform/common/poll_pacer.h"
+#include "platform/common/screenshot.h"
 #include "platform/common/window_settings.h"
 
 namespace woof {
@@ -44,6 +45,12 @@ class SdlFrontend : public Frontend {
   // a key is pressed or the window is closed.
   void holdLastPicture();
 
+  // Where Ctrl+F12 and Print Screen put their pictures; none: the keys do
+  // nothing.
+  void setScreenshots(Screenshots* screenshots) { screenshots_ = screenshots; }
+  // How long the title tells where a screenshot went.
+  static constexpr double kTitleNoteMs = 4000.0;
+
   // The window's size and place out of full screen, and whether it is full
   // screen now: what the next run should start with.
   WindowSettings windowSettings();
@@ -64,6 +71,10 @@ class SdlFrontend : public Frontend {
   double msToNextFrame() const;
   void redraw();
   void throwIfClosed() const;
+  // A screenshot of the console as shown, told in the title for a moment.
+  void screenshot();
+  // Puts the title back once the note's moment is over.
+  void expireTitleNote();
   // Full screen on or off (Alt+Enter, and the start as last time).
   void setFullscreen(bool on);
   // Notes the window's size and place (out of full screen).
@@ -90,6 +101,9 @@ class SdlFrontend : public Frontend {
   std::deque<KeyEvent> keys_;
   WindowSettings windowed_;  // size and place out of full screen
   bool fullscreen_ = false;
+  Screenshots* screenshots_ = nullptr;
+  const char* title_ = kTitle;
+  double title_note_until_real_ms_ = -1;  // < 0: the title says nothing else
   AudioOut audio_{true};  // sound libraries complain on stderr when there is no device
 };
 

@@ -23,6 +23,13 @@ class KeyDecoder {
   void idle(double now_ms, std::vector<KeyEvent>& out);
   // When idle() could next produce a key; kForever when nothing waits.
   double deadlineMs() const;
+  // How many times Ctrl+F12, the screenshot key, came since the last call.
+  // It is no key of the game's.
+  int takeScreenshotKeys() {
+    const int n = screenshot_keys_;
+    screenshot_keys_ = 0;
+    return n;
+  }
 
  private:
   void decode(double now_ms, std::vector<KeyEvent>& out);
@@ -31,6 +38,7 @@ class KeyDecoder {
   bool takeOne(double now_ms, std::vector<KeyEvent>& out);
 
   std::string pending_;
+  int screenshot_keys_ = 0;
   double pending_since_ = 0;
 };
 

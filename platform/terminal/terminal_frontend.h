@@ -14,6 +14,7 @@
 #include "platform/audio/audio_out.h"
 #include "platform/common/game_clock.h"
 #include "platform/common/poll_pacer.h"
+#include "platform/common/screenshot.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/term_picture.h"
 
@@ -42,6 +43,14 @@ class TerminalFrontend : public Frontend {
   // last screen on it, so what the game showed last stays readable.
   void finish(const Console& console);
 
+  // Where Ctrl+F12 puts its pictures (the window's PNG of the moment);
+  // none: the key does nothing.
+  void setScreenshots(Screenshots* screenshots) { screenshots_ = screenshots; }
+  // Where each screenshot went, or why none was taken, for after the end.
+  const std::vector<std::string>& screenshotNotes() const { return screenshot_notes_; }
+  // How long a terminal with a title line tells where a screenshot went.
+  static constexpr double kTitleNoteMs = 4000.0;
+
   // For measurements: pictures shown so far and the real time of the last.
   uint64_t framesShown() const { return frames_shown_; }
   double lastFrameMs() const { return last_frame_real_ms_; }
@@ -60,6 +69,9 @@ class TerminalFrontend : public Frontend {
   void redraw();
   void drawTooSmall();
   short pairFor(uint8_t fg, uint8_t bg);
+  void screenshot();
+  // Shows `text` in the terminal's title line, where it has one.
+  void setTitle(const std::string& text);
   void setupColours();
 
   GameClock clock_;
@@ -81,6 +93,9 @@ class TerminalFrontend : public Frontend {
   int colour_depth_ = 0;
   std::vector<short> pairs_;  // by fg * 16 + bg; 0: not made yet
   std::unique_ptr<AudioOut> audio_;
+  Screenshots* screenshots_ = nullptr;
+  std::vector<std::string> screenshot_notes_;
+  double title_note_until_real_ms_ = -1;  // < 0: no note in the title
   bool started_ = false;
   void* screen_ = nullptr;  // the curses SCREEN
 };
