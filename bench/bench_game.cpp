@@ -19,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
 #include "tests/fake_frontend.h"
+#include "tests/in_temp_dir.h"
 
 namespace woof::bench {
 namespace {
@@ -134,15 +135,10 @@ BENCHMARK(BM_WholeLife)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
   // Birthdays save the dog in the current directory: keep that away from
   // the caller's files.
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("woof-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  const woof::test::InTempDir dir("woof-bench");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -6,7 +6,7 @@ namespace woof {
 
 namespace {
 // How long each birthday flash stays before the next one.
-constexpr double kFlashMs = 50;
+constexpr Micros kFlashUs = 50000;
 }  // namespace
 
 std::optional<Screen> checkDeaths(Game& g) {
@@ -68,9 +68,7 @@ Screen birthday(Game& g) {
     c.moveCursor(25, 35);
     c.printFormatted("You are # years old.", {years}, Form::LineBreak);
     // Long enough to see each flash; keys pressed meanwhile stay buffered.
-    Frontend& f = c.frontend();
-    f.present(c);
-    f.waitUntil(f.nowMs() + kFlashMs, false, false);
+    c.delay(kFlashUs);
   }
   // The error handler's branch for 0 saves the dog and restarts the program.
   throw GameError(err::kBirthday);

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/in_temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,14 +24,7 @@ std::string slurp(const fs::path& p) {
 
 class CommandLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("woof-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "cwd");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directories(dir_ / "cwd"); }
 
   // Runs the program in an empty working directory; returns its exit status.
   // A program that hangs is killed (status 124) instead of stalling the tests.
@@ -46,7 +41,8 @@ class CommandLine : public ::testing::Test {
   std::string err() { return slurp(dir_ / "stderr"); }
   std::string out() { return slurp(dir_ / "stdout"); }
 
-  fs::path dir_;
+  woof::test::TempDir tmp_{"woof-cli"};
+  const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(CommandLine, QuitWritesTheFinalFiles) {

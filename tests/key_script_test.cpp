@@ -51,7 +51,7 @@ TEST(KeyScript, TimingsSnapsAndPositions) {
   ASSERT_EQ(items.size(), 9u);
   EXPECT_EQ(items[0].position, 1u);
   EXPECT_EQ(items[1].kind, Kind::Wait);
-  EXPECT_DOUBLE_EQ(items[1].seconds, 2.5);
+  EXPECT_EQ(items[1].wait_us, 2500000);
   EXPECT_EQ(items[1].position, 2u);
   EXPECT_EQ(items[2].position, 12u);
   EXPECT_EQ(items[3].kind, Kind::Polls);
@@ -59,10 +59,39 @@ TEST(KeyScript, TimingsSnapsAndPositions) {
   EXPECT_EQ(items[4].kind, Kind::Snap);
   EXPECT_EQ(items[4].name, "after-b_1");
   EXPECT_EQ(items[5].position, 39u);  // counted in characters, not bytes
-  EXPECT_EQ(items[6].seconds, 0.0);
+  EXPECT_EQ(items[6].wait_us, 0);
   EXPECT_EQ(items[7].key.code, '{');
   EXPECT_EQ(items[8].key.code, '}');
   EXPECT_TRUE(parseKeyScript("").empty());
+}
+
+// Waits and counts are read by their value, not their digits: leading zeros
+// and long fractions are fine; the longest wait is 1000000 s, the most polls
+// as many as fit in it.
+TEST(KeyScript, CountsAndWaitsCheckedByValue) {
+  const struct {
+    const char* script;
+    Micros wait_us;
+    uint64_t polls;
+  } cases[] = {
+      {"{polls 000000000001}", 0, 1},
+      {"{polls 0}", 0, 0},
+      {"{polls 20000000000}", 0, 20000000000u},
+      {"{polls 00000000000000000000000000000000000000000000000007}", 0, 7},
+      {"{wait 0001.5}", 1500000, 0},
+      {"{wait 19.99995}", 19999950, 0},
+      {"{wait 0.0000015}", 2, 0},  // to the nearest microsecond
+      {"{wait 0.0000004999}", 0, 0},
+      {"{wait 1000000}", 1000000000000, 0},
+      {"{wait 1000000.0000000}", 1000000000000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto items = parseKeyScript(c.script);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].wait_us, c.wait_us);
+    EXPECT_EQ(items[0].polls, c.polls);
+  }
 }
 
 TEST(KeyScript, FaultsNameTheirPosition) {
@@ -90,6 +119,9 @@ TEST(KeyScript, FaultsNameTheirPosition) {
       {"{code x}", 7},
       {"{polls 1.5}", 8},
       {"{polls 9999999999999}", 8},
+      {"{polls 20000000001}", 8},  // longer than the longest wait
+      {"{polls 000000000000000000000000000000000000000020000000001}", 8},
+      {"{wait 1000000.000001}", 7},
       {"{snap a/b}", 7},       // a name cannot leave the output directory
       {"{snap ..}", 7},
       {"{snap screen}", 7},    // would clash with the final files

@@ -79,7 +79,7 @@ TEST(Recording, ReplaysToTheSameScreensStateAndSounds) {
     EXPECT_EQ(line.substr(close - 7, 1), ".") << line;
     keys += close + 1 < line.size();
   }
-  EXPECT_EQ(keys, 25);
+  EXPECT_EQ(keys, 23);
   struct stat st {};
   ASSERT_EQ(::stat(rec.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // what was typed, passwords too

@@ -22,6 +22,7 @@
 #include "tests/faulty_file_system.h"
 #include "pet/savefile.h"
 #include "tests/harness.h"
+#include "tests/in_temp_dir.h"
 
 namespace woof {
 namespace {
@@ -126,16 +127,7 @@ using Bytes = std::vector<uint8_t>;
 
 class SaveFaults : public ::testing::Test {
  protected:
-  SaveFaults() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "woof-faults-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    real_ = std::make_unique<PosixFileSystem>(dir_);
-  }
-  ~SaveFaults() override {
-    real_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  SaveFaults() : dir_(tmp_.path().string()), real_(std::make_unique<PosixFileSystem>(dir_)) {}
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   Bytes bytes(const std::string& name) const {
@@ -181,6 +173,7 @@ class SaveFaults : public ::testing::Test {
     return {status == 3 && h.console.mode() == Mode::Graphics, h.screen()};
   }
 
+  test::TempDir tmp_{"woof-faults"};  // outlives the file system that works in it
   std::string dir_;
   std::unique_ptr<PosixFileSystem> real_;
 };

@@ -20,22 +20,13 @@
 #include "console/game_error.h"
 #include "core/game.h"
 #include "pet/file_system.h"
+#include "tests/in_temp_dir.h"
 
 namespace woof::test {
 
 class SaveDir {
  public:
-  SaveDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "woof-save-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    real_ = std::make_unique<PosixFileSystem>(dir_);
-  }
-  ~SaveDir() {
-    real_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  SaveDir() : dir_(tmp_.path().string()), real_(std::make_unique<PosixFileSystem>(dir_)) {}
 
   FileSystem& fs() { return *real_; }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -68,6 +59,7 @@ class SaveDir {
   const std::string& dir() const { return dir_; }
 
  private:
+  TempDir tmp_{"woof-save"};  // outlives the file system that works in it
   std::string dir_;
   std::unique_ptr<PosixFileSystem> real_;
 };

@@ -100,13 +100,13 @@ TEST_F(ErrorHandlerTest, NumberZeroSavesTheDogAndRestarts) {
   h.game.Player.autosave = 0;  // a birthday saves even so
   nameDog(h.game.Player, "Rex     ");
   h.game.savefile = "Rex     ";
-  const double before = h.frontend.nowMs();
+  const double before = toMs(h.frontend.nowUs());
   EXPECT_EQ(errorHandler(h.game, 0), Screen::Restart);
   EXPECT_EQ(rows(h, 1, 6),
             "An error has occured:|Error Number: 0|Luckly it was non-fatal so:|"
             "So your dog will be saved, and you will be sent back to the main menu.|Saved!||");
   expectRed(h, 1, 5);
-  EXPECT_GE(h.frontend.nowMs() - before, 900.0);  // the one-second pause
+  EXPECT_GE(toMs(h.frontend.nowUs()) - before, 900.0);  // the one-second pause
   const auto img = encodePet(h.game.Player);
   EXPECT_EQ(dir.bytes("REX"), std::vector<uint8_t>(img.begin(), img.end()));
 }
@@ -206,10 +206,10 @@ TEST_F(LoadGameTest, AWrongPasswordSaysSoAndSaysGoodbye) {
   saveRex("bone");
   Harness h("rex{enter}Bone{enter}", dir.fs());
   h.game.Player.money = 5;
-  const double before = h.frontend.nowMs();
+  const double before = toMs(h.frontend.nowUs());
   EXPECT_EQ(loadGame(h.game), Screen::Goodbye);
   EXPECT_EQ(h.row(5), "PASSWORD WRONG!!!");
-  EXPECT_GE(h.frontend.nowMs() - before, 1900.0);
+  EXPECT_GE(toMs(h.frontend.nowUs()) - before, 1900.0);
   EXPECT_TRUE(h.game.password.empty());
 
   // Through the dispatcher the run ends on the goodbye screen.

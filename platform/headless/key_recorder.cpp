@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cinttypes>
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -35,7 +34,7 @@ KeyRecorder::~KeyRecorder() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-std::string KeyRecorder::waitToken(int64_t us) {
+std::string KeyRecorder::waitToken(Micros us) {
   if (us < 0) us = 0;
   char buf[64];
   std::snprintf(buf, sizeof buf, "{wait %" PRId64 ".%06" PRId64 "}", us / 1000000, us % 1000000);
@@ -48,19 +47,17 @@ void KeyRecorder::write(const std::string& text) {
     error_ = std::strerror(errno);
 }
 
-void KeyRecorder::took(const KeyEvent& key, int64_t at_us) {
+void KeyRecorder::took(const KeyEvent& key, Micros at_us) {
   write(waitToken(at_us - last_us_) + keyScriptToken(key) + "\n");
   last_us_ = at_us;
 }
 
-void KeyRecorder::finish(int64_t at_us) {
+void KeyRecorder::finish(Micros at_us) {
   if (file_ == nullptr) return;
   if (at_us > last_us_) write(waitToken(at_us - last_us_) + "\n");
   if (std::fclose(file_) != 0 && error_.empty()) error_ = std::strerror(errno);
   file_ = nullptr;
 }
-
-int64_t RecordingFrontend::nowUs() { return std::llround(inner_.nowMs() * 1000.0); }
 
 bool RecordingFrontend::takeKeyEvent(KeyEvent& out) {
   if (!inner_.takeKeyEvent(out)) return false;

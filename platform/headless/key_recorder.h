@@ -3,8 +3,8 @@
 // at which it took it, written as a key script. The headless front end
 // replays such a script to the same run, since the generator and the clock
 // are the game's own: a player's session becomes a test anyone can run.
-#include <cstdint>
 #include <cstdio>
+#include <cstdint>
 #include <string>
 
 #include "console/frontend.h"
@@ -24,24 +24,24 @@ class KeyRecorder {
   // The game took `key` at game time `at_us`: "{wait S}" with the time since
   // the previous key (since the start for the first), then the key, on a
   // line of its own. Written at once, so a crash keeps what came before.
-  void took(const KeyEvent& key, int64_t at_us);
+  void took(const KeyEvent& key, Micros at_us);
   // The session ended at `at_us`: a last {wait} carries the replay on to
   // then. Closes the file.
-  void finish(int64_t at_us);
+  void finish(Micros at_us);
 
   // "" while every key was written, else what went wrong (the disk is full).
   const std::string& error() const { return error_; }
   const std::string& path() const { return path_; }
 
   // "{wait S}" for a time of `us` microseconds, to the microsecond.
-  static std::string waitToken(int64_t us);
+  static std::string waitToken(Micros us);
 
  private:
   void write(const std::string& text);
 
   std::string path_;
   std::FILE* file_ = nullptr;
-  int64_t last_us_ = 0;
+  Micros last_us_ = 0;
   std::string error_;
 };
 
@@ -51,19 +51,15 @@ class RecordingFrontend : public Frontend {
  public:
   RecordingFrontend(Frontend& inner, KeyRecorder& recorder) : inner_(inner), recorder_(recorder) {}
 
-  double nowMs() override { return inner_.nowMs(); }
+  Micros nowUs() override { return inner_.nowUs(); }
   bool takeKeyEvent(KeyEvent& out) override;
   void polled(bool found_key) override { inner_.polled(found_key); }
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override {
-    inner_.waitUntil(deadline_ms, until_key, ready);
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
+    inner_.waitUntil(deadline_us, until_key, ready);
   }
   void sound(const SoundEvent& event) override { inner_.sound(event); }
   void present(const Console& console) override { inner_.present(console); }
-  uint64_t quietPolls() override { return inner_.quietPolls(); }
-  void polledQuietly(uint64_t n) override { inner_.polledQuietly(n); }
-
-  // The game clock in whole microseconds.
-  int64_t nowUs();
+  uint64_t passIdlePolls(uint64_t max) override { return inner_.passIdlePolls(max); }
 
  private:
   Frontend& inner_;

@@ -50,9 +50,13 @@ constexpr NamedKey kNamedKeys[] = {
 
 // Long enough for any run anyone would script, short enough that the clock
 // and the poll counter cannot overflow.
-constexpr double kMaxWaitSeconds = 1e6;
-constexpr std::size_t kMaxPollDigits = 12;
+constexpr Micros kMaxWaitSeconds = 1000000;
+constexpr uint64_t kMaxPolls = kMaxWaitSeconds * 1000000 / kPollCostUs;
 constexpr std::size_t kMaxSnapName = 64;
+
+bool allDigits(std::string_view d) {
+  return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 bool isTiming(const ScriptItem& item) {
   return item.kind == ScriptItem::Kind::Wait || item.kind == ScriptItem::Kind::Polls;
@@ -105,30 +109,39 @@ uint8_t toConsoleCode(char32_t c, std::size_t position) {
   throw ScriptError(position, "no key types this character");
 }
 
-double parseSeconds(std::string_view arg, std::size_t position) {
+// A wait, to the nearest microsecond. Checked by value, so leading zeros
+// and long fractions are fine.
+Micros parseWait(std::string_view arg, std::size_t position) {
   // Plain decimal only: digits, optionally a point and more digits.
   const auto point = arg.find('.');
   const auto whole = arg.substr(0, point);
   const auto frac = point == std::string_view::npos ? std::string_view{} : arg.substr(point + 1);
-  auto digits = [](std::string_view d) {
-    return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(whole) || (point != std::string_view::npos && !digits(frac)))
+  if (!allDigits(whole) || (point != std::string_view::npos && !allDigits(frac)))
     throw ScriptError(position, "bad number of seconds \"" + std::string(arg) + "\"");
-  double value = 0;
-  std::from_chars(arg.data(), arg.data() + arg.size(), value);
-  if (value > kMaxWaitSeconds)
-    throw ScriptError(position, "wait longer than 1000000 seconds");
-  return value;
+  const std::string too_long =
+      "wait longer than " + std::to_string(kMaxWaitSeconds) + " seconds";
+  Micros seconds = 0;
+  for (char c : whole) {
+    seconds = seconds * 10 + (c - '0');
+    if (seconds > kMaxWaitSeconds) throw ScriptError(position, too_long);
+  }
+  Micros us = seconds * 1000000;
+  Micros place = 100000;
+  for (std::size_t i = 0; i < frac.size() && i < 6; ++i, place /= 10) us += (frac[i] - '0') * place;
+  if (frac.size() > 6 && frac[6] >= '5') ++us;
+  if (us > kMaxWaitSeconds * 1000000) throw ScriptError(position, too_long);
+  return us;
 }
 
 uint64_t parsePolls(std::string_view arg, std::size_t position) {
-  const bool digits = !arg.empty() &&
-      std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits) throw ScriptError(position, "bad number of polls \"" + std::string(arg) + "\"");
-  if (arg.size() > kMaxPollDigits) throw ScriptError(position, "too many polls");
+  if (!allDigits(arg)) throw ScriptError(position, "bad number of polls \"" + std::string(arg) + "\"");
   uint64_t value = 0;
-  std::from_chars(arg.data(), arg.data() + arg.size(), value);
+  for (char c : arg) {
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > kMaxPolls)
+      throw ScriptError(position, "more than " + std::to_string(kMaxPolls) +
+                                      " polls (as long as the longest wait)");
+  }
   return value;
 }
 
@@ -186,7 +199,7 @@ ScriptItem parseToken(std::string_view body, std::size_t position) {
       throw ScriptError(position, "{" + name + "} needs an argument");
     if (name == "wait") {
       item.kind = ScriptItem::Kind::Wait;
-      item.seconds = parseSeconds(arg, arg_position);
+      item.wait_us = parseWait(arg, arg_position);
     } else if (name == "polls") {
       item.kind = ScriptItem::Kind::Polls;
       item.polls = parsePolls(arg, arg_position);

@@ -18,13 +18,13 @@ namespace woof {
 struct ScriptItem {
   enum class Kind : uint8_t {
     Key,    // key: the press (Char, Extended or Modifier)
-    Wait,   // seconds: the next press comes exactly this long after the previous one
+    Wait,   // wait_us: the next press comes exactly this long after the previous one
     Polls,  // polls: the next press comes once this many polls found the buffer empty
     Snap,   // name: write the screen and the state under this name
   };
   Kind kind = Kind::Key;
   KeyEvent key{};
-  double seconds = 0;
+  Micros wait_us = 0;
   uint64_t polls = 0;
   std::string name;
   std::size_t position = 0;  // 1-based character position in the script

@@ -18,7 +18,7 @@ namespace {
 
 // Polls that do not sleep look for window events this often; every sleep
 // wakes for them at once.
-constexpr double kPumpEveryMs = 8.0;
+constexpr Micros kPumpEveryUs = 8000;
 
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
@@ -123,7 +123,7 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
     const int k = std::max(1, std::min(mode.w * 4 / 5 / 320, mode.h * 4 / 5 / 240));
     w = 320 * k;
     h = 240 * k;
-    if (mode.refresh_rate > 0) frame_ms_ = 1000.0 / mode.refresh_rate;
+    if (mode.refresh_rate > 0) frame_us_ = 1000000 / mode.refresh_rate;
   }
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (remembered != nullptr && remembered->width > 0 && remembered->height > 0) {
@@ -217,7 +217,7 @@ void SdlFrontend::throwIfClosed() const {
 }
 
 void SdlFrontend::pushKey(KeyEvent::Kind kind, uint8_t code) {
-  keys_.push_back({kind, code, clock_.nowMs()});
+  keys_.push_back({kind, code, clock_.nowUs()});
 }
 
 void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
@@ -302,27 +302,27 @@ void SdlFrontend::screenshot() {
   if (screenshots_ == nullptr || console_ == nullptr) return;
   const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
   SDL_SetWindowTitle(window_, (std::string(title_) + " - " + shot.message).c_str());
-  title_note_until_real_ms_ = clock_.realMs() + kTitleNoteMs;
+  title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 
 void SdlFrontend::expireTitleNote() {
-  if (title_note_until_real_ms_ < 0 || clock_.realMs() < title_note_until_real_ms_) return;
-  title_note_until_real_ms_ = -1;
+  if (title_note_until_real_us_ < 0 || clock_.realUs() < title_note_until_real_us_) return;
+  title_note_until_real_us_ = -1;
   SDL_SetWindowTitle(window_, title_);
 }
 
 void SdlFrontend::pump() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
-  last_pump_real_ms_ = clock_.realMs();
+  last_pump_real_us_ = clock_.realUs();
   expireTitleNote();
 }
 
-void SdlFrontend::waitEvents(double timeout_ms) {
+void SdlFrontend::waitEvents(Micros timeout_us) {
   // Awake when the title's note is to go.
-  if (title_note_until_real_ms_ >= 0)
-    timeout_ms = std::min(timeout_ms, std::max(0.0, title_note_until_real_ms_ - clock_.realMs() + 1));
-  const int ms = static_cast<int>(std::floor(timeout_ms));
+  if (title_note_until_real_us_ >= 0)
+    timeout_us = std::min(timeout_us, std::max<Micros>(0, title_note_until_real_us_ - clock_.realUs() + 1000));
+  const int ms = static_cast<int>(std::min<Micros>(timeout_us / 1000, 1000000));
   if (ms < 1) {
     pump();
     return;
@@ -334,12 +334,12 @@ void SdlFrontend::waitEvents(double timeout_ms) {
     handle(event);
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   }
-  last_pump_real_ms_ = clock_.realMs();
+  last_pump_real_us_ = clock_.realUs();
   expireTitleNote();
 }
 
 bool SdlFrontend::takeKeyEvent(KeyEvent& out) {
-  if (keys_.empty() && clock_.realMs() - last_pump_real_ms_ >= kPumpEveryMs) pump();
+  if (keys_.empty() && clock_.realUs() - last_pump_real_us_ >= kPumpEveryUs) pump();
   throwIfClosed();
   flushFrame();
   if (keys_.empty()) return false;
@@ -349,30 +349,30 @@ bool SdlFrontend::takeKeyEvent(KeyEvent& out) {
 }
 
 void SdlFrontend::polled(bool /*found_key*/) {
-  const double sleep_ms = pacer_.polled(clock_.nowMs());
-  if (sleep_ms <= 0) return;
-  audio_.idle(clock_.nowMs());
+  const Micros sleep_us = pacer_.polled(clock_.nowUs());
+  if (sleep_us <= 0) return;
+  audio_.idle(clock_.nowUs());
   if (dirty_ || damaged_) {
     flushFrame();
-    waitEvents(std::min(sleep_ms, std::max(1.0, msToNextFrame())));
+    waitEvents(std::min(sleep_us, std::max<Micros>(1000, usToNextFrame())));
   } else {
-    waitEvents(sleep_ms);
+    waitEvents(sleep_us);
   }
   throwIfClosed();
 }
 
-void SdlFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) {
+void SdlFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
   for (;;) {
     pump();
     throwIfClosed();
     flushFrame();
     if (until_key && !keys_.empty()) return;
-    const double now = clock_.nowMs();
-    if (now >= deadline_ms) return;
+    const Micros now = clock_.nowUs();
+    if (now >= deadline_us) return;
     audio_.idle(now);
-    double timeout = std::min(deadline_ms - now, 250.0);
-    if (dirty_ || damaged_) timeout = std::min(timeout, std::max(1.0, msToNextFrame()));
-    if (timeout < 1.0) {
+    Micros timeout = std::min<Micros>(deadline_us - now, 250000);
+    if (dirty_ || damaged_) timeout = std::min(timeout, std::max<Micros>(1000, usToNextFrame()));
+    if (timeout < 1000) {
       SDL_Delay(1);  // the last fraction of a millisecond
       continue;
     }
@@ -380,7 +380,7 @@ void SdlFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) 
   }
 }
 
-void SdlFrontend::sound(const SoundEvent& event) { audio_.play(event, clock_.nowMs()); }
+void SdlFrontend::sound(const SoundEvent& event) { audio_.play(event, clock_.nowUs()); }
 
 void SdlFrontend::present(const Console& console) {
   console_ = &console;
@@ -388,13 +388,13 @@ void SdlFrontend::present(const Console& console) {
   if (dirty_ || damaged_) flushFrame();
 }
 
-double SdlFrontend::msToNextFrame() const {
-  return last_frame_real_ms_ + frame_ms_ - clock_.realMs();
+Micros SdlFrontend::usToNextFrame() const {
+  return last_frame_real_us_ + frame_us_ - clock_.realUs();
 }
 
 void SdlFrontend::flushFrame() {
   if (!dirty_ && !damaged_) return;
-  if (msToNextFrame() > 0.5) return;  // at most one picture per display frame
+  if (usToNextFrame() > 500) return;  // at most one picture per display frame
   redraw();
 }
 
@@ -405,7 +405,7 @@ void SdlFrontend::redraw() {
   }
   dirty_ = false;
   damaged_ = false;
-  last_frame_real_ms_ = clock_.realMs();
+  last_frame_real_us_ = clock_.realUs();
   ++frames_shown_;
 
   SDL_SetRenderTarget(renderer_, nullptr);
@@ -472,7 +472,7 @@ void SdlFrontend::redraw() {
 void SdlFrontend::holdLastPicture() {
   if (closed_) return;
   title_ = kEndedTitle;
-  title_note_until_real_ms_ = -1;
+  title_note_until_real_us_ = -1;
   SDL_SetWindowTitle(window_, title_);
   damaged_ = true;
   keys_.clear();
@@ -480,7 +480,7 @@ void SdlFrontend::holdLastPicture() {
   const uint64_t before = key_downs_;
   while (!closed_ && key_downs_ == before) {
     flushFrame();
-    waitEvents(250);
+    waitEvents(250000);
   }
 }
 

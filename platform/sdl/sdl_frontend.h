@@ -34,10 +34,10 @@ class SdlFrontend : public Frontend {
   SdlFrontend(const SdlFrontend&) = delete;
   SdlFrontend& operator=(const SdlFrontend&) = delete;
 
-  double nowMs() override { return clock_.nowMs(); }
+  Micros nowUs() override { return clock_.nowUs(); }
   bool takeKeyEvent(KeyEvent& out) override;
   void polled(bool found_key) override;
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override;
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override;
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
 
@@ -49,7 +49,7 @@ class SdlFrontend : public Frontend {
   // nothing.
   void setScreenshots(Screenshots* screenshots) { screenshots_ = screenshots; }
   // How long the title tells where a screenshot went.
-  static constexpr double kTitleNoteMs = 4000.0;
+  static constexpr Micros kTitleNoteUs = 4000000;
 
   // The window's size and place out of full screen, and whether it is full
   // screen now: what the next run should start with.
@@ -57,7 +57,7 @@ class SdlFrontend : public Frontend {
 
   // For measurements: pictures shown so far and the game time of the last.
   uint64_t framesShown() const { return frames_shown_; }
-  double lastFrameMs() const { return last_frame_real_ms_; }
+  Micros lastFrameUs() const { return last_frame_real_us_; }
 
  private:
   void pump();
@@ -65,10 +65,10 @@ class SdlFrontend : public Frontend {
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void pushKey(KeyEvent::Kind kind, uint8_t code);
   // Waits for an event for at most `timeout_ms`, then takes every event.
-  void waitEvents(double timeout_ms);
+  void waitEvents(Micros timeout_us);
   // Shows a waiting picture once its display frame has come.
   void flushFrame();
-  double msToNextFrame() const;
+  Micros usToNextFrame() const;
   void redraw();
   void throwIfClosed() const;
   // A screenshot of the console as shown, told in the title for a moment.
@@ -92,9 +92,9 @@ class SdlFrontend : public Frontend {
   uint64_t drawn_version_ = UINT64_MAX;
   bool dirty_ = false;   // the console changed since the last picture
   bool damaged_ = false; // the window needs the picture again (exposed, resized)
-  double frame_ms_ = 1000.0 / 60.0;
-  double last_frame_real_ms_ = -1e9;
-  double last_pump_real_ms_ = -1e9;
+  Micros frame_us_ = 1000000 / 60;
+  Micros last_frame_real_us_ = -1000000000;
+  Micros last_pump_real_us_ = -1000000000;
   uint64_t frames_shown_ = 0;
   uint64_t key_downs_ = 0;
   bool closed_ = false;
@@ -103,7 +103,7 @@ class SdlFrontend : public Frontend {
   bool fullscreen_ = false;
   Screenshots* screenshots_ = nullptr;
   const char* title_ = kTitle;
-  double title_note_until_real_ms_ = -1;  // < 0: the title says nothing else
+  Micros title_note_until_real_us_ = -1;  // < 0: the title says nothing else
   AudioOut audio_{true};  // sound libraries complain on stderr when there is no device
 };
 

@@ -12,8 +12,8 @@ namespace {
 // The terminal sends Escape as the byte the PC gives the key.
 constexpr char kEsc = static_cast<char>(key::kEsc);
 
-KeyEvent charKey(uint8_t code, double t) { return {KeyEvent::Kind::Char, code, t}; }
-KeyEvent extKey(uint8_t code, double t) { return {KeyEvent::Kind::Extended, code, t}; }
+KeyEvent charKey(uint8_t code, Micros t) { return {KeyEvent::Kind::Char, code, t}; }
+KeyEvent extKey(uint8_t code, Micros t) { return {KeyEvent::Kind::Extended, code, t}; }
 
 // Scan code of "ESC [ n ~" (0: none).
 uint8_t tildeKey(int n) {
@@ -60,36 +60,36 @@ uint8_t letterKey(char c) {
 
 }  // namespace
 
-void KeyDecoder::feed(std::string_view bytes, double now_ms, std::vector<KeyEvent>& out) {
+void KeyDecoder::feed(std::string_view bytes, Micros now_us, std::vector<KeyEvent>& out) {
   if (bytes.empty()) return;
-  if (pending_.empty()) pending_since_ = now_ms;
+  if (pending_.empty()) pending_since_ = now_us;
   pending_.append(bytes);
-  decode(now_ms, out);
+  decode(now_us, out);
 }
 
-void KeyDecoder::idle(double now_ms, std::vector<KeyEvent>& out) {
-  if (pending_.empty() || now_ms - pending_since_ < kEscapeWaitMs) return;
+void KeyDecoder::idle(Micros now_us, std::vector<KeyEvent>& out) {
+  if (pending_.empty() || now_us - pending_since_ < kEscapeWaitUs) return;
   if (pending_[0] == kEsc) {
     // Escape, maybe with a cut-off sequence behind it: the key alone.
-    out.push_back(charKey(key::kEsc, now_ms));
+    out.push_back(charKey(key::kEsc, now_us));
     pending_.erase(0, 1);
     if (pending_.size() >= 1 && (pending_[0] == '[' || pending_[0] == 'O')) pending_.clear();
   } else {
     pending_.erase(0, 1);  // a cut-off UTF-8 character
   }
-  pending_since_ = now_ms;
-  decode(now_ms, out);
+  pending_since_ = now_us;
+  decode(now_us, out);
 }
 
-double KeyDecoder::deadlineMs() const {
-  return pending_.empty() ? kForever : pending_since_ + kEscapeWaitMs;
+Micros KeyDecoder::deadlineUs() const {
+  return pending_.empty() ? kForever : pending_since_ + kEscapeWaitUs;
 }
 
-void KeyDecoder::decode(double now_ms, std::vector<KeyEvent>& out) {
-  while (!pending_.empty() && takeOne(now_ms, out)) pending_since_ = now_ms;
+void KeyDecoder::decode(Micros now_us, std::vector<KeyEvent>& out) {
+  while (!pending_.empty() && takeOne(now_us, out)) pending_since_ = now_us;
 }
 
-bool KeyDecoder::takeOne(double t, std::vector<KeyEvent>& out) {
+bool KeyDecoder::takeOne(Micros t, std::vector<KeyEvent>& out) {
   const auto b = static_cast<unsigned char>(pending_[0]);
   if (b != kEsc) {
     if (b >= 0x80) {

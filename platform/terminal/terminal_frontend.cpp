@@ -29,7 +29,7 @@ namespace {
 
 // Input is looked at this often while the game polls without sleeping;
 // every sleep wakes for input at once.
-constexpr double kReadEveryMs = 8.0;
+constexpr Micros kReadEveryUs = 8000;
 
 // What a signal handler needs to give the terminal back on its own.
 volatile sig_atomic_t g_stop_signal = 0;
@@ -220,15 +220,15 @@ void TerminalFrontend::readInput() {
       bytes += static_cast<char>(ch);
     }
   }
-  const double now = clock_.nowMs();
+  const Micros now = clock_.nowUs();
   decoded_.clear();
   decoder_.feed(bytes, now, decoded_);
   decoder_.idle(now, decoded_);
   for (int n = decoder_.takeScreenshotKeys(); n > 0; --n) screenshot();
   if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
-  last_read_real_ms_ = clock_.realMs();
-  if (title_note_until_real_ms_ >= 0 && last_read_real_ms_ >= title_note_until_real_ms_) {
-    title_note_until_real_ms_ = -1;
+  last_read_real_us_ = clock_.realUs();
+  if (title_note_until_real_us_ >= 0 && last_read_real_us_ >= title_note_until_real_us_) {
+    title_note_until_real_us_ = -1;
     setTitle("Woofingtale +");
   }
 }
@@ -238,7 +238,7 @@ void TerminalFrontend::screenshot() {
   const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
   screenshot_notes_.push_back(shot.message);
   setTitle("Woofingtale + - " + shot.message);
-  title_note_until_real_ms_ = clock_.realMs() + kTitleNoteMs;
+  title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 
 void TerminalFrontend::setTitle(const std::string& text) {
@@ -257,25 +257,25 @@ void TerminalFrontend::setTitle(const std::string& text) {
   std::fflush(stdout);
 }
 
-void TerminalFrontend::waitInput(double timeout_ms) {
+void TerminalFrontend::waitInput(Micros timeout_us) {
   // Awake when the title's note is to go.
-  if (title_note_until_real_ms_ >= 0)
-    timeout_ms = std::min(timeout_ms, title_note_until_real_ms_ - clock_.realMs() + 1);
-  const double key_deadline = decoder_.deadlineMs();
-  if (key_deadline != kForever) timeout_ms = std::min(timeout_ms, key_deadline - clock_.nowMs() + 1);
-  timeout_ms = std::max(0.0, timeout_ms);
+  if (title_note_until_real_us_ >= 0)
+    timeout_us = std::min(timeout_us, title_note_until_real_us_ - clock_.realUs() + 1000);
+  const Micros key_deadline = decoder_.deadlineUs();
+  if (key_deadline != kForever) timeout_us = std::min(timeout_us, key_deadline - clock_.nowUs() + 1000);
+  timeout_us = std::max<Micros>(0, timeout_us);
   struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
   struct timespec ts {};
-  ts.tv_sec = static_cast<time_t>(timeout_ms / 1000);
-  ts.tv_nsec = static_cast<long>(std::fmod(timeout_ms, 1000.0) * 1e6);
+  ts.tv_sec = static_cast<time_t>(timeout_us / 1000000);
+  ts.tv_nsec = static_cast<long>(timeout_us % 1000000) * 1000;
   const int n = ppoll(&pfd, 1, &ts, nullptr);
   // The terminal has gone: stop as a hang-up would.
   if (n > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (pfd.revents & POLLIN) == 0)
     throw FrontendClosed(SIGHUP);
   // Nothing came and no signal (a resize, a stop) woke us: nothing to read,
   // unless an Escape waits to be told from a sequence.
-  if (n == 0 && decoder_.deadlineMs() == kForever && g_stop_signal == 0) {
-    last_read_real_ms_ = clock_.realMs();
+  if (n == 0 && decoder_.deadlineUs() == kForever && g_stop_signal == 0) {
+    last_read_real_us_ = clock_.realUs();
     return;
   }
   readInput();
@@ -312,7 +312,7 @@ void TerminalFrontend::holdWhileTooSmall() {
   drawTooSmall();
   damaged_ = false;
   while (!fits()) {
-    waitInput(250);
+    waitInput(250000);
     if (damaged_) {
       damaged_ = false;
       if (!fits()) drawTooSmall();
@@ -323,8 +323,8 @@ void TerminalFrontend::holdWhileTooSmall() {
   damaged_ = true;
 }
 
-double TerminalFrontend::msToNextFrame() const {
-  return last_frame_real_ms_ + frame_ms_ - clock_.realMs();
+Micros TerminalFrontend::usToNextFrame() const {
+  return last_frame_real_us_ + frame_us_ - clock_.realUs();
 }
 
 void TerminalFrontend::flushFrame() {
@@ -332,7 +332,7 @@ void TerminalFrontend::flushFrame() {
   if (!fits()) {
     holdWhileTooSmall();
   }
-  if (msToNextFrame() > 0.5) return;  // at most one picture per display frame
+  if (usToNextFrame() > 500) return;  // at most one picture per display frame
   redraw();
 }
 
@@ -340,7 +340,7 @@ void TerminalFrontend::redraw() {
   drawn_version_ = console_->version();
   dirty_ = false;
   damaged_ = false;
-  last_frame_real_ms_ = clock_.realMs();
+  last_frame_real_us_ = clock_.realUs();
   ++frames_shown_;
   layoutConsole(*console_, picture_);
   erase();
@@ -365,7 +365,7 @@ void TerminalFrontend::redraw() {
 }
 
 bool TerminalFrontend::takeKeyEvent(KeyEvent& out) {
-  if (keys_.empty() && clock_.realMs() - last_read_real_ms_ >= kReadEveryMs) readInput();
+  if (keys_.empty() && clock_.realUs() - last_read_real_us_ >= kReadEveryUs) readInput();
   flushFrame();
   if (keys_.empty()) return false;
   out = keys_.front();
@@ -374,27 +374,27 @@ bool TerminalFrontend::takeKeyEvent(KeyEvent& out) {
 }
 
 void TerminalFrontend::polled(bool /*found_key*/) {
-  const double sleep_ms = pacer_.polled(clock_.nowMs());
-  if (sleep_ms <= 0) return;
-  if (audio_) audio_->idle(clock_.nowMs());
+  const Micros sleep_us = pacer_.polled(clock_.nowUs());
+  if (sleep_us <= 0) return;
+  if (audio_) audio_->idle(clock_.nowUs());
   flushFrame();
   if (dirty_ || damaged_) {
-    waitInput(std::min(sleep_ms, std::max(1.0, msToNextFrame())));
+    waitInput(std::min(sleep_us, std::max<Micros>(1000, usToNextFrame())));
   } else {
-    waitInput(sleep_ms);
+    waitInput(sleep_us);
   }
 }
 
-void TerminalFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) {
+void TerminalFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
   for (;;) {
     readInput();
     flushFrame();
     if (until_key && !keys_.empty()) return;
-    const double now = clock_.nowMs();
-    if (now >= deadline_ms) return;
+    const Micros now = clock_.nowUs();
+    if (now >= deadline_us) return;
     if (audio_) audio_->idle(now);
-    double timeout = std::min(deadline_ms - now, 250.0);
-    if (dirty_ || damaged_) timeout = std::min(timeout, std::max(1.0, msToNextFrame()));
+    Micros timeout = std::min<Micros>(deadline_us - now, 250000);
+    if (dirty_ || damaged_) timeout = std::min(timeout, std::max<Micros>(1000, usToNextFrame()));
     waitInput(timeout);
   }
 }
@@ -404,7 +404,7 @@ void TerminalFrontend::sound(const SoundEvent& event) {
     beep();
     return;
   }
-  if (audio_) audio_->play(event, clock_.nowMs());
+  if (audio_) audio_->play(event, clock_.nowUs());
 }
 
 void TerminalFrontend::present(const Console& console) {

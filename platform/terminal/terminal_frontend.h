@@ -32,10 +32,10 @@ class TerminalFrontend : public Frontend {
   TerminalFrontend(const TerminalFrontend&) = delete;
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
-  double nowMs() override { return clock_.nowMs(); }
+  Micros nowUs() override { return clock_.nowUs(); }
   bool takeKeyEvent(KeyEvent& out) override;
   void polled(bool found_key) override;
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override;
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override;
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
 
@@ -49,23 +49,23 @@ class TerminalFrontend : public Frontend {
   // Where each screenshot went, or why none was taken, for after the end.
   const std::vector<std::string>& screenshotNotes() const { return screenshot_notes_; }
   // How long a terminal with a title line tells where a screenshot went.
-  static constexpr double kTitleNoteMs = 4000.0;
+  static constexpr Micros kTitleNoteUs = 4000000;
 
   // For measurements: pictures shown so far and the real time of the last.
   uint64_t framesShown() const { return frames_shown_; }
-  double lastFrameMs() const { return last_frame_real_ms_; }
+  Micros lastFrameUs() const { return last_frame_real_us_; }
 
  private:
   // Takes what the terminal sent; resizes; throws FrontendClosed on a stop
   // signal.
   void readInput();
   // Waits for input for at most `timeout_ms`, then reads it.
-  void waitInput(double timeout_ms);
+  void waitInput(Micros timeout_us);
   // While the screen does not fit, shows why and holds the game clock.
   void holdWhileTooSmall();
   bool fits() const;
   void flushFrame();
-  double msToNextFrame() const;
+  Micros usToNextFrame() const;
   void redraw();
   void drawTooSmall();
   short pairFor(uint8_t fg, uint8_t bg);
@@ -84,9 +84,9 @@ class TerminalFrontend : public Frontend {
   uint64_t drawn_version_ = UINT64_MAX;
   bool dirty_ = false;
   bool damaged_ = true;
-  double frame_ms_ = 1000.0 / 60.0;
-  double last_frame_real_ms_ = -1e9;
-  double last_read_real_ms_ = -1e9;
+  Micros frame_us_ = 1000000 / 60;
+  Micros last_frame_real_us_ = -1000000000;
+  Micros last_read_real_us_ = -1000000000;
   uint64_t frames_shown_ = 0;
   // Colours: none (NO_COLOR or a monochrome terminal), 8 with bold for the
   // bright ones, 16, or the 256-colour palette with the exact console colours.
@@ -95,7 +95,7 @@ class TerminalFrontend : public Frontend {
   std::unique_ptr<AudioOut> audio_;
   Screenshots* screenshots_ = nullptr;
   std::vector<std::string> screenshot_notes_;
-  double title_note_until_real_ms_ = -1;  // < 0: no note in the title
+  Micros title_note_until_real_us_ = -1;  // < 0: no note in the title
   bool started_ = false;
   void* screen_ = nullptr;  // the curses SCREEN
 };

@@ -26,7 +26,7 @@ std::vector<Key> decode(const std::string& bytes) {
   KeyDecoder d;
   std::vector<KeyEvent> out;
   d.feed(bytes, 0, out);
-  d.idle(1000, out);  // long after: a trailing Escape is the key itself
+  d.idle(1000000, out);  // long after: a trailing Escape is the key itself
   std::vector<Key> keys;
   for (const auto& e : out) keys.push_back({e.kind, e.code});
   return keys;
@@ -107,33 +107,33 @@ TEST(KeyDecoder, CtrlF12IsTheScreenshotKey) {
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   KeyDecoder d;
   std::vector<KeyEvent> out;
-  d.feed("\x1b", 100, out);
-  d.idle(100 + KeyDecoder::kEscapeWaitMs / 2, out);
+  d.feed("\x1b", 100000, out);
+  d.idle(100000 + KeyDecoder::kEscapeWaitUs / 2, out);
   EXPECT_TRUE(out.empty());
-  EXPECT_DOUBLE_EQ(d.deadlineMs(), 100 + KeyDecoder::kEscapeWaitMs);
-  d.feed("[", 105, out);
-  d.feed("2", 106, out);
-  d.feed("4~\xc3", 107, out);
+  EXPECT_EQ(d.deadlineUs(), 100000 + KeyDecoder::kEscapeWaitUs);
+  d.feed("[", 105000, out);
+  d.feed("2", 106000, out);
+  d.feed("4~\xc3", 107000, out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].kind, Kind::Extended);
   EXPECT_EQ(out[0].code, 134);
-  EXPECT_EQ(out[0].time_ms, 107);
-  d.feed("\xa9", 108, out);
+  EXPECT_EQ(out[0].time_us, 107000);
+  d.feed("\xa9", 108000, out);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[1].code, 130);
-  EXPECT_EQ(d.deadlineMs(), kForever);
+  EXPECT_EQ(d.deadlineUs(), kForever);
 
   out.clear();
-  d.feed("\x1b", 200, out);
-  d.idle(200 + KeyDecoder::kEscapeWaitMs, out);
+  d.feed("\x1b", 200000, out);
+  d.idle(200000 + KeyDecoder::kEscapeWaitUs, out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].kind, Kind::Char);
   EXPECT_EQ(out[0].code, 27);
   // A sequence cut off after its introducer is dropped with the Escape.
   out.clear();
-  d.feed("\x1b[", 300, out);
-  d.idle(400, out);
-  d.feed("z", 401, out);
+  d.feed("\x1b[", 300000, out);
+  d.idle(400000, out);
+  d.feed("z", 401000, out);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].code, 27);
   EXPECT_EQ(out[1].code, 'z');

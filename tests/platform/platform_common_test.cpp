@@ -17,13 +17,13 @@ TEST(TextInput, UnicodeBackToTheCharacterSet) {
 }
 
 // Simulates a day of idle polls against a clock that the sleeps advance.
-double dayLengthMs(double cost_per_poll_ms, double hiccup_ms = 0) {
+Micros dayLengthUs(Micros cost_per_poll_us, Micros hiccup_us = 0) {
   PollPacer pacer;
-  double now = 1000;
-  const double start = now;
+  Micros now = 1000000;
+  const Micros start = now;
   for (int i = 0; i < 400000; ++i) {
-    now += cost_per_poll_ms;
-    if (i == 200000) now += hiccup_ms;
+    now += cost_per_poll_us;
+    if (i == 200000) now += hiccup_us;
     now += pacer.polled(now);
   }
   return now - start;
@@ -32,24 +32,25 @@ double dayLengthMs(double cost_per_poll_ms, double hiccup_ms = 0) {
 TEST(PollPacer, ADayOfIdlePollsTakesTwentySeconds) {
   // Fast and slower machines alike; the first poll's credit is at most the
   // catch-up allowance.
-  for (double cost : {0.0001, 0.001, 0.02, 0.049}) {
+  const Micros slack = PollPacer::kCatchUpUs + PollPacer::kSleepAheadUs;
+  for (Micros cost : {0, 1, 20, 49}) {
     SCOPED_TRACE(cost);
-    EXPECT_NEAR(dayLengthMs(cost), 20000, PollPacer::kCatchUpMs + PollPacer::kSleepAheadMs);
+    EXPECT_NEAR(dayLengthUs(cost), 20000000, slack);
   }
   // A short stall is made up; a long one (a pause) is not polling time.
-  EXPECT_NEAR(dayLengthMs(0.001, 30), 20000, PollPacer::kCatchUpMs + PollPacer::kSleepAheadMs);
-  EXPECT_GT(dayLengthMs(0.001, 2000), 21800);
+  EXPECT_NEAR(dayLengthUs(1, 30000), 20000000, slack);
+  EXPECT_GT(dayLengthUs(1, 2000000), 21800000);
 }
 
 TEST(PollPacer, SleepsOnlyWhenWellAhead) {
   PollPacer pacer;
   pacer.polled(0);
-  const double start = pacer.pollMs();
+  const Micros start = pacer.pollUs();
   int polls_without_sleep = 0;
-  double sleep = 0;
+  Micros sleep = 0;
   while ((sleep = pacer.polled(0)) == 0) ++polls_without_sleep;
-  EXPECT_GE(sleep, PollPacer::kSleepAheadMs);
-  EXPECT_NEAR(pacer.pollMs() - start, polls_without_sleep * kPollCostMs + kPollCostMs, 1e-6);
+  EXPECT_GE(sleep, PollPacer::kSleepAheadUs);
+  EXPECT_EQ(pacer.pollUs() - start, (polls_without_sleep + 1) * kPollCostUs);
 }
 
 }  // namespace
