@@ -21,6 +21,8 @@ class FileSystem {
   virtual int open(const std::string& path, int flags, mode_t mode) = 0;
   virtual ssize_t read(int fd, void* buf, std::size_t n) = 0;
   virtual ssize_t write(int fd, const void* buf, std::size_t n) = 0;
+  virtual ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t at) = 0;
+  virtual int ftruncate(int fd, off_t length) = 0;
   virtual int fsync(int fd) = 0;
   virtual int close(int fd) = 0;  // the descriptor is released even on failure
   virtual int rename(const std::string& from, const std::string& to) = 0;
@@ -28,14 +30,25 @@ class FileSystem {
   virtual int stat(const std::string& path, struct stat& st) = 0;
   virtual int fstat(int fd, struct stat& st) = 0;
   virtual int fchmod(int fd, mode_t mode) = 0;
+  // An exclusive lock on the open file, shared by every process that locks
+  // the same file, gone when the descriptor closes. Waits a bounded time
+  // for another holder; -EWOULDBLOCK when it is still held then.
+  virtual int lock(int fd) = 0;
 };
 
 // The real calls, relative to a base directory (the current one by default).
+//
+// No call ever follows a symbolic link, in the last part of a path or in a
+// directory part: a link is refused (ELOOP, or ENOTDIR for a directory
+// part), so nothing outside the base directory is read, written or created
+// through one. Paths never hold "." or ".." parts (they are refused too).
 class PosixFileSystem : public FileSystem {
  public:
-  PosixFileSystem() = default;
+  static constexpr int kDefaultLockWaitMs = 3000;
+
+  explicit PosixFileSystem(int lock_wait_ms = kDefaultLockWaitMs) : lock_wait_ms_(lock_wait_ms) {}
   // Throws std::system_error when the directory cannot be opened.
-  explicit PosixFileSystem(const std::string& base_dir);
+  explicit PosixFileSystem(const std::string& base_dir, int lock_wait_ms = kDefaultLockWaitMs);
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -43,6 +56,8 @@ class PosixFileSystem : public FileSystem {
   int open(const std::string& path, int flags, mode_t mode) override;
   ssize_t read(int fd, void* buf, std::size_t n) override;
   ssize_t write(int fd, const void* buf, std::size_t n) override;
+  ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t at) override;
+  int ftruncate(int fd, off_t length) override;
   int fsync(int fd) override;
   int close(int fd) override;
   int rename(const std::string& from, const std::string& to) override;
@@ -50,9 +65,16 @@ class PosixFileSystem : public FileSystem {
   int stat(const std::string& path, struct stat& st) override;
   int fstat(int fd, struct stat& st) override;
   int fchmod(int fd, mode_t mode) override;
+  int lock(int fd) override;
 
  private:
+  // The directory that holds the last part of `path`, opened without
+  // following a link (a descriptor of its own to be closed, or base_), and
+  // that last part. 0 or -errno.
+  int parentOf(const std::string& path, std::string& last, int& dir) const;
+
   int base_ = AT_FDCWD;  // a directory descriptor of our own, or AT_FDCWD
+  int lock_wait_ms_;
 };
 
 }  // namespace woof

@@ -1,4 +1,5 @@
 // The command line: picks a front end and hands over to it.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -58,6 +59,11 @@ int bad(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) try {
+  // Under a file-size limit a write past it must fail with EFBIG, which the
+  // game reports as a full disk with the old save intact, rather than end
+  // the process. Set here, once for the whole run, as the process's own
+  // choice: the game library changes no process state.
+  std::signal(SIGXFSZ, SIG_IGN);
   bool headless = false;
   bool window = false;
   bool terminal = false;

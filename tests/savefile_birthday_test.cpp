@@ -54,7 +54,10 @@ TEST_F(BirthdaySaveTest, AFullDiskKeepsTheOldFileAndShows61) {
   name("Rex     ");
   h.game.Player.age = 99;
   savePet(h.game);
-  const std::vector<uint8_t> old = dir.bytes("REX");
+  // A short file: the new record needs room the disk no longer has.
+  std::vector<uint8_t> old = dir.bytes("REX");
+  old.resize(20);
+  dir.put("REX", old);
   h.game.Player.age = 100;
   test::FaultyFileSystem faulty(dir.fs());
   faulty.limitSpace(10);

@@ -75,17 +75,23 @@ TEST_F(PasswordFileTest, ADogWithAPasswordGetsAPrivateHiddenFileBesideItsSave) {
   EXPECT_EQ(passwordFilePath("SUB/REX"), "SUB/.REX.password");
 }
 
-TEST_F(PasswordFileTest, SavingADogWithoutOneRemovesAStaleFile) {
+// A password file the game was not asked for stays: saving without a
+// password never takes one away.
+TEST_F(PasswordFileTest, ASaveNeverRemovesAPasswordFile) {
   EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), std::nullopt);
   g.password = hashPassword("secret");
   savePet(g);
+  const std::string hash = g.password;
   g.password.clear();
+  g.Player.money = 9;
   savePet(g);
-  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
-  EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), std::nullopt);
-  // And saving with none when there never was one is fine too.
+  EXPECT_EQ(dir.bytes("REX"), image());
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
+  EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), hash);
+  // And saving with none when there never was one makes none.
+  g.savefile = "Fido";
   savePet(g);
-  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+  EXPECT_FALSE(dir.exists(".FIDO.password"));
 }
 
 TEST_F(PasswordFileTest, AFailedPasswordFileLeavesBothFilesAsTheyWere) {
@@ -96,12 +102,19 @@ TEST_F(PasswordFileTest, AFailedPasswordFileLeavesBothFilesAsTheyWere) {
 
   g.Player.money = 7;
   g.password = hashPassword("new");
-  for (test::FsCall call : {test::FsCall::Open, test::FsCall::Write, test::FsCall::Fsync, test::FsCall::Rename}) {
+  using test::FsCall;
+  const std::pair<FsCall, const char*> calls[] = {
+      {FsCall::Open, ".REX.password.new"},
+      {FsCall::Write, ".REX.password.new"},
+      {FsCall::Fsync, ".REX.password.new"},
+      {FsCall::Rename, ".REX.password.new -> .REX.password"},
+  };
+  for (const auto& [call, path] : calls) {
     test::FaultyFileSystem faulty(dir.fs());
     test::FaultyFileSystem::Fault f;
     f.call = call;
     f.error = EIO;
-    f.path = ".password";
+    f.path = path;
     faulty.inject(f);
     test::GameOn on(g, faulty);
     EXPECT_GT(errorOf([&] { savePet(on); }), 0);
