@@ -1,10 +1,12 @@
 #pragma once
 // The headless front end's key scripts: every character is one key press,
-// except {...} tokens ({enter}, {f1}, {wait 2.5}, {polls 10}, {snap NAME}...).
+// except {...} tokens ({enter}, {f1}, {code 1}, {ext 15}, {wait 2.5},
+// {polls 10}, {snap NAME}...).
 // "{{" types "{"; a "}" on its own is an ordinary key. Line ends (CR, LF) are
 // ignored so that a keys file can be laid out in lines; Enter is {enter}.
 // Characters beyond ASCII type their console (code page 437) character.
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,7 +46,31 @@ class ScriptError : public std::runtime_error {
   std::string detail_;
 };
 
-// Throws ScriptError naming the position of the first fault.
+// Reads a script one item at a time, as it plays: it keeps the text and
+// where it got to, nothing per key.
+class KeyScriptReader {
+ public:
+  explicit KeyScriptReader(std::string script);
+  // The next item; false at the end. Throws ScriptError at a fault.
+  bool next(ScriptItem& out);
+  // Reads the whole script and goes back to its start: throws ScriptError
+  // at the first fault.
+  void check();
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::size_t offset_ = 0;    // bytes read
+  std::size_t position_ = 0;  // characters read
+  bool last_timing_ = false;
+  std::set<std::string> snap_names_;
+};
+
+// Every item at once, for tools and tests. Throws as checkKeyScript.
 std::vector<ScriptItem> parseKeyScript(std::string_view script);
+
+// The script text that presses `key` (its time aside): parseKeyScript gives
+// the same key back for every key a front end can deliver.
+std::string keyScriptToken(const KeyEvent& key);
 
 }  // namespace woof

@@ -1,6 +1,7 @@
 #pragma once
 // The terminal: text screens as real characters in the 16 colours, the
-// graphics screen in quadrant blocks with its text as characters, keys from
+// graphics screen as a 4:3 picture in block symbols with its text as
+// characters, keys from
 // the terminal's own sequences, the bell for beeps and music through the
 // sound device when there is one. The terminal is given back as it was on
 // every way out.
@@ -14,6 +15,7 @@
 #include "platform/audio/audio_out.h"
 #include "platform/common/game_clock.h"
 #include "platform/common/poll_pacer.h"
+#include "platform/common/screenshot.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/term_picture.h"
 
@@ -42,14 +44,28 @@ class TerminalFrontend : public Frontend {
   // last screen on it, so what the game showed last stays readable.
   void finish(const Console& console);
 
+  // Where Ctrl+F12 puts its pictures (the window's PNG of the moment);
+  // none: the key does nothing.
+  void setScreenshots(Screenshots* screenshots) { screenshots_ = screenshots; }
+  // Where each screenshot went, or why none was taken, for after the end.
+  const std::vector<std::string>& screenshotNotes() const { return screenshot_notes_; }
+  // How long a terminal with a title line tells where a screenshot went.
+  static constexpr Micros kTitleNoteUs = 4000000;
+
   // For measurements: pictures shown so far and the real time of the last.
   uint64_t framesShown() const { return frames_shown_; }
   Micros lastFrameUs() const { return last_frame_real_us_; }
 
  private:
   // Takes what the terminal sent; resizes; throws FrontendClosed on a stop
-  // signal.
-  void readInput();
+  // signal. False when nothing at all came.
+  bool readInput();
+  // The cell's shape from the kernel's window size in pixels, where the
+  // terminal gave it; false when not.
+  bool readCellShapeFromKernel();
+  // Otherwise from the terminal's own answer, waiting at most kReplyWaitUs.
+  void probeCellShape();
+  TermView view() const;
   // Waits for input for at most `timeout_ms`, then reads it.
   void waitInput(Micros timeout_us);
   // While the screen does not fit, shows why and holds the game clock.
@@ -60,7 +76,12 @@ class TerminalFrontend : public Frontend {
   void redraw();
   void drawTooSmall();
   short pairFor(uint8_t fg, uint8_t bg);
+  void screenshot();
+  // Shows `text` in the terminal's title line, where it has one.
+  void setTitle(const std::string& text);
   void setupColours();
+
+  static constexpr Micros kReplyWaitUs = 200000;
 
   GameClock clock_;
   PollPacer pacer_;
@@ -69,6 +90,9 @@ class TerminalFrontend : public Frontend {
   std::vector<KeyEvent> decoded_;
   const Console* console_ = nullptr;
   TermPicture picture_;
+  TermView view_;     // the cell shape and colours; the size is read when used
+  int text_top_ = 0;  // the first row shown of a text screen taller than the terminal
+  bool cursor_hidden_ = true;
   uint64_t drawn_version_ = UINT64_MAX;
   bool dirty_ = false;
   bool damaged_ = true;
@@ -81,6 +105,9 @@ class TerminalFrontend : public Frontend {
   int colour_depth_ = 0;
   std::vector<short> pairs_;  // by fg * 16 + bg; 0: not made yet
   std::unique_ptr<AudioOut> audio_;
+  Screenshots* screenshots_ = nullptr;
+  std::vector<std::string> screenshot_notes_;
+  Micros title_note_until_real_us_ = -1;  // < 0: no note in the title
   bool started_ = false;
   void* screen_ = nullptr;  // the curses SCREEN
 };
