@@ -2,6 +2,7 @@
 // auto-save switch. Reached from the pet store only.
 #include <string>
 
+#include "core/looks.h"
 #include "core/menu_keys.h"
 #include "core/screens.h"
 
@@ -9,47 +10,30 @@ namespace woof {
 
 namespace {
 
-constexpr const char* kCode184 = "\xB8";
-
-struct ColourChoice {
-  const char* line;
-  int16_t code;
-};
-
 struct ColourOption {
   int price;
   int16_t PetRecord::*field;
-  ColourChoice choices[5];
+  const LookChoices& choices;
 };
 
-constexpr ColourOption kCoat = {500,
-                                &PetRecord::hair,
-                                {{"(1)Black", 8},
-                                 {"(2)White", 15},
-                                 {"(3)Blonde", 14},
-                                 {"(4)Purple", 5},
-                                 {"(5)Brown", 6}}};
-constexpr ColourOption kEyes = {400,
-                                &PetRecord::eyes,
-                                {{"(1)Dark Blue", 1},
-                                 {"(2)Light Blue", 3},
-                                 {"(3)Red", 4},
-                                 {"(4)Black", 0},
-                                 {"(5)Brown", 6}}};
+constexpr ColourOption kCoatOption = {500, &PetRecord::hair, kCoats};
+constexpr ColourOption kEyeOption = {400, &PetRecord::eyes, kEyes};
 
 // The labels are printed in the dog's own colours. A code no text screen can
 // show (only a save file changed by other means holds one) falls back to
 // white rather than ending the game.
-int labelColour(int16_t code) { return code >= 0 && code <= 31 ? code : 15; }
+int labelColour(int16_t code) {
+  return code >= 0 && code <= kTopTextColour ? code : colourCode(Colour::White);
+}
 
 std::string nameText(const PetRecord& p) { return std::string(p.name.data(), p.name.size()); }
 
 Screen notEnoughMoney(Console& c) {
   c.clearScreen();
-  c.setColour(2);
+  c.setColour(Colour::Green);
   c.printText("You do not have enough money", Form::LineBreak);
   c.pause(2);
-  c.setColour(15);
+  c.setColour(Colour::White);
   return Screen::OptionChanger;
 }
 
@@ -57,11 +41,12 @@ Screen changeColour(Game& g, const ColourOption& option) {
   Console& c = g.console;
   if (g.Player.money < option.price) return notEnoughMoney(c);
   c.printText("Please choose a new colour.", Form::LineBreak);
-  for (const ColourChoice& choice : option.choices) c.printText(choice.line, Form::LineBreak);
+  for (std::size_t i = 0; i < option.choices.size(); ++i)
+    c.printText("(" + std::to_string(i + 1) + ")" + option.choices[i].word, Form::LineBreak);
 
   const std::string key = waitKey(c);
   if (key.size() != 1 || key[0] < '1' || key[0] > '5') return Screen::OptionChanger;
-  g.Player.*option.field = option.choices[key[0] - '1'].code;
+  g.Player.*option.field = option.choices[key[0] - '1'].code();
   sub16(g.Player.money, option.price);
   g.ticks = g.daylength;
   return Screen::MainLoop;
@@ -72,11 +57,11 @@ Screen changeColour(Game& g, const ColourOption& option) {
 Screen optionChanger(Game& g) {
   Console& c = g.console;
   c.clearScreen();
-  c.setColour(15);
-  c.printText(std::string("Welcome to the Option Changer 2000") + kCode184, Form::LineBreak);
+  c.setColour(Colour::White);
+  c.printText(std::string("Welcome to the Option Changer 2000") + kBoxCorner, Form::LineBreak);
   c.printText("(1)Respray " + nameText(g.Player) + "'s Hair $500", Form::LineBreak);
   c.printText("(2)Felt tip over " + nameText(g.Player) + "'s eyes $400", Form::LineBreak);
-  c.printText(std::string("(3)Change AutoSave") + kCode184 + " option.", Form::LineBreak);
+  c.printText(std::string("(3)Change AutoSave") + kBoxCorner + " option.", Form::LineBreak);
   c.printText("(4)Quit", Form::LineBreak);
   c.printText("Current Choices:", Form::LineBreak);
   c.moveCursor(5, 18);
@@ -86,14 +71,14 @@ Screen optionChanger(Game& g) {
   c.setColour(labelColour(g.Player.eyes));
   c.printText("Eye Colour", Form::LineBreak);
   const bool autosave_on = g.Player.autosave == 1;
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.moveCursor(6, 41);
-  c.printText(std::string("AutoSave") + kCode184 + ":" + (autosave_on ? "Yes" : "No"),
+  c.printText(std::string("AutoSave") + kBoxCorner + ":" + (autosave_on ? "Yes" : "No"),
               Form::LineBreak);
 
   const std::string key = waitKey(c);
-  if (key == "1") return changeColour(g, kCoat);
-  if (key == "2") return changeColour(g, kEyes);
+  if (key == "1") return changeColour(g, kCoatOption);
+  if (key == "2") return changeColour(g, kEyeOption);
   if (key == "3") {
     // The switch turns the setting to the opposite of the word shown, so a
     // foreign value (neither 0 nor 1, shown as "No") becomes on.

@@ -37,10 +37,10 @@ Screen buy(Game& g, const Row& item) {
     return Screen::PetStore;
   }
   c.clearScreen();
-  c.setColour(4);
+  c.setColour(Colour::Red);
   c.printText("You do not have enough money", Form::LineBreak);
   c.pause(1);
-  c.setColour(15);
+  c.setColour(Colour::White);
   return Screen::PetStore;
 }
 
@@ -50,7 +50,7 @@ Screen petStore(Game& g) {
   Console& c = g.console;
   c.setTextScreen(80, 25);
   c.clearScreen();
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.printText("Welcome to the pet store", Form::LineBreak);
   c.printFormatted("Your money: $####", {g.Player.money}, Form::LineBreak);
   c.printText("Food              Games             You own", Form::LineBreak);

@@ -72,7 +72,7 @@ Screen toilet(Game& g) {
     return Screen::MainLoop;
   }
   c.moveCursor(6, 2);
-  c.setColour(4);
+  c.setColour(Colour::Red);
   c.printText("Ahhhh...That's better.(Said your dog)", Form::LineBreak);
   c.pause(2);
   g.ticks = g.daylength;

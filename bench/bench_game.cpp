@@ -15,18 +15,20 @@
 #include "console/frame.h"
 #include "core/game.h"
 #include "core/screens.h"
+#include "pet/file_system.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
 #include "tests/fake_frontend.h"
+#include "tests/in_temp_dir.h"
 
 namespace woof::bench {
 namespace {
 
 // A script whose one press never comes: every poll finds the buffer empty.
-std::vector<ScriptItem> neverEnding() { return parseKeyScript("{polls 999999999999}x"); }
+constexpr const char* kNeverEnding = "{polls 19999999999}x";
 
 void BM_PollKeyHeadless(benchmark::State& state) {
-  HeadlessFrontend frontend(neverEnding());
+  HeadlessFrontend frontend(kNeverEnding);
   Console console(frontend);
   frontend.attach(console);
   for (auto _ : state) benchmark::DoNotOptimize(console.pollKey());
@@ -52,7 +54,8 @@ void prepareDog(Game& g) {
 void BM_StatusRedraw(benchmark::State& state) {
   test::FakeFrontend frontend;
   Console console(frontend);
-  Game g(console);
+  PosixFileSystem files;
+  Game g(console, files);
   prepareDog(g);
   for (auto _ : state) {
     console.clearScreen();
@@ -65,7 +68,8 @@ BENCHMARK(BM_StatusRedraw)->Unit(benchmark::kMicrosecond);
 void BM_ComposeFrameStatus(benchmark::State& state) {
   test::FakeFrontend frontend;
   Console console(frontend);
-  Game g(console);
+  PosixFileSystem files;
+  Game g(console, files);
   prepareDog(g);
   showStatus(g);
   RgbImage image;
@@ -97,13 +101,14 @@ void BM_ComposeFrameText80x50(benchmark::State& state) {
 BENCHMARK(BM_ComposeFrameText80x50)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeLife(benchmark::State& state) {
-  const std::vector<ScriptItem> script = parseKeyScript(lifeScript());
+  const std::string script = lifeScript();
   uint64_t polls = 0;
   for (auto _ : state) {
     HeadlessFrontend frontend(script);
     Console console(frontend);
     frontend.attach(console);
-    Game g(console);
+    PosixFileSystem files;
+    Game g(console, files);
     try {
       runGame(g, Screen::Title);
     } catch (const ScriptEnded&) {
@@ -130,15 +135,10 @@ BENCHMARK(BM_WholeLife)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
   // Birthdays save the dog in the current directory: keep that away from
   // the caller's files.
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("woof-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  const woof::test::InTempDir dir("woof-bench");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(dir);
   return 0;
 }

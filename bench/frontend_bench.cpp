@@ -26,17 +26,18 @@ using namespace woof;
 class KeyWatch : public Frontend {
  public:
   explicit KeyWatch(Frontend& inner) : inner_(inner) {}
-  double nowMs() override { return inner_.nowMs(); }
+  Micros nowUs() override { return inner_.nowUs(); }
   bool takeKeyEvent(KeyEvent& out) override {
     if (!inner_.takeKeyEvent(out)) return false;
-    if (out.kind != KeyEvent::Kind::Modifier) last_key_ms = out.time_ms;
+    if (out.kind != KeyEvent::Kind::Modifier) last_key_us = out.time_us;
     return true;
   }
   void polled(bool found) override { inner_.polled(found); }
-  void waitUntil(double d, bool k, bool r) override { inner_.waitUntil(d, k, r); }
+  void waitUntil(Micros d, bool k, bool r) override { inner_.waitUntil(d, k, r); }
+  uint64_t passIdlePolls(uint64_t max) override { return inner_.passIdlePolls(max); }
   void sound(const SoundEvent& e) override { inner_.sound(e); }
   void present(const Console& c) override { inner_.present(c); }
-  double last_key_ms = 0;
+  Micros last_key_us = 0;
 
  private:
   Frontend& inner_;
@@ -71,10 +72,10 @@ std::string measure(FE& fe, double latency_seconds) {
     const std::string key = console.pollKey();
     if (key.empty() || key[0] == 0) continue;
     const uint64_t frames = fe.framesShown();
-    const double key_ms = watch.last_key_ms;
+    const Micros key_us = watch.last_key_us;
     console.printText(key, Form::Semicolon);
     while (fe.framesShown() == frames && wallSeconds() < end + 1) console.pollKey();
-    if (fe.framesShown() != frames) latencies.push_back(fe.lastFrameMs() - key_ms);
+    if (fe.framesShown() != frames) latencies.push_back(toMs(fe.lastFrameUs() - key_us));
   }
   double mean = 0, worst = 0;
   for (double l : latencies) {

@@ -13,8 +13,14 @@ namespace woof {
 
 namespace {
 
-// One tick of the PC clock: 65536 periods of its 1193180 Hz timer.
-constexpr double kTickMs = 65536.0 * 1000.0 / 1193180.0;
+// The PC clock ticks every 65536 periods of its 1193180 Hz timer.
+constexpr int64_t kTimerHz = 1193180;
+constexpr int64_t kTickPeriods = 65536;
+
+// `ticks` PC clock ticks, to the nearest microsecond.
+Micros ticksUs(int64_t ticks) {
+  return (ticks * kTickPeriods * 1000000 + kTimerHz / 2) / kTimerHz;
+}
 // The longest typed line; the game needs about 80 characters.
 constexpr std::size_t kMaxLineLength = 255;
 // With this many unread keys the console stops taking presses; the front
@@ -70,7 +76,7 @@ void Console::setTextScreen() {
   mode_ = Mode::Text;
   columns_ = 40;
   rows_ = 25;
-  text_colour_ = 7;
+  text_colour_ = colourCode(Colour::LightGrey);
   clearRows(1, kMaxRows);
   cursor_row_ = 1;
   cursor_column_ = 1;
@@ -92,7 +98,7 @@ void Console::setGraphicsScreen() {
   mode_ = Mode::Graphics;
   columns_ = 40;
   rows_ = 25;
-  text_colour_ = 15;
+  text_colour_ = colourCode(Colour::White);
   pixels_.fill(0);
   clearRows(1, kMaxRows);
   cursor_row_ = 1;
@@ -111,7 +117,7 @@ void Console::clearScreen() {
 }
 
 void Console::setColour(int k) {
-  const int top = mode_ == Mode::Text ? 31 : 255;
+  const int top = mode_ == Mode::Text ? kTopTextColour : kPaletteColours - 1;
   if (k < 0 || k > top) badValue();
   text_colour_ = k;
 }
@@ -212,11 +218,11 @@ void Console::printFormatted(std::string_view pattern, const std::vector<FormatV
 
 // ---- Keys and time --------------------------------------------------------
 
-bool Console::takeEvents(double since) {
+bool Console::takeEvents(Micros since) {
   bool pressed = false;
   KeyEvent e;
   while (keys_.size() < kKeyBufferLimit && frontend_.takeKeyEvent(e)) {
-    if (e.time_ms >= since) pressed = true;
+    if (e.time_us >= since) pressed = true;
     if (e.kind != KeyEvent::Kind::Modifier) keys_.push_back(e);
   }
   return pressed;
@@ -224,9 +230,14 @@ bool Console::takeEvents(double since) {
 
 void Console::drainEvents() { takeEvents(kForever); }
 
-void Console::waitFor(double deadline_ms, bool until_key, bool ready) {
+void Console::waitFor(Micros deadline_us, bool until_key, bool ready) {
   frontend_.present(*this);
-  frontend_.waitUntil(deadline_ms, until_key, ready);
+  frontend_.waitUntil(deadline_us, until_key, ready);
+}
+
+void Console::delay(Micros us) {
+  if (us <= 0) return;
+  waitFor(frontend_.nowUs() + us, false, false);
 }
 
 std::string Console::pollKey() {
@@ -243,9 +254,10 @@ std::string Console::pollKey() {
 uint64_t Console::skipIdlePolls(uint64_t max) {
   // A buffered key would be found by the very next poll.
   if (max == 0 || !keys_.empty()) return 0;
-  const uint64_t n = std::min(max, frontend_.quietPolls());
-  if (n > 0) frontend_.polledQuietly(n);
-  return n;
+  // The front end may sleep through these polls: it shows the screen first.
+  frontend_.present(*this);
+  const uint64_t n = frontend_.passIdlePolls(max);
+  return std::min(n, max);
 }
 
 KeyEvent Console::waitForKey(bool secret) {
@@ -283,8 +295,8 @@ std::string Console::readLine(std::string_view prompt, char mask) {
     std::vector<Echo> echo;
     for (;;) {
       const KeyEvent k = waitForKey(secret);
-      if (k.kind == KeyEvent::Kind::Char && k.code == 13) break;
-      if (k.kind == KeyEvent::Kind::Char && k.code == 8 && !line.empty()) {
+      if (k.kind == KeyEvent::Kind::Char && k.code == key::kEnter) break;
+      if (k.kind == KeyEvent::Kind::Char && k.code == key::kBackspace && !line.empty()) {
         const Echo e = echo.back();
         echo.pop_back();
         line.pop_back();
@@ -303,7 +315,8 @@ std::string Console::readLine(std::string_view prompt, char mask) {
         touch();
         continue;
       }
-      const bool printable = k.kind == KeyEvent::Kind::Char && k.code >= 32 && k.code != 127;
+      const bool printable = k.kind == KeyEvent::Kind::Char && k.code >= key::kFirstPrintable &&
+                             k.code != key::kDelete;
       if (!printable || line.size() >= kMaxLineLength) {
         beep();
         continue;
@@ -323,30 +336,30 @@ std::string Console::readLine(std::string_view prompt, char mask) {
 
 void Console::pause(int seconds) {
   if (seconds < 0) return;  // no sane meaning; the game never asks for it
-  const double start = frontend_.nowMs();
+  const Micros start = frontend_.nowUs();
   drainEvents();  // keys already waiting do not shorten the pause
-  double deadline = kForever;
+  Micros deadline = kForever;
   if (seconds > 0) {
-    const long ticks = 18L * seconds + (seconds + 2) / 5;  // 18.2 Hz, n/5 rounded
-    deadline = start + ticks * kTickMs;
+    const int64_t ticks = 18L * seconds + (seconds + 2) / 5;  // 18.2 Hz, n/5 rounded
+    deadline = start + ticksUs(ticks);
   }
   for (;;) {
     waitFor(deadline, true, false);
     if (takeEvents(start)) return;
-    if (frontend_.nowMs() >= deadline) return;
+    if (frontend_.nowUs() >= deadline) return;
   }
 }
 
 // ---- Sound ------------------------------------------------------------------
 
 void Console::beep() {
-  if (music_end_ms_ > frontend_.nowMs()) waitFor(music_end_ms_, false, false);
+  if (music_end_us_ > frontend_.nowUs()) waitFor(music_end_us_, false, false);
   SoundEvent e;
   e.kind = SoundKind::Beep;
-  e.start_ms = frontend_.nowMs();
-  e.duration_ms = kBellMs;
+  e.start_us = frontend_.nowUs();
+  e.duration_us = kBellUs;
   frontend_.sound(e);
-  waitFor(e.start_ms + kBellMs, false, false);
+  waitFor(e.start_us + kBellUs, false, false);
 }
 
 void Console::playTune(std::string_view music) {
@@ -355,22 +368,23 @@ void Console::playTune(std::string_view music) {
   const std::vector<MusicStep> steps = parseMusic(music, settings);
   music_ = settings;
   if (steps.empty()) return;
-  const double now = frontend_.nowMs();
-  const double start = std::max(now, music_end_ms_);
-  long long units = 0;
-  double foreground_end = now;
+  const Micros now = frontend_.nowUs();
+  const Micros start = std::max(now, music_end_us_);
+  int64_t units = 0;
+  Micros foreground_end = now;
   for (const MusicStep& s : steps) {
+    // Each step ends where the next begins, to the microsecond.
     SoundEvent e;
     e.kind = s.tone ? SoundKind::Tone : SoundKind::Silence;
-    e.start_ms = start + units * kMusicUnitMs;
-    e.duration_ms = s.units * kMusicUnitMs;
+    e.start_us = start + musicUnitsUs(units);
+    e.duration_us = start + musicUnitsUs(units + s.units) - e.start_us;
     e.freq_hz = s.freq_hz;
     e.background = s.background;
     frontend_.sound(e);
     units += s.units;
-    if (!s.background) foreground_end = start + units * kMusicUnitMs;
+    if (!s.background) foreground_end = start + musicUnitsUs(units);
   }
-  music_end_ms_ = start + units * kMusicUnitMs;
+  music_end_us_ = start + musicUnitsUs(units);
   if (foreground_end > now) waitFor(foreground_end, false, false);
 }
 

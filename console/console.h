@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "console/codes.h"
 #include "console/frontend.h"
 #include "console/game_error.h"
 
@@ -26,7 +27,7 @@ enum class Mode : uint8_t { Text, Graphics };
 
 struct Cell {
   uint8_t ch = ' ';
-  uint8_t colour = 7;  // text mode: 0-31; graphics mode: palette index
+  uint8_t colour = colourCode(Colour::LightGrey);  // text mode: 0-31; graphics mode: palette index
 };
 
 // One value given to printFormatted: an integer, a real, or a text (which a
@@ -58,6 +59,7 @@ class Console {
   void setGraphicsScreen();
   void clearScreen();
   void setColour(int k);
+  void setColour(Colour k) { setColour(colourCode(k)); }
   void moveCursor(int row, int col);
   void moveCursor(int row);
 
@@ -70,15 +72,18 @@ class Console {
 
   // Keyboard and time.
   std::string pollKey();
-  // Passes up to `max` pollKey calls that the front end guarantees find
-  // nothing (see Frontend::quietPolls), exactly as if they had been made;
-  // returns how many.
+  // Passes up to `max` pollKey calls that would find nothing, exactly as if
+  // they had been made (see Frontend::passIdlePolls); returns how many.
+  // Every wait for a key calls it before each pollKey.
   uint64_t skipIdlePolls(uint64_t max);
   // `mask` non-zero echoes every typed character as that character, and
   // wipes every copy of the line the console made; the caller wipes the
   // text it is given.
   std::string readLine(std::string_view prompt, char mask = 0);
   void pause(int seconds);
+  // Shows the screen and lets `us` of game time pass; keys pressed meanwhile
+  // stay buffered.
+  void delay(Micros us);
 
   // Sound.
   void beep();
@@ -107,23 +112,22 @@ class Console {
   uint32_t randomState() const { return random_state_; }
   const MusicSettings& musicSettings() const { return music_; }
   // When queued background music ends (game clock); in the past when none.
-  double musicEndMs() const { return music_end_ms_; }
+  Micros musicEndUs() const { return music_end_us_; }
   std::size_t pendingKeys() const { return keys_.size(); }
   // Grows with every visible change, so a front end can skip redraws.
   uint64_t version() const { return version_; }
-  Frontend& frontend() { return frontend_; }
 
  private:
   // Moves waiting key events from the front end into the key buffer.
   void drainEvents();
   // As drainEvents; true when an event of any kind pressed at `since` or
   // later was among them.
-  bool takeEvents(double since);
+  bool takeEvents(Micros since);
   // The oldest buffered key, waiting for typed input when there is none.
   // `secret` wipes its place in the key buffer.
   KeyEvent waitForKey(bool secret);
   // Shows the screen, then waits (see Frontend::waitUntil).
-  void waitFor(double deadline_ms, bool until_key, bool ready);
+  void waitFor(Micros deadline_us, bool until_key, bool ready);
   void printItem(std::string_view item, Form form, bool fit_check);
   void applyForm(Form form);
   // Blanks grid rows first..last (1-based) in the current colour.
@@ -141,13 +145,13 @@ class Console {
   int rows_ = 25;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
-  int text_colour_ = 7;
+  int text_colour_ = colourCode(Colour::LightGrey);
   std::array<Cell, kMaxColumns * kMaxRows> grid_{};
   std::array<uint8_t, kPixelWidth * kPixelHeight> pixels_{};
   std::deque<KeyEvent> keys_;  // Char and Extended presses only
   uint32_t random_state_ = kRandomSeed;
   MusicSettings music_{};
-  double music_end_ms_ = 0;
+  Micros music_end_us_ = 0;
   uint64_t version_ = 0;
   uint64_t scrolls_ = 0;  // lets readLine find its echo after a scroll
 };

@@ -9,8 +9,14 @@
 
 namespace woof {
 
-// One music time unit: one and a half periods of a 1193180/2048 Hz timer.
-inline constexpr double kMusicUnitMs = 1.5 * 2048.0 * 1000.0 / 1193180.0;
+// One music time unit: one and a half periods of a 1193180/2048 Hz timer,
+// 3072/1193180 s (about 2.575 ms).
+inline constexpr double kMusicUnitMs = 3072.0 * 1000.0 / 1193180.0;
+
+// `units` music time units, to the nearest microsecond.
+inline constexpr Micros musicUnitsUs(int64_t units) {
+  return (units * 3072 * 1000000 + 1193180 / 2) / 1193180;
+}
 
 struct MusicStep {
   bool tone = false;  // false: a silence

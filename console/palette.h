@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/codes.h"
+
 namespace woof {
 
 struct Rgb {
@@ -17,6 +19,6 @@ const std::array<Rgb, 256>& vgaPalette6();
 const std::array<Rgb, 256>& vgaPalette();
 
 // Text colour k (0-31; 16-31 are the blinking forms of 0-15) as 8-bit RGB.
-inline Rgb textColourRgb(int k) { return vgaPalette()[k & 15]; }
+inline Rgb textColourRgb(int k) { return vgaPalette()[colourCode(steadyColour(k))]; }
 
 }  // namespace woof

@@ -1,13 +1,16 @@
 #pragma once
 // The whole state of a run: the pet record, the game variables under their
-// own names, and the one console. Owned by main for the whole run; screens
-// take it by reference and return the screen that runs next.
+// own names, the one console and the file system the saves go to. Owned by
+// main for the whole run; screens take it by reference and return the
+// screen that runs next.
 #include <string>
 
 #include "console/console.h"
 #include "core/pet_record.h"
 
 namespace woof {
+
+class FileSystem;  // pet/file_system.h
 
 // Everything restartProgram puts back to its initial value.
 struct GameVariables {
@@ -34,8 +37,9 @@ struct GameVariables {
 };
 
 struct Game : GameVariables {
-  explicit Game(Console& c) : console(c) {}
+  Game(Console& c, FileSystem& fs) : console(c), files(fs) {}
   Console& console;
+  FileSystem& files;
 
   // Every game variable and the record back to its initial value. The
   // console, and with it the random generator, carries on.

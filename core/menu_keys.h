@@ -1,5 +1,6 @@
 #pragma once
 // The key wait and case folding every menu of the game shares.
+#include <cstdint>
 #include <string>
 
 #include "console/console.h"
@@ -7,9 +8,11 @@
 namespace woof {
 
 // Polls until a key is waiting and returns it (one character, or two for an
-// extended key).
+// extended key). The polls that would find nothing pass in one step, as in
+// the main loop, so a long wait costs no more than a short one.
 inline std::string waitKey(Console& c) {
   for (;;) {
+    c.skipIdlePolls(UINT64_MAX);
     std::string key = c.pollKey();
     if (!key.empty()) return key;
   }

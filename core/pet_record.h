@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "console/game_error.h"
 
@@ -36,7 +37,66 @@ struct PetRecord {
   bool operator==(const PetRecord&) const = default;
 };
 
-inline constexpr int kPetRecordBytes = 50;
+// The record's fields in file order, with their names. The save image and
+// the state file both walk this list; a field added to PetRecord goes here
+// too. Each field is a 16-bit number or, for the name, 8 bytes of text.
+struct RecordField {
+  std::string_view name;
+  int16_t PetRecord::*number = nullptr;
+  std::array<char, 8> PetRecord::*text = nullptr;
+
+  constexpr int bytes() const { return number != nullptr ? 2 : 8; }
+};
+
+inline constexpr std::array<RecordField, 22> kRecordFields = {{
+    {"hair", &PetRecord::hair},
+    {"eyes", &PetRecord::eyes},
+    {"hunger", &PetRecord::hunger},
+    {"injury", &PetRecord::injury},
+    {"reserved1", &PetRecord::reserved1},
+    {"level", &PetRecord::level},
+    {"happiness", &PetRecord::happiness},
+    {"health", &PetRecord::health},
+    {"boredom", &PetRecord::boredom},
+    {"bladder", &PetRecord::bladder},
+    {"autosave", &PetRecord::autosave},
+    {"name", nullptr, &PetRecord::name},
+    {"loneliness", &PetRecord::loneliness},
+    {"age", &PetRecord::age},
+    {"money", &PetRecord::money},
+    {"ball", &PetRecord::ball},
+    {"toybone", &PetRecord::toybone},
+    {"reserved2", &PetRecord::reserved2},
+    {"reserved3", &PetRecord::reserved3},
+    {"reserved4", &PetRecord::reserved4},
+    {"tv", &PetRecord::tv},
+    {"reserved5", &PetRecord::reserved5},
+}};
+
+constexpr int recordBytes() {
+  int n = 0;
+  for (const RecordField& f : kRecordFields) n += f.bytes();
+  return n;
+}
+
+inline constexpr int kPetRecordBytes = recordBytes();
+static_assert(kPetRecordBytes == 50, "the save image is fifty bytes");
+// A member added to PetRecord but not to the list changes its size.
+static_assert(sizeof(PetRecord) == kPetRecordBytes, "every member of PetRecord is in kRecordFields");
+
+// Calls onNumber(field, int16_t&) or onText(field, std::array<char, 8>&) for
+// each field of `p` in file order, with the field's offset in the image.
+template <typename Record, typename OnNumber, typename OnText>
+void forEachRecordField(Record& p, OnNumber onNumber, OnText onText) {
+  int at = 0;
+  for (const RecordField& f : kRecordFields) {
+    if (f.number != nullptr)
+      onNumber(f, at, p.*f.number);
+    else
+      onText(f, at, p.*f.text);
+    at += f.bytes();
+  }
+}
 
 // Checked 16-bit arithmetic on record fields: a result outside -32768..32767
 // is error 6.

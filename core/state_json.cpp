@@ -72,28 +72,11 @@ std::string stateJson(const GameVariables& g) {
   const PetRecord& p = g.Player;
   auto i = [](int16_t v) { return std::to_string(v); };
   w.open("Player");
-  w.field("hair", i(p.hair), 2);
-  w.field("eyes", i(p.eyes), 2);
-  w.field("hunger", i(p.hunger), 2);
-  w.field("injury", i(p.injury), 2);
-  w.field("reserved1", i(p.reserved1), 2);
-  w.field("level", i(p.level), 2);
-  w.field("happiness", i(p.happiness), 2);
-  w.field("health", i(p.health), 2);
-  w.field("boredom", i(p.boredom), 2);
-  w.field("bladder", i(p.bladder), 2);
-  w.field("autosave", i(p.autosave), 2);
-  w.field("name", quoted(std::string_view(p.name.data(), p.name.size())), 2);
-  w.field("loneliness", i(p.loneliness), 2);
-  w.field("age", i(p.age), 2);
-  w.field("money", i(p.money), 2);
-  w.field("ball", i(p.ball), 2);
-  w.field("toybone", i(p.toybone), 2);
-  w.field("reserved2", i(p.reserved2), 2);
-  w.field("reserved3", i(p.reserved3), 2);
-  w.field("reserved4", i(p.reserved4), 2);
-  w.field("tv", i(p.tv), 2);
-  w.field("reserved5", i(p.reserved5), 2);
+  forEachRecordField(
+      p, [&](const RecordField& f, int, int16_t v) { w.field(f.name, i(v), 2); },
+      [&](const RecordField& f, int, const std::array<char, 8>& text) {
+        w.field(f.name, quoted(std::string_view(text.data(), text.size())), 2);
+      });
   w.close();
   w.field("daylength", real(g.daylength));
   w.field("ticks", real(g.ticks));

@@ -1,19 +1,24 @@
+#include <array>
 #include <string>
 
 #include "core/menu_keys.h"
 #include "core/screens.h"
+#include "core/version.h"
 
 namespace woof {
 
 namespace {
 
-constexpr const char* kTitleBox[] = {
-    "*****************",
-    "*               *",
-    "* Woofingtale + *",
-    "*   Ver 1.5.6   *",
-    "*****************",
-};
+// The box's lines, the version centred in the fourth.
+std::array<std::string, 5> titleBox() {
+  const std::string edge = "*****************";
+  const std::string ver = "Ver " + std::string(kVersion);
+  const std::size_t inside = edge.size() - 2;
+  const std::size_t left = ver.size() < inside ? (inside - ver.size()) / 2 : 0;
+  std::string middle = "*" + std::string(left, ' ') + ver;
+  if (middle.size() < edge.size() - 1) middle.resize(edge.size() - 1, ' ');
+  return {edge, "*               *", "* Woofingtale + *", middle + "*", edge};
+}
 
 }  // namespace
 
@@ -23,22 +28,22 @@ Screen titleScreen(Game& g) {
   g.daylength = kDayLength;
   c.clearScreen();
   c.setTextScreen(80, 25);
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.moveCursor(12, 27);
   c.printText("Tollerbyworks Presents...", Form::LineBreak);
   c.pause(2);
   c.playTune("MBT220o1CBACBAo2CBAo5CCBBAAo6AA");
   c.setTextScreen(40, 50);
-  for (int colour = 1; colour <= 4; ++colour) {
+  for (const Colour colour : {Colour::Blue, Colour::Green, Colour::Cyan, Colour::Red}) {
     c.setColour(colour);
     int row = 18;
-    for (const char* line : kTitleBox) {
+    for (const std::string& line : titleBox()) {
       c.moveCursor(row++, 12);
       c.printText(line, Form::LineBreak);
     }
     c.pause(1);
   }
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.moveCursor(35, 5);
   c.printText("(N)ew Game (L)oad Game (C)redits (Q)uit", Form::LineBreak);
   for (;;) {

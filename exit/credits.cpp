@@ -50,7 +50,7 @@ void credits(Game& g) {
   Console& c = g.console;
   c.clearScreen();
   c.setTextScreen(80, 43);
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.moveCursor(40, 1);
   for (const CreditLine& line : kLines) {
     c.printText(std::string(line.spaces, ' ') + line.text, Form::LineBreak);

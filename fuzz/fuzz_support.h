@@ -36,9 +36,9 @@ class BoundedFrontend : public test::FakeFrontend {
     FakeFrontend::polled(found_key);
     if (!found_key && pending.empty() && ++idle_polls_ > kMaxIdlePolls) throw OutOfKeys{};
   }
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override {
-    if (until_key && pending.empty() && deadline_ms == kForever) throw OutOfKeys{};
-    FakeFrontend::waitUntil(deadline_ms, until_key, ready);
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
+    if (until_key && pending.empty() && deadline_us == kForever) throw OutOfKeys{};
+    FakeFrontend::waitUntil(deadline_us, until_key, ready);
   }
 
  private:

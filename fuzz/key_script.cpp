@@ -27,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     last = item.position;
     if (item.kind == ScriptItem::Kind::Key) ++keys;
     if (item.kind == ScriptItem::Kind::Wait)
-      WOOF_FUZZ_CHECK(std::isfinite(item.seconds) && item.seconds >= 0);
+      WOOF_FUZZ_CHECK(item.wait_us >= 0 && item.wait_us <= Micros{1000000} * 1000000);
   }
   WOOF_FUZZ_CHECK(keys <= size);
 
   // A game that only polls, and pauses now and then, takes every key.
-  HeadlessFrontend frontend(std::move(items));
+  HeadlessFrontend frontend(text);
   Console console(frontend);
   frontend.attach(console);
   std::size_t taken = 0;
@@ -44,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ScriptEnded&) {
   }
   WOOF_FUZZ_CHECK(taken <= keys);
-  WOOF_FUZZ_CHECK(std::isfinite(frontend.nowMs()));
+  WOOF_FUZZ_CHECK(frontend.nowUs() >= 0);
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "pet/password.h"
+#include "pet/file_system.h"
 #include "pet/savefile.h"
 
 namespace {
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::optional<std::string> hash;
   try {
-    hash = readPasswordHash("FUZZ");
+    PosixFileSystem files;
+    hash = readPasswordHash(files, "FUZZ");
   } catch (const GameError& e) {
     fuzz::fail("a readable password file reads");
   }

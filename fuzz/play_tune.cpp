@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // settings left by one meet the next.
   const std::string_view all(reinterpret_cast<const char*>(data), size);
   std::size_t start = 0;
-  double last_now = frontend.nowMs();
+  Micros last_now = frontend.nowUs();
   while (start <= all.size()) {
     std::size_t end = all.find('\0', start);
     if (end == std::string_view::npos) end = all.size();
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WOOF_FUZZ_CHECK(m.tempo >= 32 && m.tempo <= 255);
     WOOF_FUZZ_CHECK(m.octave >= 0 && m.octave <= 6);
     WOOF_FUZZ_CHECK(m.length >= 1 && m.length <= 64);
-    WOOF_FUZZ_CHECK(frontend.nowMs() >= last_now);
-    last_now = frontend.nowMs();
+    WOOF_FUZZ_CHECK(frontend.nowUs() >= last_now);
+    last_now = frontend.nowUs();
     start = end + 1;
   }
   // A beep waits for the background music; it must end.
@@ -42,13 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const fuzz::OutOfKeys&) {
     fuzz::fail("beep never waits for a key");
   }
-  WOOF_FUZZ_CHECK(std::isfinite(frontend.nowMs()));
+  // A tune is minutes at most: the clock is far from overflowing.
+  WOOF_FUZZ_CHECK(frontend.nowUs() >= 0 && frontend.nowUs() < Micros{1} << 50);
   for (const SoundEvent& s : frontend.sounds) {
-    WOOF_FUZZ_CHECK(std::isfinite(s.start_ms) && s.start_ms >= 0);
-    WOOF_FUZZ_CHECK(std::isfinite(s.duration_ms) && s.duration_ms >= 0);
+    WOOF_FUZZ_CHECK(s.start_us >= 0);
+    WOOF_FUZZ_CHECK(s.duration_us >= 0);
     if (s.kind == SoundKind::Tone) {
       WOOF_FUZZ_CHECK(s.freq_hz > 0 && s.freq_hz < 20000);
-      WOOF_FUZZ_CHECK(s.duration_ms > 0);
+      WOOF_FUZZ_CHECK(s.duration_us > 0);
     }
   }
   return 0;

@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "core/game.h"
 #include "fuzz/fuzz_support.h"
+#include "pet/file_system.h"
 #include "pet/savefile.h"
 
 namespace {
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::BoundedFrontend frontend;
   Console console(frontend);
-  Game g(console);
+  PosixFileSystem files;  // the directory made above
+  Game g(console, files);
   g.savefile = "fuzz";  // letter case does not matter to the file name
   try {
     loadPet(g);

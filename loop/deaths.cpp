@@ -6,7 +6,7 @@ namespace woof {
 
 namespace {
 // How long each birthday flash stays before the next one.
-constexpr double kFlashMs = 50;
+constexpr Micros kFlashUs = 50000;
 }  // namespace
 
 std::optional<Screen> checkDeaths(Game& g) {
@@ -50,7 +50,7 @@ Screen gameOver(Game& g) {
   c.setGraphicsScreen();
   c.printText("Unfornatly your dog has had no children so ", Form::LineBreak);
   c.moveCursor(12, 15);
-  c.setColour(4);
+  c.setColour(Colour::Red);
   c.printText("GAME OVER", Form::LineBreak);
   return Screen::End;
 }
@@ -60,16 +60,15 @@ Screen birthday(Game& g) {
   c.setTextScreen(80, 50);
   const float years = static_cast<float>(g.Player.age) / 100.0f;
   for (int flash = 1; flash <= 10; ++flash) {
-    const int colour = static_cast<int>(c.randomUnit() * 7.0f) + 1;
+    // One of the seven colours from blue to light grey.
+    const int colour = colourCode(Colour::Blue) + static_cast<int>(c.randomUnit() * 7.0f);
     c.moveCursor(24, 35);
     c.setColour(colour);
     c.printText("HAPPY BIRTHDAY", Form::LineBreak);
     c.moveCursor(25, 35);
     c.printFormatted("You are # years old.", {years}, Form::LineBreak);
     // Long enough to see each flash; keys pressed meanwhile stay buffered.
-    Frontend& f = c.frontend();
-    f.present(c);
-    f.waitUntil(f.nowMs() + kFlashMs, false, false);
+    c.delay(kFlashUs);
   }
   // The error handler's branch for 0 saves the dog and restarts the program.
   throw GameError(err::kBirthday);

@@ -8,7 +8,7 @@ void showStatus(Game& g) {
   const PetRecord& p = g.Player;
   c.setGraphicsScreen();
   drawDog(c, p.hair, p.eyes);
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.drawBox(0, 0, 319, 199, 15);
   c.drawBox(50, 52, 270, 145, 15);
   c.moveCursor(4, 2);
@@ -31,7 +31,7 @@ void showStatus(Game& g) {
   if (p.injury == 1) {
     c.moveCursor(23, 33);
     // Left red: a death message printed below it shows in red too.
-    c.setColour(4);
+    c.setColour(Colour::Red);
     c.printText("INJURED", Form::LineBreak);
   }
 }

@@ -9,7 +9,7 @@ namespace woof {
 Screen errorHandler(Game& g, int16_t number) {
   Console& c = g.console;
   c.setTextScreen(80, 25);
-  c.setColour(4);
+  c.setColour(Colour::Red);
   c.printText("An error has occured:", Form::LineBreak);
   c.printText("Error Number:", Form::Semicolon);
   c.printNumber(number, Form::LineBreak);

@@ -2,11 +2,18 @@
 
 #include <array>
 
-#include "console/game_error.h"
+#include "pet/pet_errors.h"
 
 namespace woof {
 
 namespace {
+
+// Every number the game raises, what it means and its line.
+struct ErrorInfo {
+  int16_t number;
+  std::string_view meaning;  // for people reading the code
+  std::string_view message;  // the handler's line; empty: the general line
+};
 
 constexpr std::string_view kGeneral = "Sorry, an unexcepted fatal error has occured, goodbye.";
 constexpr std::string_view kNoDog = "Probably you have tried to load a dog that doesn't exist.";
@@ -17,7 +24,7 @@ constexpr std::array kErrors = {
               "Sorry, there was a problem with one or more of the varibles, please report and  "
               "say which part of the game you where in"},
     ErrorInfo{err::kOverflow, "16-bit integer overflow", ""},
-    ErrorInfo{kOutOfMemory, "out of memory", ""},
+    ErrorInfo{err::kOutOfMemory, "out of memory", ""},
     ErrorInfo{err::kTypeMismatch, "a text in a numeric format field", ""},
     ErrorInfo{err::kBadFileName, "empty file name", ""},
     ErrorInfo{err::kFileNotFound, "no save file of that name", kNoDog},
@@ -35,8 +42,6 @@ constexpr std::array kErrors = {
 };
 
 }  // namespace
-
-std::span<const ErrorInfo> errorTable() { return kErrors; }
 
 std::string_view errorMessage(int16_t number) {
   for (const ErrorInfo& e : kErrors)

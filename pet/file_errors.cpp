@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "console/game_error.h"
-
 namespace woof {
 
 namespace {
@@ -17,7 +15,7 @@ struct ErrnoNumber {
 constexpr ErrnoNumber kErrnoTable[] = {
     {ENOENT, err::kPathNotFound},  // a directory part; see the steps below
     {ENOTDIR, err::kPathNotFound},
-    {ELOOP, err::kPathNotFound},
+    {ELOOP, err::kPathFileAccess},  // a link in the file's place (one in a directory's is ENOTDIR)
     {EACCES, err::kPathFileAccess},
     {EPERM, err::kPathFileAccess},
     {EROFS, err::kPathFileAccess},

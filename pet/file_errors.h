@@ -2,6 +2,8 @@
 // What the system reports for a file call, turned into the game's numbers.
 #include <cstdint>
 
+#include "pet/pet_errors.h"
+
 namespace woof {
 
 // The step of a save or load that failed; a few errors mean different

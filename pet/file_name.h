@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "pet/pet_errors.h"
+
 namespace woof {
 
 struct FileName {

@@ -1,5 +1,7 @@
 #include "pet/file_system.h"
 
+#include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,11 +21,18 @@ auto posixCall(F f) -> decltype(f()) {
   }
 }
 
-FileSystem* g_current = nullptr;
+bool isDotPart(const std::string& part) { return part.empty() || part == "." || part == ".."; }
+
+long long nowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(const std::string& base_dir) {
+PosixFileSystem::PosixFileSystem(const std::string& base_dir, int lock_wait_ms)
+    : lock_wait_ms_(lock_wait_ms) {
   base_ = ::open(base_dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (base_ < 0) throw std::system_error(errno, std::generic_category(), base_dir);
 }
@@ -32,14 +41,68 @@ PosixFileSystem::~PosixFileSystem() {
   if (base_ != AT_FDCWD) ::close(base_);
 }
 
+// A walk from the base, one part at a time, each opened with O_NOFOLLOW:
+// save names never hold "." or ".." parts, so refusing every link is all it
+// takes to stay below the base directory, on any kernel.
+int PosixFileSystem::parentOf(const std::string& path, std::string& last, int& dir) const {
+  dir = base_;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
+    if (isDotPart(part) && !(part == "." && slash == std::string::npos && start == 0)) {
+      if (dir != base_) ::close(dir);
+      dir = base_;
+      return -EACCES;
+    }
+    if (slash == std::string::npos) {
+      last = part;
+      return 0;
+    }
+    const int next =
+        posixCall([&] { return ::openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+    if (dir != base_) ::close(dir);
+    dir = next < 0 ? base_ : next;
+    // A link where a directory should be is no directory of ours.
+    if (next == -ELOOP) return -ENOTDIR;
+    if (next < 0) return next;
+    start = slash + 1;
+  }
+}
+
+namespace {
+
+// Runs `f(dir, last)` in the directory that holds the last part, found by
+// `found` (0 or -errno).
+template <typename F>
+int inParent(int base, int found, int parent, const std::string& last, F f) {
+  if (found < 0) return found;
+  const int r = f(parent, last);
+  if (parent != base) ::close(parent);
+  return r;
+}
+
+}  // namespace
+
 int PosixFileSystem::open(const std::string& path, int flags, mode_t mode) {
-  return posixCall([&] { return ::openat(base_, path.c_str(), flags | O_CLOEXEC, mode); });
+  std::string last;
+  int parent = -1;
+  const int found = parentOf(path, last, parent);
+  return inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
+    return posixCall([&] { return ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode); });
+  });
 }
 ssize_t PosixFileSystem::read(int fd, void* buf, std::size_t n) {
   return posixCall([&] { return ::read(fd, buf, n); });
 }
 ssize_t PosixFileSystem::write(int fd, const void* buf, std::size_t n) {
   return posixCall([&] { return ::write(fd, buf, n); });
+}
+ssize_t PosixFileSystem::pwrite(int fd, const void* buf, std::size_t n, off_t at) {
+  return posixCall([&] { return ::pwrite(fd, buf, n, at); });
+}
+int PosixFileSystem::ftruncate(int fd, off_t length) {
+  return posixCall([&] { return ::ftruncate(fd, length); });
 }
 int PosixFileSystem::fsync(int fd) {
   return posixCall([&] { return ::fsync(fd); });
@@ -49,13 +112,32 @@ int PosixFileSystem::close(int fd) {
   return ::close(fd) == 0 ? 0 : -errno;
 }
 int PosixFileSystem::rename(const std::string& from, const std::string& to) {
-  return posixCall([&] { return ::renameat(base_, from.c_str(), base_, to.c_str()); });
+  std::string from_last, to_last;
+  int from_dir = -1, to_dir = -1;
+  if (int e = parentOf(from, from_last, from_dir); e < 0) return e;
+  int r = parentOf(to, to_last, to_dir);
+  if (r == 0) {
+    r = posixCall([&] { return ::renameat(from_dir, from_last.c_str(), to_dir, to_last.c_str()); });
+    if (to_dir != base_) ::close(to_dir);
+  }
+  if (from_dir != base_) ::close(from_dir);
+  return r;
 }
 int PosixFileSystem::unlink(const std::string& path) {
-  return posixCall([&] { return ::unlinkat(base_, path.c_str(), 0); });
+  std::string last;
+  int parent = -1;
+  const int found = parentOf(path, last, parent);
+  return inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
+    return posixCall([&] { return ::unlinkat(dir, name.c_str(), 0); });
+  });
 }
 int PosixFileSystem::stat(const std::string& path, struct stat& st) {
-  return posixCall([&] { return ::fstatat(base_, path.c_str(), &st, 0); });
+  std::string last;
+  int parent = -1;
+  const int found = parentOf(path, last, parent);
+  return inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
+    return posixCall([&] { return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW); });
+  });
 }
 int PosixFileSystem::fstat(int fd, struct stat& st) {
   return posixCall([&] { return ::fstat(fd, &st); });
@@ -63,113 +145,14 @@ int PosixFileSystem::fstat(int fd, struct stat& st) {
 int PosixFileSystem::fchmod(int fd, mode_t mode) {
   return posixCall([&] { return ::fchmod(fd, mode); });
 }
-
-FileSystem& fileSystem() {
-  static PosixFileSystem real;
-  return g_current ? *g_current : real;
-}
-
-UseFileSystem::UseFileSystem(FileSystem& fs) : previous_(g_current) { g_current = &fs; }
-UseFileSystem::~UseFileSystem() { g_current = previous_; }
-
-void FaultyFileSystem::inject(Fault fault) { rules_.push_back({std::move(fault), 0}); }
-
-void FaultyFileSystem::limitSpace(std::size_t bytes) {
-  limited_ = true;
-  space_ = bytes;
-}
-
-int FaultyFileSystem::count(FsCall call) const {
-  auto it = counts_.find(call);
-  return it == counts_.end() ? 0 : it->second;
-}
-
-int FaultyFileSystem::check(FsCall call, const std::string& path) {
-  ++counts_[call];
-  // After a crash nothing more reaches the disk, as when the process is gone.
-  if (crashed_) return -EIO;
-  for (Rule& rule : rules_) {
-    const Fault& f = rule.fault;
-    if (f.call != call) continue;
-    if (!f.path.empty() && path.find(f.path) == std::string::npos) continue;
-    ++rule.seen;
-    if (rule.seen == f.nth || (f.repeat && rule.seen > f.nth)) {
-      if (f.crash) {
-        crashed_ = true;
-        throw SimulatedCrash();
-      }
-      return -f.error;
-    }
+int PosixFileSystem::lock(int fd) {
+  const long long deadline = nowMs() + lock_wait_ms_;
+  for (;;) {
+    const int r = posixCall([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+    if (r != -EWOULDBLOCK || nowMs() >= deadline) return r;
+    const timespec step{0, 10 * 1000 * 1000};
+    nanosleep(&step, nullptr);
   }
-  return 0;
-}
-
-std::string FaultyFileSystem::pathOf(int fd) const {
-  auto it = open_paths_.find(fd);
-  return it == open_paths_.end() ? std::string() : it->second;
-}
-
-int FaultyFileSystem::open(const std::string& path, int flags, mode_t mode) {
-  if (int e = check(FsCall::Open, path)) return e;
-  int fd = inner_.open(path, flags, mode);
-  if (fd >= 0) open_paths_[fd] = path;
-  return fd;
-}
-
-ssize_t FaultyFileSystem::read(int fd, void* buf, std::size_t n) {
-  if (int e = check(FsCall::Read, pathOf(fd))) return e;
-  return inner_.read(fd, buf, n);
-}
-
-ssize_t FaultyFileSystem::write(int fd, const void* buf, std::size_t n) {
-  if (int e = check(FsCall::Write, pathOf(fd))) return e;
-  if (limited_) {
-    if (space_ == 0) return -ENOSPC;
-    if (n > space_) n = space_;
-  }
-  ssize_t r = inner_.write(fd, buf, n);
-  if (limited_ && r > 0) space_ -= static_cast<std::size_t>(r);
-  return r;
-}
-
-int FaultyFileSystem::fsync(int fd) {
-  if (int e = check(FsCall::Fsync, pathOf(fd))) return e;
-  return inner_.fsync(fd);
-}
-
-int FaultyFileSystem::close(int fd) {
-  const std::string path = pathOf(fd);
-  open_paths_.erase(fd);
-  // The descriptor is released whatever the outcome, as the real call does;
-  // a crash, too, closes every descriptor.
-  int real = inner_.close(fd);
-  int e = check(FsCall::Close, path);
-  return e ? e : real;
-}
-
-int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
-  if (int e = check(FsCall::Rename, from + "\n" + to)) return e;
-  return inner_.rename(from, to);
-}
-
-int FaultyFileSystem::unlink(const std::string& path) {
-  if (int e = check(FsCall::Unlink, path)) return e;
-  return inner_.unlink(path);
-}
-
-int FaultyFileSystem::stat(const std::string& path, struct stat& st) {
-  if (int e = check(FsCall::Stat, path)) return e;
-  return inner_.stat(path, st);
-}
-
-int FaultyFileSystem::fstat(int fd, struct stat& st) {
-  if (int e = check(FsCall::Fstat, pathOf(fd))) return e;
-  return inner_.fstat(fd, st);
-}
-
-int FaultyFileSystem::fchmod(int fd, mode_t mode) {
-  if (int e = check(FsCall::Fchmod, pathOf(fd))) return e;
-  return inner_.fchmod(fd, mode);
 }
 
 }  // namespace woof

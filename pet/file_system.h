@@ -1,6 +1,7 @@
 #pragma once
-// The few file system calls the save file needs, behind one seam, so tests
-// can point them at a directory of their own and make any call fail.
+// The few file system calls the save file needs, behind one seam held by
+// the game (Game::files), so tests can point them at a directory of their
+// own and make any call fail.
 //
 // Every call returns what the POSIX call returns on success and -errno on
 // failure. Paths are relative to the file system's base directory.
@@ -10,10 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace woof {
 
@@ -23,6 +21,8 @@ class FileSystem {
   virtual int open(const std::string& path, int flags, mode_t mode) = 0;
   virtual ssize_t read(int fd, void* buf, std::size_t n) = 0;
   virtual ssize_t write(int fd, const void* buf, std::size_t n) = 0;
+  virtual ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t at) = 0;
+  virtual int ftruncate(int fd, off_t length) = 0;
   virtual int fsync(int fd) = 0;
   virtual int close(int fd) = 0;  // the descriptor is released even on failure
   virtual int rename(const std::string& from, const std::string& to) = 0;
@@ -30,14 +30,25 @@ class FileSystem {
   virtual int stat(const std::string& path, struct stat& st) = 0;
   virtual int fstat(int fd, struct stat& st) = 0;
   virtual int fchmod(int fd, mode_t mode) = 0;
+  // An exclusive lock on the open file, shared by every process that locks
+  // the same file, gone when the descriptor closes. Waits a bounded time
+  // for another holder; -EWOULDBLOCK when it is still held then.
+  virtual int lock(int fd) = 0;
 };
 
 // The real calls, relative to a base directory (the current one by default).
+//
+// No call ever follows a symbolic link, in the last part of a path or in a
+// directory part: a link is refused (ELOOP, or ENOTDIR for a directory
+// part), so nothing outside the base directory is read, written or created
+// through one. Paths never hold "." or ".." parts (they are refused too).
 class PosixFileSystem : public FileSystem {
  public:
-  PosixFileSystem() = default;
+  static constexpr int kDefaultLockWaitMs = 3000;
+
+  explicit PosixFileSystem(int lock_wait_ms = kDefaultLockWaitMs) : lock_wait_ms_(lock_wait_ms) {}
   // Throws std::system_error when the directory cannot be opened.
-  explicit PosixFileSystem(const std::string& base_dir);
+  explicit PosixFileSystem(const std::string& base_dir, int lock_wait_ms = kDefaultLockWaitMs);
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -45,6 +56,8 @@ class PosixFileSystem : public FileSystem {
   int open(const std::string& path, int flags, mode_t mode) override;
   ssize_t read(int fd, void* buf, std::size_t n) override;
   ssize_t write(int fd, const void* buf, std::size_t n) override;
+  ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t at) override;
+  int ftruncate(int fd, off_t length) override;
   int fsync(int fd) override;
   int close(int fd) override;
   int rename(const std::string& from, const std::string& to) override;
@@ -52,83 +65,16 @@ class PosixFileSystem : public FileSystem {
   int stat(const std::string& path, struct stat& st) override;
   int fstat(int fd, struct stat& st) override;
   int fchmod(int fd, mode_t mode) override;
+  int lock(int fd) override;
 
  private:
+  // The directory that holds the last part of `path`, opened without
+  // following a link (a descriptor of its own to be closed, or base_), and
+  // that last part. 0 or -errno.
+  int parentOf(const std::string& path, std::string& last, int& dir) const;
+
   int base_ = AT_FDCWD;  // a directory descriptor of our own, or AT_FDCWD
-};
-
-// The file system the game uses; the real one in the current directory
-// unless a test put another in place.
-FileSystem& fileSystem();
-
-// Puts `fs` in place for its lifetime, then restores the previous one.
-class UseFileSystem {
- public:
-  explicit UseFileSystem(FileSystem& fs);
-  ~UseFileSystem();
-  UseFileSystem(const UseFileSystem&) = delete;
-  UseFileSystem& operator=(const UseFileSystem&) = delete;
-
- private:
-  FileSystem* previous_;
-};
-
-// Thrown by FaultyFileSystem to stand for the program dying at that call.
-class SimulatedCrash : public std::exception {
- public:
-  const char* what() const noexcept override { return "simulated crash"; }
-};
-
-enum class FsCall : uint8_t { Open, Read, Write, Fsync, Close, Rename, Unlink, Stat, Fstat, Fchmod };
-
-// Forwards to another file system and makes chosen calls fail.
-class FaultyFileSystem : public FileSystem {
- public:
-  struct Fault {
-    FsCall call = FsCall::Open;
-    int error = 5;           // the errno the call fails with (EIO by default)
-    int nth = 1;             // the nth matching call from now fails
-    bool repeat = false;     // and so does every matching call after it
-    bool crash = false;      // throw SimulatedCrash instead; later calls do nothing
-    std::string path;        // only calls on a path containing this ("" matches all)
-  };
-
-  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
-
-  void inject(Fault fault);
-  // From now on writes store `bytes` more bytes in all; the write that
-  // reaches the limit stores what fits and the next one fails with ENOSPC.
-  void limitSpace(std::size_t bytes);
-  // Calls of that kind made so far (failed ones included).
-  int count(FsCall call) const;
-
-  int open(const std::string& path, int flags, mode_t mode) override;
-  ssize_t read(int fd, void* buf, std::size_t n) override;
-  ssize_t write(int fd, const void* buf, std::size_t n) override;
-  int fsync(int fd) override;
-  int close(int fd) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int unlink(const std::string& path) override;
-  int stat(const std::string& path, struct stat& st) override;
-  int fstat(int fd, struct stat& st) override;
-  int fchmod(int fd, mode_t mode) override;
-
- private:
-  struct Rule {
-    Fault fault;
-    int seen = 0;
-  };
-  // 0 to let the call through, else the -errno it fails with. May throw.
-  int check(FsCall call, const std::string& path);
-  std::string pathOf(int fd) const;
-
-  FileSystem& inner_;
-  std::vector<Rule> rules_;
-  std::map<int, std::string> open_paths_;
-  std::map<FsCall, int> counts_;
-  bool crashed_ = false;
-  bool limited_ = false;
-  std::size_t space_ = 0;
+  int lock_wait_ms_;
 };
 
 }  // namespace woof

@@ -1,4 +1,5 @@
 #include "core/screens.h"
+#include "pet/file_name.h"
 #include "pet/password.h"
 #include "pet/savefile.h"
 
@@ -13,12 +14,20 @@ Screen loadGame(Game& g) {
               Form::LineBreak);
   g.savefile = c.readLine("and press enter:");
   loadPet(g);
-  // The password belongs to the file just read, not to the name inside it.
-  const std::optional<std::string> hash = readPasswordHash(g.savefile);
+  // A password protects the dog, not the file name: the file just read may
+  // have one, and so may the dog its record names, whose file every later
+  // save writes (a copy of a protected dog under another name). Each there
+  // is must be answered.
+  const std::optional<std::string> file_hash = readPasswordHash(g.files, g.savefile);
+  const FileName read_from = formFileName(g.savefile);
   g.savefile.assign(g.Player.name.begin(), g.Player.name.end());
+  const FileName saves_to = formFileName(g.savefile);
+  std::optional<std::string> dog_hash;
+  if (saves_to.error == 0 && saves_to.path != read_from.path)
+    dog_hash = readPasswordHash(g.files, g.savefile);
 
   c.printText("Enter the password:", Form::Comma);
-  if (!hash) {
+  if (!file_hash && !dog_hash) {
     // An unprotected dog loads without a question, and it must not take
     // over the password of a dog loaded or created earlier in this run.
     c.printText("", Form::LineBreak);
@@ -27,13 +36,15 @@ Screen loadGame(Game& g) {
   }
   std::string typed = c.readLine("", '*');
   const WipedOnExit wiped(typed);
-  const bool right = verifyPassword(*hash, typed);
+  const bool right = (!file_hash || verifyPassword(*file_hash, typed)) &&
+                     (!dog_hash || verifyPassword(*dog_hash, typed));
   if (!right) {
     c.printText("PASSWORD WRONG!!!", Form::LineBreak);
     c.pause(2);
     return Screen::Goodbye;
   }
-  g.password = *hash;
+  // The password goes with the dog to the file its record names.
+  g.password = dog_hash ? *dog_hash : *file_hash;
   return Screen::MainLoop;
 }
 

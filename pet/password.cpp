@@ -4,8 +4,7 @@
 
 #include <stdexcept>
 
-#include "console/game_error.h"
-#include "pet/error_messages.h"
+#include "pet/pet_errors.h"
 
 namespace woof {
 
@@ -24,7 +23,7 @@ std::string hashPassword(std::string_view clear) {
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, clear.data(), clear.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    throw GameError(kOutOfMemory);
+    throw GameError(err::kOutOfMemory);
   return std::string(out);
 }
 

@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "pet/file_errors.h"
 #include "pet/file_name.h"
@@ -24,33 +28,6 @@ void put16(uint8_t* at, int16_t v) {
 
 int16_t get16(const uint8_t* at) {
   return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
-}
-
-// Visits the record's fields in file order with their offsets.
-template <typename Record, typename OnInt, typename OnName>
-void forEachField(Record& p, OnInt onInt, OnName onName) {
-  onInt(0, p.hair);
-  onInt(2, p.eyes);
-  onInt(4, p.hunger);
-  onInt(6, p.injury);
-  onInt(8, p.reserved1);
-  onInt(10, p.level);
-  onInt(12, p.happiness);
-  onInt(14, p.health);
-  onInt(16, p.boredom);
-  onInt(18, p.bladder);
-  onInt(20, p.autosave);
-  onName(22, p.name);
-  onInt(30, p.loneliness);
-  onInt(32, p.age);
-  onInt(34, p.money);
-  onInt(36, p.ball);
-  onInt(38, p.toybone);
-  onInt(40, p.reserved2);
-  onInt(42, p.reserved3);
-  onInt(44, p.reserved4);
-  onInt(46, p.tv);
-  onInt(48, p.reserved5);
 }
 
 // ---- Where the files are -------------------------------------------------
@@ -77,10 +54,12 @@ Target targetFor(std::string_view savefile) {
   return targetOf(f.path);
 }
 
-// Hidden names with lower-case letters: a save name is upper case and never
-// starts with a dot, so none of these can ever be one.
+// The files kept beside a save file. Hidden names ending in lower-case
+// words: a save name is upper case and never starts with a dot, so none of
+// these is ever a dog's, and each names exactly one dog.
 std::string passwordName(const Target& t) { return "." + t.name + ".password"; }
-std::string tempName(const std::string& name) { return "." + name + ".saving"; }
+std::string passwordTempName(const Target& t) { return "." + t.name + ".password.new"; }
+std::string journalName(const Target& t) { return "." + t.name + ".journal"; }
 
 [[noreturn]] void fail(long negative_errno, FileStep step) {
   throw GameError(fileErrorNumber(static_cast<int>(-negative_errno), step));
@@ -92,14 +71,19 @@ class Fd {
  public:
   Fd(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
   ~Fd() {
+    // Cleaning up never raises a failure of its own.
     try {
       if (fd_ >= 0) fs_.close(fd_);
-    } catch (const SimulatedCrash&) {
+    } catch (...) {
     }
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) fs_.close(fd_);
+    fd_ = fd;
+  }
   // Closes now and reports the outcome.
   int close() {
     const int r = fs_.close(fd_);
@@ -112,12 +96,13 @@ class Fd {
   int fd_;
 };
 
-// Only plain files hold dogs: a directory or a device in the file's place is
-// an access refusal.
-void requireRegular(FileSystem& fs, int fd) {
+// Only plain files hold dogs: a directory, a pipe or a device in a file's
+// place is an access refusal.
+struct stat requireRegular(FileSystem& fs, int fd) {
   struct stat st{};
   if (int r = fs.fstat(fd, st); r < 0) fail(r, FileStep::Transfer);
   if (!S_ISREG(st.st_mode)) throw GameError(err::kPathFileAccess);
+  return st;
 }
 
 // Reads until `n` bytes or the end of the file; returns how many.
@@ -142,6 +127,21 @@ void writeAll(FileSystem& fs, int fd, const uint8_t* data, std::size_t n) {
   }
 }
 
+void writeAllAt(FileSystem& fs, int fd, const uint8_t* data, std::size_t n, off_t at) {
+  while (n > 0) {
+    const ssize_t r = fs.pwrite(fd, data, n, at);
+    if (r < 0) fail(r, FileStep::Transfer);
+    if (r == 0) throw GameError(err::kDiskFull);
+    data += r;
+    n -= static_cast<std::size_t>(r);
+    at += r;
+  }
+}
+
+void sync(FileSystem& fs, int fd) {
+  if (int r = fs.fsync(fd); r < 0) fail(r, FileStep::Transfer);
+}
+
 void checkDirectory(FileSystem& fs, const Target& t) {
   struct stat st{};
   if (t.dir.empty()) {
@@ -150,83 +150,13 @@ void checkDirectory(FileSystem& fs, const Target& t) {
       throw GameError(err::kDeviceUnavailable);
     return;
   }
+  // A link in the directory's place is no directory of ours.
   if (int r = fs.stat(t.dir, st); r < 0) fail(r, FileStep::Directory);
   if (!S_ISDIR(st.st_mode)) throw GameError(err::kPathNotFound);
 }
 
-// A new file built beside its final name and renamed over it only once it
-// is complete and on the disk; until then the old file is untouched. Left
-// unfinished, it removes itself.
-class Replacement {
- public:
-  Replacement(FileSystem& fs, const Target& t, const std::string& name)
-      : fs_(fs), final_(t.beside(name)), temp_(t.beside(tempName(name))) {}
-
-  ~Replacement() {
-    // Cleaning up after a failure never raises a failure of its own.
-    try {
-      if (fd_ >= 0) fs_.close(fd_);
-      if (created_ && !committed_) fs_.unlink(temp_);
-    } catch (const SimulatedCrash&) {
-    }
-  }
-  Replacement(const Replacement&) = delete;
-  Replacement& operator=(const Replacement&) = delete;
-
-  void create() {
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
-    int fd = fs_.open(temp_, flags, 0666);
-    if (fd == -EEXIST) {
-      // Left by a save that was cut short; nothing else writes this name.
-      if (int r = fs_.unlink(temp_); r < 0) fail(r, FileStep::Remove);
-      fd = fs_.open(temp_, flags, 0666);
-    }
-    if (fd < 0) fail(fd, FileStep::Create);
-    fd_ = fd;
-    created_ = true;
-  }
-
-  void write(const uint8_t* data, std::size_t n) { writeAll(fs_, fd_, data, n); }
-
-  // The rest of `from`, from where its reading stands.
-  void copyRest(int from) {
-    uint8_t buf[8192];
-    for (;;) {
-      const ssize_t r = fs_.read(from, buf, sizeof buf);
-      if (r < 0) fail(r, FileStep::Transfer);
-      if (r == 0) return;
-      write(buf, static_cast<std::size_t>(r));
-    }
-  }
-
-  void setMode(mode_t mode) {
-    if (int r = fs_.fchmod(fd_, mode); r < 0) fail(r, FileStep::Transfer);
-  }
-
-  // On the disk and closed.
-  void finish() {
-    if (int r = fs_.fsync(fd_); r < 0) fail(r, FileStep::Transfer);
-    const int r = fs_.close(fd_);
-    fd_ = -1;
-    if (r < 0) fail(r, FileStep::Transfer);
-  }
-
-  void commit() {
-    if (int r = fs_.rename(temp_, final_); r < 0) fail(r, FileStep::Rename);
-    committed_ = true;
-  }
-
- private:
-  FileSystem& fs_;
-  std::string final_;
-  std::string temp_;
-  int fd_ = -1;
-  bool created_ = false;
-  bool committed_ = false;
-};
-
-// Makes the renames themselves last. Best effort: the files are complete
-// either way, and a failure here cannot undo the rename any more.
+// Makes a new or removed name last. Best effort: what it covers is complete
+// either way, and a failure here cannot be undone any more.
 void syncDirectory(FileSystem& fs, const Target& t) {
   const int fd = fs.open(t.dir.empty() ? "." : t.dir, O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return;
@@ -234,13 +164,266 @@ void syncDirectory(FileSystem& fs, const Target& t) {
   fs.close(fd);
 }
 
+// Removes a file if it is there.
+void removeIfThere(FileSystem& fs, const std::string& path) {
+  if (int r = fs.unlink(path); r < 0 && r != -ENOENT) fail(r, FileStep::Remove);
+}
+
+// ---- The save file, locked -----------------------------------------------
+
+// The save file open and locked for the whole of a save or load, so that
+// games saving the same dog at once take turns.
+struct LockedFile {
+  LockedFile(FileSystem& fs) : fd(fs, -1) {}
+  Fd fd;
+  bool readable = false;
+  bool writable = false;
+  bool created = false;  // by this save
+  off_t length = 0;
+};
+
+void lockFile(FileSystem& fs, LockedFile& f) {
+  const int r = fs.lock(f.fd.get());
+  // Another game holds the dog too long: a lock violation. A file system
+  // without locks is used as it is.
+  if (r == -EWOULDBLOCK || r == -EAGAIN) throw GameError(err::kPermissionDenied);
+  f.length = requireRegular(fs, f.fd.get()).st_size;
+}
+
+void openForSave(FileSystem& fs, const Target& t, LockedFile& f) {
+  const int flags = O_NONBLOCK | O_NOCTTY;
+  int fd = fs.open(t.path, O_RDWR | flags, 0);
+  FileStep step = FileStep::Open;
+  if (fd == -ENOENT) {
+    step = FileStep::Create;
+    fd = fs.open(t.path, O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+    if (fd >= 0) f.created = true;
+    if (fd == -EEXIST) fd = fs.open(t.path, O_RDWR | flags, 0);  // another game was first
+  }
+  f.readable = f.writable = fd >= 0;
+  if (fd == -EACCES || fd == -EPERM) {
+    // A file that may be written but not read takes the record all the same.
+    fd = fs.open(t.path, O_WRONLY | flags, 0);
+    f.writable = fd >= 0;
+  }
+  if (fd < 0) fail(fd, step);
+  f.fd.reset(fd);
+  requireRegular(fs, fd);
+  lockFile(fs, f);
+}
+
+// ---- The rollback journal ------------------------------------------------
+//
+// Before a save writes the record in place it keeps the record it replaces
+// in a small journal beside the file, on the disk; once the new record is
+// on the disk the journal goes. A journal found by a later save or load is
+// put back first, so a save cut short at any point leaves the old record or
+// the new one, whole. The bytes after the record are never read nor written.
+//
+// Layout: "woofjnl1", the old file's length (8 bytes, little-endian, all
+// ones when there was no file), the first min(length, 50) bytes of it, and
+// a CRC-32 of everything before it (4 bytes, little-endian). A journal torn
+// by a crash before it was on the disk fails the check; the record had not
+// been touched then, so such a journal is only removed.
+
+constexpr char kJournalMagic[8] = {'w', 'o', 'o', 'f', 'j', 'n', 'l', '1'};
+constexpr uint64_t kNoFileBefore = ~uint64_t{0};
+constexpr std::size_t kJournalMax = 8 + 8 + kPetRecordBytes + 4;
+
+struct Journal {
+  uint64_t old_length = 0;
+  std::vector<uint8_t> old_bytes;
+};
+
+std::vector<uint8_t> encodeJournal(const Journal& j) {
+  std::vector<uint8_t> out(kJournalMagic, kJournalMagic + 8);
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(j.old_length >> (8 * i)));
+  out.insert(out.end(), j.old_bytes.begin(), j.old_bytes.end());
+  const uLong crc = crc32(0L, out.data(), static_cast<uInt>(out.size()));
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  return out;
+}
+
+std::optional<Journal> decodeJournal(const uint8_t* data, std::size_t size) {
+  if (size < 20 || std::memcmp(data, kJournalMagic, 8) != 0) return std::nullopt;
+  Journal j;
+  for (int i = 0; i < 8; ++i) j.old_length |= uint64_t{data[8 + i]} << (8 * i);
+  const std::size_t kept =
+      j.old_length == kNoFileBefore ? 0 : std::min<uint64_t>(j.old_length, kPetRecordBytes);
+  if (size != 20 + kept) return std::nullopt;
+  uint32_t crc = 0;
+  for (int i = 0; i < 4; ++i) crc |= uint32_t{data[16 + kept + i]} << (8 * i);
+  if (crc != crc32(0L, data, static_cast<uInt>(16 + kept))) return std::nullopt;
+  j.old_bytes.assign(data + 16, data + 16 + kept);
+  return j;
+}
+
+// What a journal beside the file says; nothing when there is none. A damaged
+// one is removed where it can be.
+std::optional<Journal> readJournal(FileSystem& fs, const Target& t) {
+  const std::string path = t.beside(journalName(t));
+  Fd j(fs, fs.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
+  if (j.get() == -ENOENT) return std::nullopt;
+  if (j.get() < 0) fail(j.get(), FileStep::Open);
+  requireRegular(fs, j.get());
+  uint8_t buf[kJournalMax + 1];
+  const std::size_t n = readUpTo(fs, j.get(), buf, sizeof buf);
+  j.close();
+  std::optional<Journal> journal = decodeJournal(buf, n);
+  if (!journal) fs.unlink(path);  // a later save removes it if this cannot
+  return journal;
+}
+
+// Puts the journal's record back into the file and, with `ours`, removes
+// the journal file. `drop_new_file`: a file that the cut-short save created
+// goes as well.
+void rollBack(FileSystem& fs, const Target& t, LockedFile& f, const Journal& j,
+              bool drop_new_file, bool ours = true) {
+  const int fd = f.fd.get();
+  if (j.old_length == kNoFileBefore) {
+    if (int r = fs.ftruncate(fd, 0); r < 0) fail(r, FileStep::Transfer);
+    if (drop_new_file) removeIfThere(fs, t.path);
+  } else {
+    writeAllAt(fs, fd, j.old_bytes.data(), j.old_bytes.size(), 0);
+    if (j.old_length < kPetRecordBytes)
+      if (int r = fs.ftruncate(fd, static_cast<off_t>(j.old_length)); r < 0)
+        fail(r, FileStep::Transfer);
+  }
+  sync(fs, fd);
+  if (ours) {
+    removeIfThere(fs, t.beside(journalName(t)));
+    syncDirectory(fs, t);
+  }
+  f.length = j.old_length == kNoFileBefore ? 0 : static_cast<off_t>(j.old_length);
+}
+
+// The record about to be replaced, as a journal keeps it.
+Journal recordBefore(FileSystem& fs, LockedFile& f) {
+  Journal j;
+  if (f.created) {
+    j.old_length = kNoFileBefore;
+  } else {
+    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(f.length, kPetRecordBytes));
+    j.old_bytes.resize(want);
+    const std::size_t got = readUpTo(fs, f.fd.get(), j.old_bytes.data(), want);
+    j.old_bytes.resize(got);
+    j.old_length = got < want ? got : static_cast<uint64_t>(f.length);
+  }
+  return j;
+}
+
+// Writes the journal for the record about to be replaced. False when it
+// cannot be made (a folder the player may not write, a full disk): the save
+// then writes in place, as it would without one.
+bool writeJournal(FileSystem& fs, const Target& t, const Journal& j) {
+  const std::vector<uint8_t> bytes = encodeJournal(j);
+
+  const std::string path = t.beside(journalName(t));
+  const int fd = fs.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY, 0600);
+  // Every stale journal went before this: one here is another game's that
+  // took no lock.
+  if (fd == -EEXIST) throw GameError(err::kPermissionDenied);
+  if (fd < 0) return false;
+  Fd journal(fs, fd);
+  long error = 0;
+  try {
+    writeAll(fs, fd, bytes.data(), bytes.size());
+    sync(fs, fd);
+  } catch (const GameError& e) {
+    error = e.number();
+  }
+  const int closed = journal.close();
+  if (error == 0 && closed == 0) {
+    syncDirectory(fs, t);
+    return true;
+  }
+  // Only a journal known to be gone lets the save go on without one.
+  if (fs.unlink(path) < 0) {
+    if (error) throw GameError(static_cast<int16_t>(error));
+    fail(closed, FileStep::Transfer);
+  }
+  return false;
+}
+
+// The journal goes once the new record is on the disk. Should it stay, it
+// is emptied instead, so that nothing puts the old record back.
+void commitJournal(FileSystem& fs, const Target& t) {
+  const std::string path = t.beside(journalName(t));
+  const int removed = fs.unlink(path);
+  if (removed == 0 || removed == -ENOENT) {
+    syncDirectory(fs, t);
+    return;
+  }
+  Fd j(fs, fs.open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY, 0));
+  if (j.get() < 0 || fs.ftruncate(j.get(), 0) < 0 || fs.fsync(j.get()) < 0)
+    fail(removed, FileStep::Remove);
+}
+
+// ---- The password file ---------------------------------------------------
+
+// The hash in a password file; nothing when there is no file.
+std::optional<std::string> readHashFile(FileSystem& fs, const std::string& path,
+                                        mode_t* mode = nullptr) {
+  Fd f(fs, fs.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
+  if (f.get() == -ENOENT) return std::nullopt;
+  if (f.get() < 0) fail(f.get(), FileStep::Open);
+  const struct stat st = requireRegular(fs, f.get());
+  if (mode) *mode = st.st_mode & 07777;
+  // A hash is well under this; anything longer cannot be one and will not
+  // verify.
+  uint8_t buf[512];
+  const std::size_t n = readUpTo(fs, f.get(), buf, sizeof buf);
+  if (int r = f.close(); r < 0) fail(r, FileStep::Transfer);
+  std::string hash(reinterpret_cast<const char*>(buf), n);
+  while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\0')) hash.pop_back();
+  return hash;
+}
+
+// Puts `hash` in the password file beside the save file. The new file is
+// private from its first moment (created 0600, never wider) and replaces the
+// old one whole.
+void writePasswordFile(FileSystem& fs, const Target& t, const std::string& hash) {
+  const std::string path = t.beside(passwordName(t));
+  const std::string temp = t.beside(passwordTempName(t));
+  removeIfThere(fs, temp);  // left by a save cut short
+  mode_t mode = 0;
+  if (readHashFile(fs, path, &mode) == hash) {
+    // Already there: nothing to write, so a folder the player may not write
+    // does not stop the save. A file of an older game may still be readable
+    // by others.
+    if (mode & 077) {
+      Fd f(fs, fs.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
+      if (f.get() >= 0) fs.fchmod(f.get(), 0600);
+    }
+    return;
+  }
+  const int fd = fs.open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY, 0600);
+  if (fd < 0) fail(fd, FileStep::Create);
+  Fd file(fs, fd);
+  try {
+    writeAll(fs, fd, reinterpret_cast<const uint8_t*>(hash.data()), hash.size());
+    sync(fs, fd);
+    if (int r = file.close(); r < 0) fail(r, FileStep::Transfer);
+    if (int r = fs.rename(temp, path); r < 0) fail(r, FileStep::Rename);
+  } catch (...) {
+    try {
+      file.reset(-1);
+      fs.unlink(temp);
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
 }  // namespace
 
 std::array<uint8_t, kPetRecordBytes> encodePet(const PetRecord& pet) {
   std::array<uint8_t, kPetRecordBytes> out{};
-  forEachField(
-      pet, [&](int at, int16_t v) { put16(&out[at], v); },
-      [&](int at, const std::array<char, 8>& name) { std::memcpy(&out[at], name.data(), 8); });
+  forEachRecordField(
+      pet, [&](const RecordField&, int at, int16_t v) { put16(&out[at], v); },
+      [&](const RecordField&, int at, const std::array<char, 8>& text) {
+        std::memcpy(&out[at], text.data(), text.size());
+      });
   return out;
 }
 
@@ -248,9 +431,11 @@ PetRecord decodePet(const uint8_t* bytes, std::size_t size) {
   std::array<uint8_t, kPetRecordBytes> image{};
   std::memcpy(image.data(), bytes, size < image.size() ? size : image.size());
   PetRecord pet;
-  forEachField(
-      pet, [&](int at, int16_t& v) { v = get16(&image[at]); },
-      [&](int at, std::array<char, 8>& name) { std::memcpy(name.data(), &image[at], 8); });
+  forEachRecordField(
+      pet, [&](const RecordField&, int at, int16_t& v) { v = get16(&image[at]); },
+      [&](const RecordField&, int at, std::array<char, 8>& text) {
+        std::memcpy(text.data(), &image[at], text.size());
+      });
   return pet;
 }
 
@@ -260,78 +445,89 @@ std::string passwordFilePath(const std::string& save_path) {
 }
 
 void savePet(Game& g) {
-  FileSystem& fs = fileSystem();
+  FileSystem& fs = g.files;
   const Target t = targetFor(g.savefile);
   checkDirectory(fs, t);
+  LockedFile file(fs);
+  openForSave(fs, t, file);
+  std::optional<Journal> before;  // the old record, when it could be read
+  bool journaled = false;
+  try {
+    // What a save cut short left behind is put right first.
+    if (const std::optional<Journal> left = readJournal(fs, t)) {
+      rollBack(fs, t, file, *left, false);
+      file.created = left->old_length == kNoFileBefore;
+    }
+    // The password first: should the record then fail, the dog keeps its
+    // old record under the password the player chose.
+    if (!g.password.empty()) writePasswordFile(fs, t, g.password);
 
-  // The old file must be one the player may write; its tail and permission
-  // bits go over to the new one.
-  Fd old(fs, fs.open(t.path, O_RDWR | O_NONBLOCK | O_NOCTTY, 0));
-  if (old.get() < 0 && old.get() != -ENOENT) fail(old.get(), FileStep::Open);
-  struct stat st{};
-  if (old.get() >= 0) {
-    requireRegular(fs, old.get());
-    if (int r = fs.fstat(old.get(), st); r < 0) fail(r, FileStep::Transfer);
+    if (file.readable) {
+      before = recordBefore(fs, file);
+      journaled = writeJournal(fs, t, *before);
+    }
+    const auto image = encodePet(g.Player);
+    writeAllAt(fs, file.fd.get(), image.data(), image.size(), 0);
+    sync(fs, file.fd.get());
+  } catch (...) {
+    // The old record back at once where that works (over its own bytes,
+    // so a full disk does not stop it); else the journal stays for the next
+    // save or load to put back.
+    try {
+      if (before)
+        rollBack(fs, t, file, *before, true, journaled);
+      else if (file.created)
+        fs.unlink(t.path);  // no half-made dog stays where there was none
+    } catch (...) {
+    }
+    throw;
   }
-
-  Replacement file(fs, t, t.name);
-  file.create();
-  const auto image = encodePet(g.Player);
-  file.write(image.data(), image.size());
-  if (old.get() >= 0) {
-    uint8_t skipped[kPetRecordBytes];
-    if (readUpTo(fs, old.get(), skipped, sizeof skipped) == sizeof skipped)
-      file.copyRest(old.get());
-    file.setMode(st.st_mode & 0777);
-    if (int r = old.close(); r < 0) fail(r, FileStep::Transfer);
-  }
-  file.finish();
-
-  const std::string password_path = t.beside(passwordName(t));
-  if (!g.password.empty()) {
-    Replacement side(fs, t, passwordName(t));
-    side.create();
-    side.setMode(0600);
-    side.write(reinterpret_cast<const uint8_t*>(g.password.data()), g.password.size());
-    side.finish();
-    side.commit();
-  }
-  file.commit();
-  if (g.password.empty()) {
-    // A dog saved without a password must not stay behind an old one.
-    if (int r = fs.unlink(password_path); r < 0 && r != -ENOENT) fail(r, FileStep::Remove);
-  }
-  syncDirectory(fs, t);
+  if (journaled) commitJournal(fs, t);
+  if (file.created) syncDirectory(fs, t);
+  // The record is on the disk (its sync succeeded): what closing says can
+  // no longer make the save a failure.
+  file.fd.close();
 }
 
 void loadPet(Game& g) {
-  FileSystem& fs = fileSystem();
+  FileSystem& fs = g.files;
   const Target t = targetFor(g.savefile);
   checkDirectory(fs, t);
-  Fd f(fs, fs.open(t.path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
-  if (f.get() < 0) fail(f.get(), FileStep::Load);
-  requireRegular(fs, f.get());
+  LockedFile file(fs);
+  const int flags = O_NONBLOCK | O_NOCTTY;
+  int fd = fs.open(t.path, O_RDWR | flags, 0);
+  file.readable = file.writable = fd >= 0;
+  // Loading needs only to read; writing is for putting back a journal.
+  if (fd == -EACCES || fd == -EPERM || fd == -EROFS || fd == -ETXTBSY) {
+    fd = fs.open(t.path, O_RDONLY | flags, 0);
+    file.readable = fd >= 0;
+  }
+  if (fd < 0) fail(fd, FileStep::Load);
+  file.fd.reset(fd);
+  requireRegular(fs, fd);
+  lockFile(fs, file);
+
   uint8_t image[kPetRecordBytes];
-  const std::size_t n = readUpTo(fs, f.get(), image, sizeof image);
-  if (int r = f.close(); r < 0) fail(r, FileStep::Transfer);
+  std::size_t n = 0;
+  if (const std::optional<Journal> left = readJournal(fs, t)) {
+    if (file.writable) {
+      rollBack(fs, t, file, *left, true);
+    }
+    // The dog as it was before the save that was cut short; a file that
+    // save made holds no dog.
+    if (left->old_length == kNoFileBefore) throw GameError(err::kFileNotFound);
+    n = left->old_bytes.size();
+    std::copy(left->old_bytes.begin(), left->old_bytes.end(), image);
+  } else {
+    n = readUpTo(fs, fd, image, sizeof image);
+  }
+  if (int r = file.fd.close(); r < 0) fail(r, FileStep::Transfer);
   g.Player = decodePet(image, n);
 }
 
-std::optional<std::string> readPasswordHash(std::string_view savefile) {
-  FileSystem& fs = fileSystem();
+std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile) {
   const Target t = targetFor(savefile);
-  Fd f(fs, fs.open(t.beside(passwordName(t)), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
-  if (f.get() == -ENOENT) return std::nullopt;
-  if (f.get() < 0) fail(f.get(), FileStep::Open);
-  requireRegular(fs, f.get());
-  // A hash is well under this; anything longer cannot be one and will not
-  // verify.
-  uint8_t buf[512];
-  const std::size_t n = readUpTo(fs, f.get(), buf, sizeof buf);
-  if (int r = f.close(); r < 0) fail(r, FileStep::Transfer);
-  std::string hash(reinterpret_cast<const char*>(buf), n);
-  while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\0')) hash.pop_back();
-  return hash;
+  return readHashFile(fs, t.beside(passwordName(t)));
 }
 
 }  // namespace woof

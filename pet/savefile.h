@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "core/game.h"
+#include "pet/file_system.h"
+#include "pet/pet_errors.h"
 
 namespace woof {
 
@@ -18,20 +20,24 @@ std::array<uint8_t, kPetRecordBytes> encodePet(const PetRecord& pet);
 // A short image gives its bytes followed by zeros; bytes past 50 are ignored.
 PetRecord decodePet(const uint8_t* bytes, std::size_t size);
 
-// Write Player to / read Player from the file named by savefile. Every
-// failure is thrown as a GameError with its number.
+// Write Player to / read Player from the file named by savefile, through
+// g.files. Every failure is thrown as a GameError with its number.
 //
-// A save replaces the file whole or not at all: the new image goes to a
-// temporary file that is flushed and renamed over the old one, keeping the
-// old file's bytes after the first 50 and its permission bits. It also
-// writes the password file when g.password holds a hash, and removes a stale
-// one when it does not. A load never creates a file.
+// A save writes the 50 bytes in place, under a lock on the file that every
+// game saving or loading the dog takes (70 when another holds it too long).
+// The record it replaces is kept first in a journal beside the file
+// (".REX.journal"), which a later save or load puts back if the save was cut
+// short; where no journal can be made the record is written in place all
+// the same. The bytes after the first 50, the file's owner, mode and links
+// stay as they are. A dog with a password hash in g.password gets it in its
+// password file; a save never removes a password file. A load never creates
+// a file.
 void savePet(Game& g);
 void loadPet(Game& g);
 
 // The hash kept beside the save file that `savefile` names; nothing when
 // the dog has no password file. Failures are thrown as a GameError.
-std::optional<std::string> readPasswordHash(std::string_view savefile);
+std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile);
 
 // The name of the password file for a save file path ("SUB/REX" gives
 // "SUB/.REX.password").

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/portrait.h"
+#include "core/looks.h"
 #include "core/menu_keys.h"
 #include "core/screens.h"
 #include "pet/file_name.h"
@@ -13,16 +14,7 @@ namespace woof {
 
 namespace {
 
-struct Choice {
-  const char* word;
-  int16_t code;
-};
-
 constexpr std::array<const char*, 3> kBreeds = {"Westie", "Labrador", "German Shepard"};
-constexpr std::array<Choice, 5> kCoats = {
-    {{"Black", 8}, {"White", 15}, {"Blonde", 14}, {"Purple", 5}, {"Brown", 6}}};
-constexpr std::array<Choice, 5> kEyes = {
-    {{"Dark Blue", 1}, {"Light Blue", 3}, {"Red", 4}, {"Black", 0}, {"Brown", 6}}};
 
 // The menu choice a key picks among `count`: 0 for none.
 int choiceOf(const std::string& key, int count) {
@@ -57,11 +49,11 @@ bool askLooks(Game& g) {
   g.breed = kBreeds[breed - 1];
   // The choice is shown again in green over its own menu word.
   c.moveCursor(1 + breed, 17);
-  c.setColour(2);
+  c.setColour(Colour::Green);
   c.printText(g.breed, Form::LineBreak);
 
   c.moveCursor(5, 1);
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.printText("Now, choose a colour: (1)Black", Form::LineBreak);
   c.printText("                      (2)White", Form::LineBreak);
   c.printText("                      (3)Blonde", Form::LineBreak);
@@ -70,12 +62,12 @@ bool askLooks(Game& g) {
   const int coat = choiceOf(waitKey(c), 5);
   if (coat == 0) return false;
   c.moveCursor(4 + coat, 26);
-  c.setColour(2);
+  c.setColour(Colour::Green);
   c.printText(kCoats[coat - 1].word, Form::LineBreak);
   g.colour = kCoats[coat - 1].word;
-  g.Player.hair = kCoats[coat - 1].code;
+  g.Player.hair = kCoats[coat - 1].code();
 
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.moveCursor(10, 1);
   c.printText("Eye Colour: (1)Dark Blue (4)Black", Form::LineBreak);
   c.printText("            (2)Light Blue(5)Brown", Form::LineBreak);
@@ -83,7 +75,7 @@ bool askLooks(Game& g) {
   const int eyes = choiceOf(waitKey(c), 5);
   if (eyes == 0) return false;
   g.eyecolour = kEyes[eyes - 1].word;
-  g.Player.eyes = kEyes[eyes - 1].code;
+  g.Player.eyes = kEyes[eyes - 1].code();
   return true;
 }
 
@@ -116,7 +108,7 @@ bool askName(Game& g) {
     return false;
 
   c.printText("Do you want AutoSave", Form::Semicolon);
-  c.printText("\xB8", Form::Semicolon);
+  c.printText(std::string(1, kBoxCorner), Form::Semicolon);
   c.printText(" to be on(Y/N). This makes the game automatically save.", Form::LineBreak);
   const std::string autosave = lowerKey(waitKey(c));
   if (autosave == "y")
@@ -138,7 +130,7 @@ std::string confirm(Game& g) {
   Console& c = g.console;
   c.clearScreen();
   c.setGraphicsScreen();
-  c.setColour(15);
+  c.setColour(Colour::White);
   for (std::string_view piece :
        {std::string_view("So you want a "), std::string_view(g.sex), std::string_view(" "),
         std::string_view(g.colour), std::string_view(" "), std::string_view(g.breed),

@@ -1,36 +1,54 @@
 // The command line: picks a front end and hands over to it.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "core/version.h"
+#include "platform/common/dogs_folder.h"
 #include "platform/headless/run.h"
 #include "platform/run_frontend.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: woofingtale [--window | --terminal]\n"
-    "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
-    "       woofingtale --headless --keys-file FILE [--out DIR]\n"
+    "usage: woofingtale [--window | --terminal] [--dogs DIR | --dogs-xdg]\n"
+    "                   [--record FILE]\n"
+    "       woofingtale --headless --keys SCRIPT [--out DIR] [--dogs DIR | --dogs-xdg]\n"
+    "                   [--record FILE]\n"
+    "       woofingtale --headless --keys-file FILE [--out DIR] [--dogs DIR | --dogs-xdg]\n"
+    "                   [--record FILE]\n"
     "       woofingtale --help | --version\n"
     "\n"
     "  (no option)       the window when there is a display, else the terminal\n"
     "  --window          play in a window (Alt+Enter: full screen)\n"
-    "  --terminal        play in this terminal (it needs 80x50 characters)\n"
+    "  --terminal        play in this terminal (80x24 characters or more)\n"
+    "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
+    "                    of the current directory\n"
+    "  --dogs-xdg        the dogs in $XDG_DATA_HOME/woofingtale, by default\n"
+    "                    ~/.local/share/woofingtale (what the desktop menu runs)\n"
     "  --headless        run without a screen, on a virtual clock, from a key script\n"
     "  --keys SCRIPT     the keys to press: every character is one key; tokens:\n"
     "                    {enter} {esc} {bksp} {tab} {up} {down} {left} {right}\n"
     "                    {home} {end} {pgup} {pgdn} {ins} {del} {f1}..{f12} {shift}\n"
+    "                    {code N} (the key of character code N, 1-255: Ctrl+A is\n"
+    "                    {code 1}) {ext N} (the extended key of scan code N)\n"
     "                    {{ (a \"{\"), {wait S} {polls N} {snap NAME}\n"
     "  --keys-file FILE  the key script from a file (line ends are ignored)\n"
     "  --out DIR         write screen.txt, state.json, sound.log, screen.png\n"
     "                    and the snaps to DIR (made if missing)\n"
+    "  --record FILE     write every key the game takes, with its game time, to\n"
+    "                    FILE (a new file, readable by you only: it holds what you\n"
+    "                    type, passwords too) as a key script; --headless\n"
+    "                    --keys-file FILE replays it to the same screens, state\n"
+    "                    and sounds\n"
     "\n"
-    "exit status: 0 the game ended, 3 the script ran out first, 2 a bad option\n"
-    "or script, 1 a file could not be read or written (such as a console font)\n"
-    "or the run failed otherwise; the message says why\n";
+    "exit status: 0 the game ended, 3 the script ran out first, 2 a bad option,\n"
+    "script or recording file, 1 a file could not be read or written (such as a\n"
+    "console font) or the run failed otherwise; the message says why\n";
 
 int bad(const std::string& message) {
   std::cerr << "woofingtale: " << message << "\n"
@@ -41,10 +59,17 @@ int bad(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) try {
+  // Under a file-size limit a write past it must fail with EFBIG, which the
+  // game reports as a full disk with the old save intact, rather than end
+  // the process. Set here, once for the whole run, as the process's own
+  // choice: the game library changes no process state.
+  std::signal(SIGXFSZ, SIG_IGN);
   bool headless = false;
   bool window = false;
   bool terminal = false;
   woof::HeadlessOptions options;
+  bool dogs_xdg = false;
+  bool dogs_named = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string value;
@@ -64,7 +89,7 @@ int main(int argc, char** argv) try {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--version" && !has_value) {
-      std::puts("Woofingtale + 1.5.6");
+      std::cout << "Woofingtale + " << woof::kVersion << "\n";
       return 0;
     } else if (arg == "--headless" && !has_value) {
       headless = true;
@@ -72,9 +97,21 @@ int main(int argc, char** argv) try {
       window = true;
     } else if (arg == "--terminal" && !has_value) {
       terminal = true;
-    } else if (arg == "--keys" || arg == "--keys-file" || arg == "--out") {
+    } else if (arg == "--dogs-xdg" && !has_value) {
+      dogs_xdg = true;
+    } else if (arg == "--dogs") {
+      if (!take()) return bad("--dogs needs a folder");
+      if (value.empty()) return bad("--dogs needs a folder");
+      if (dogs_named) return bad("give one --dogs folder only");
+      dogs_named = true;
+      options.dogs_dir = value;
+    } else if (arg == "--keys" || arg == "--keys-file" || arg == "--out" || arg == "--record") {
       if (!take()) return bad(std::string(arg) + " needs a value");
-      if (arg == "--out") {
+      if (arg == "--record") {
+        if (value.empty()) return bad("--record needs a file name");
+        if (options.record) return bad("give one --record only");
+        options.record = value;
+      } else if (arg == "--out") {
         if (value.empty()) return bad("--out needs a directory");
         options.out_dir = value;
       } else {
@@ -87,18 +124,30 @@ int main(int argc, char** argv) try {
   }
   if (int(headless) + int(window) + int(terminal) > 1)
     return bad("choose one of --headless, --window and --terminal");
+  if (!headless && (options.keys || options.keys_file || !options.out_dir.empty()))
+    return bad("--keys, --keys-file and --out need --headless");
+  if (headless && !options.keys && !options.keys_file)
+    return bad("--headless needs --keys or --keys-file");
+  if (dogs_xdg && dogs_named) return bad("choose one of --dogs and --dogs-xdg");
+  if (dogs_xdg) {
+    const auto folder = woof::desktopDogsFolder(std::getenv);
+    if (!folder) return bad("--dogs-xdg needs HOME or XDG_DATA_HOME set to an absolute path");
+    options.dogs_dir = *folder;
+  }
+  if (!options.dogs_dir.empty()) {
+    if (const std::string why = woof::makeDogsFolder(options.dogs_dir); !why.empty())
+      return bad(why);
+  }
   if (!headless) {
-    if (options.keys || options.keys_file || !options.out_dir.empty())
-      return bad("--keys, --keys-file and --out need --headless");
-    if (window) return woof::runInWindow();
-    if (terminal) return woof::runInTerminal();
-    const int status = woof::runOnBestFrontend();
+    const woof::PlayOptions play{options.dogs_dir, options.record.value_or("")};
+    if (window) return woof::runInWindow(play);
+    if (terminal) return woof::runInTerminal(play);
+    const int status = woof::runOnBestFrontend(play);
     if (status >= 0) return status;
     std::cerr << "woofingtale: no display and no terminal to play in\n";
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!options.keys && !options.keys_file) return bad("--headless needs --keys or --keys-file");
   return woof::runHeadless(options, std::cerr);
 } catch (const std::exception& e) {
   // Whatever a front end did not handle ends the run with its reason

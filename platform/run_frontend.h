@@ -1,14 +1,24 @@
 #pragma once
 // Runs the game in a window or in the terminal, and chooses between them
 // when the command line does not.
+#include <string>
+
 namespace woof {
 
+struct PlayOptions {
+  // The dogs are saved in this folder, which is there; "" is the current
+  // directory.
+  std::string dogs_dir;
+  // A new file that gets every key taken, as a key script; "": no recording.
+  std::string record;
+};
+
 // Each returns the program's exit status.
-int runInWindow();
-int runInTerminal();
+int runInWindow(const PlayOptions& options);
+int runInTerminal(const PlayOptions& options);
 
 // The window when a display is there, else the terminal when standard input
 // and output are one; -1 when neither is.
-int runOnBestFrontend();
+int runOnBestFrontend(const PlayOptions& options);
 
 }  // namespace woof

@@ -11,11 +11,12 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build/release"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWOOF_BENCH=ON >/dev/null
-cmake --build "$build" --target woof_bench woof_frontend_poll_bench woof_life_script woofingtale \
+cmake --build "$build" --target woof_bench woof_term_picture_bench woof_frontend_poll_bench woof_life_script woofingtale \
   -j"$(nproc)" >/dev/null
 
 echo "== benchmarks"
 "$build/bench/woof_bench" "$@"
+"$build/bench/woof_term_picture_bench" "$@"
 
 work="$(mktemp -d)"
 sock="woof-bench-$$"
@@ -43,6 +44,8 @@ for _ in $(seq 100); do grep -qs PollKey "$work/terminal_poll.txt" && break; sle
 grep PollKey "$work/terminal_poll.txt" || echo "BM_PollKeyTerminal: no result"
 "$build/bench/woof_life_script" >"$work/life.keys"
 game="$build/platform/woofingtale"
+# The window keeps its size and place here, not in your own settings.
+export XDG_CONFIG_HOME="$work/config"
 
 # Peak resident memory and time of one command, run inside $work.
 measure() {

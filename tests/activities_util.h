@@ -43,9 +43,9 @@ struct Outcome {
 // it reads.
 template <class ScreenFn>
 Outcome runScreen(Harness& h, ScreenFn screen) {
-  const double start = h.frontend.nowMs();
+  const double start = toMs(h.frontend.nowUs());
   const Screen next = screen(h.game);
-  return {next, static_cast<int>(std::lround((h.frontend.nowMs() - start) / 1000.0))};
+  return {next, static_cast<int>(std::lround((toMs(h.frontend.nowUs()) - start) / 1000.0))};
 }
 
 inline int errorOf(Harness& h, Screen (*screen)(Game&)) {

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "tests/in_temp_dir.h"
 
 namespace {
 
@@ -20,21 +24,15 @@ std::string slurp(const fs::path& p) {
 
 class CommandLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("woof-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "cwd");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directories(dir_ / "cwd"); }
 
   // Runs the program in an empty working directory; returns its exit status.
   // A program that hangs is killed (status 124) instead of stalling the tests.
   // No display and no terminal: the program cannot open a window.
-  int run(const std::string& args) {
+  // `env` is put before the program as in env(1): "-u NAME" or "NAME=value".
+  int run(const std::string& args, const std::string& env = "") {
     const std::string cmd = "cd '" + (dir_ / "cwd").string() +
-                            "' && env -u DISPLAY -u WAYLAND_DISPLAY timeout 300 '" WOOF_BINARY "' " + args +
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY " + env + " timeout 300 '" WOOF_BINARY "' " + args +
                             " >'" + (dir_ / "stdout").string() + "' 2>'" +
                             (dir_ / "stderr").string() + "'";
     const int raw = std::system(cmd.c_str());
@@ -43,7 +41,8 @@ class CommandLine : public ::testing::Test {
   std::string err() { return slurp(dir_ / "stderr"); }
   std::string out() { return slurp(dir_ / "stdout"); }
 
-  fs::path dir_;
+  woof::test::TempDir tmp_{"woof-cli"};
+  const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(CommandLine, QuitWritesTheFinalFiles) {
@@ -174,6 +173,112 @@ TEST_F(CommandLine, OutDirThatCannotBeMade) {
   { std::ofstream f(dir_ / "file"); }
   EXPECT_EQ(run("--headless --keys q --out '" + (dir_ / "file").string() + "'"), 2);
   EXPECT_NE(err().find("cannot make the directory"), std::string::npos) << err();
+}
+
+// A dog made, saved and quit; then loaded again and shown.
+constexpr const char* kSaveRex = "--headless --keys 'n252Rex{enter}fn{enter}y82y'";
+constexpr const char* kLoadRex = "--headless --keys 'lrex{enter}{snap dog}'";
+
+std::vector<fs::path> filesBelow(const fs::path& dir) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) found.push_back(fs::relative(e.path(), dir));
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST_F(CommandLine, DesktopDogsFolderUnderAFakeHome) {
+  const fs::path home = dir_ / "home";
+  const struct {
+    std::string env;
+    fs::path folder;  // where the dog must land
+  } cases[] = {
+      {"-u XDG_DATA_HOME", home / ".local/share/woofingtale"},
+      {"XDG_DATA_HOME=", home / ".local/share/woofingtale"},
+      {"XDG_DATA_HOME=data", home / ".local/share/woofingtale"},  // relative: ignored
+      {"XDG_DATA_HOME='" + (home / "xdg").string() + "'", home / "xdg/woofingtale"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const std::string env = c.env + " HOME='" + home.string() + "'";
+    ASSERT_EQ(run(std::string(kSaveRex) + " --dogs-xdg", env), 0) << err();
+    EXPECT_TRUE(fs::is_regular_file(c.folder / "REX"));
+    EXPECT_EQ(fs::status(c.folder).permissions(), fs::perms::owner_all);
+    // Nothing in the home folder itself, nothing in the current directory.
+    for (const auto& p : filesBelow(home))
+      EXPECT_TRUE((home / p).string().starts_with(c.folder.string()) ||
+                  c.folder.string().starts_with((home / p).string()))
+          << p;
+    EXPECT_TRUE(fs::is_empty(dir_ / "cwd"));
+    // The next run from the menu finds the dog there.
+    const fs::path out = dir_ / "out";
+    ASSERT_EQ(run(std::string(kLoadRex) + " --dogs-xdg --out '" + out.string() + "'", env), 3)
+        << err();
+    EXPECT_NE(slurp(out / "dog.json").find("\"name\": \"Rex     \""), std::string::npos);
+  }
+}
+
+TEST_F(CommandLine, NamedDogsFolder) {
+  const fs::path dogs = dir_ / "kennel" / "dogs";  // made if missing
+  const fs::path out = dir_ / "out";
+  // A dog with a password: its hash goes beside the save, in the same folder.
+  ASSERT_EQ(run("--headless --keys 'n252Rex{enter}fnbone{enter}y82y' --dogs '" + dogs.string() + "'"), 0)
+      << err();
+  EXPECT_EQ(filesBelow(dogs), (std::vector<fs::path>{".REX.password", "REX"}));
+  EXPECT_EQ(fs::status(dogs).permissions(), fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(dir_ / "cwd"));
+  // The current directory has no dog (error 53 ends the game); the named
+  // folder has, given as --dogs=DIR too.
+  ASSERT_EQ(run(std::string(kLoadRex) + " --out '" + out.string() + "'"), 0) << err();
+  EXPECT_NE(slurp(out / "screen.txt").find("Error Number: 53"), std::string::npos);
+  ASSERT_EQ(run("--headless --keys 'lrex{enter}bone{enter}{snap dog}' --out '" + out.string() +
+                "' --dogs='" + dogs.string() + "'"),
+            3)
+      << err();
+  EXPECT_NE(slurp(out / "dog.json").find("\"name\": \"Rex     \""), std::string::npos);
+}
+
+TEST_F(CommandLine, DogsFolderKeepsTheSavesConfinement) {
+  // A link in the named folder that leads out of it is not followed.
+  const fs::path dogs = dir_ / "dogs";
+  fs::create_directories(dogs);
+  fs::create_directories(dir_ / "elsewhere");
+  { std::ofstream(dir_ / "elsewhere" / "REX") << "not a dog"; }
+  fs::create_symlink("../elsewhere/REX", dogs / "REX");
+  const fs::path out = dir_ / "out";
+  ASSERT_EQ(run(std::string(kSaveRex) + " --dogs '" + dogs.string() + "' --out '" + out.string() + "'"), 0)
+      << err();
+  EXPECT_NE(slurp(out / "screen.txt").find("Error Number:"), std::string::npos) << slurp(out / "screen.txt");
+  EXPECT_EQ(slurp(dir_ / "elsewhere" / "REX"), "not a dog");
+  EXPECT_TRUE(fs::is_symlink(dogs / "REX"));
+}
+
+TEST_F(CommandLine, DogsFolderFaults) {
+  { std::ofstream(dir_ / "REX") << "a dog"; }
+  const std::string file = (dir_ / "REX").string();
+  const struct {
+    std::string args;
+    std::string env;
+    const char* message;
+  } cases[] = {
+      {"--dogs '" + file + "'", "", "is not a folder"},
+      {"--dogs '" + file + "/dogs'", "", "cannot make the folder"},
+      {"--dogs ''", "", "--dogs needs a folder"},
+      {"--dogs", "", "--dogs needs a folder"},
+      {"--dogs a --dogs b", "", "one --dogs folder"},
+      {"--dogs a --dogs-xdg", "", "choose one of --dogs and --dogs-xdg"},
+      {"--dogs-xdg=yes", "", "unknown option"},
+      {"--dogs-xdg", "-u HOME -u XDG_DATA_HOME", "HOME or XDG_DATA_HOME"},
+      {"--dogs-xdg", "-u XDG_DATA_HOME HOME=home", "HOME or XDG_DATA_HOME"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args + " " + c.env);
+    EXPECT_EQ(run("--headless --keys q " + c.args, c.env), 2);
+    EXPECT_NE(err().find(c.message), std::string::npos) << err();
+  }
+  EXPECT_EQ(slurp(dir_ / "REX"), "a dog");
+  EXPECT_TRUE(fs::is_empty(dir_ / "cwd"));
 }
 
 }  // namespace

@@ -8,14 +8,15 @@
 namespace woof::test {
 namespace {
 
-constexpr double kTick = 65536.0 * 1000.0 / 1193180.0;
+// One PC clock tick in microseconds; pauses end on the nearest one.
+constexpr double kTick = 65536.0 * 1000000.0 / 1193180.0;
 
 TEST_F(ConsoleTest, PollKeyGivesOneAndTwoCharacterTexts) {
-  fe.press('a', 0);
-  fe.press(13, 0);
-  fe.press(72, 0, KeyEvent::Kind::Extended);  // cursor up
-  fe.press(0, 0, KeyEvent::Kind::Modifier);
-  fe.press('Z', 0);
+  fe.press('a', ms(0));
+  fe.press(13, ms(0));
+  fe.press(72, ms(0), KeyEvent::Kind::Extended);  // cursor up
+  fe.press(0, ms(0), KeyEvent::Kind::Modifier);
+  fe.press('Z', ms(0));
   EXPECT_EQ(con.pollKey(), "a");
   EXPECT_EQ(con.pollKey(), "\r");
   EXPECT_EQ(con.pollKey(), std::string("\0H", 2));
@@ -26,10 +27,10 @@ TEST_F(ConsoleTest, PollKeyGivesOneAndTwoCharacterTexts) {
 }
 
 TEST_F(ConsoleTest, PollKeyNeverWaitsForLaterPress) {
-  fe.press('x', 10);
+  fe.press('x', ms(10));
   EXPECT_EQ(con.pollKey(), "");
   EXPECT_EQ(fe.waits, 0u);
-  fe.now = 10;
+  fe.now = ms(10);
   EXPECT_EQ(con.pollKey(), "x");
 }
 
@@ -39,53 +40,53 @@ TEST_F(ConsoleTest, PauseCountsClockTicks) {
   const std::vector<std::pair<int, int>> cases = {{1, 18}, {2, 36}, {3, 55}, {4, 73},
                                                   {5, 91}, {10, 182}};
   for (const auto& [seconds, ticks] : cases) {
-    fe.now = 1000;
+    fe.now = ms(1000);
     con.pause(seconds);
-    EXPECT_NEAR(fe.now - 1000, ticks * kTick, 1e-6) << seconds << " s";
+    EXPECT_NEAR(fe.now - ms(1000), ticks * kTick, 0.5) << seconds << " s";
   }
 }
 
 TEST_F(ConsoleTest, KeyDuringPauseEndsItAndStaysForNextPoll) {
-  fe.now = 100;
-  fe.press('1', 600);
+  fe.now = ms(100);
+  fe.press('1', ms(600));
   con.pause(2);
-  EXPECT_DOUBLE_EQ(fe.now, 600);
+  EXPECT_EQ(fe.now, ms(600));
   EXPECT_EQ(con.pollKey(), "1");
   EXPECT_EQ(fe.stale_waits, 0u);
 }
 
 TEST_F(ConsoleTest, ExtendedKeyEndsPauseAndIsKept) {
-  fe.press(59, 250, KeyEvent::Kind::Extended);
+  fe.press(59, ms(250), KeyEvent::Kind::Extended);
   con.pause(1);
-  EXPECT_DOUBLE_EQ(fe.now, 250);
+  EXPECT_EQ(fe.now, ms(250));
   EXPECT_EQ(con.pollKey(), std::string("\0;", 2));
 }
 
 TEST_F(ConsoleTest, KeysAlreadyWaitingDoNotShortenPause) {
-  fe.press('a', 0);
-  fe.press('b', 5);
-  fe.now = 20;
+  fe.press('a', ms(0));
+  fe.press('b', ms(5));
+  fe.now = ms(20);
   con.pause(1);
-  EXPECT_NEAR(fe.now, 20 + 18 * kTick, 1e-6);
+  EXPECT_NEAR(fe.now, ms(20) + 18 * kTick, 0.5);
   EXPECT_EQ(con.pollKey(), "a");
   EXPECT_EQ(con.pollKey(), "b");
 }
 
 TEST_F(ConsoleTest, KeyThatEndedOnePauseDoesNotEndTheNext) {
-  fe.press('a', 100);
+  fe.press('a', ms(100));
   con.pause(2);
-  EXPECT_DOUBLE_EQ(fe.now, 100);
+  EXPECT_EQ(fe.now, ms(100));
   con.pause(1);
-  EXPECT_NEAR(fe.now, 100 + 18 * kTick, 1e-6);
+  EXPECT_NEAR(fe.now, ms(100) + 18 * kTick, 0.5);
   EXPECT_EQ(con.pollKey(), "a");
 }
 
 TEST_F(ConsoleTest, NewPressEndsPauseWhileOlderKeyWaits) {
-  fe.press('a', 0);
-  fe.press('b', 3000);
-  fe.now = 1;
+  fe.press('a', ms(0));
+  fe.press('b', ms(3000));
+  fe.now = ms(1);
   con.pause(0);
-  EXPECT_DOUBLE_EQ(fe.now, 3000);
+  EXPECT_EQ(fe.now, ms(3000));
   EXPECT_EQ(con.pollKey(), "a");
   EXPECT_EQ(con.pollKey(), "b");
 }
@@ -100,27 +101,27 @@ TEST_F(ConsoleTest, KeyBufferHoldsManyPressesWithoutLoss) {
 }
 
 TEST_F(ConsoleTest, ModifierEndsPauseWithoutKey) {
-  fe.press(0, 300, KeyEvent::Kind::Modifier);
+  fe.press(0, ms(300), KeyEvent::Kind::Modifier);
   con.pause(3);
-  EXPECT_DOUBLE_EQ(fe.now, 300);
+  EXPECT_EQ(fe.now, ms(300));
   EXPECT_EQ(con.pendingKeys(), 0u);
   EXPECT_EQ(con.pollKey(), "");
 }
 
 TEST_F(ConsoleTest, PauseZeroWaitsForKeyOnly) {
-  fe.press('q', 60000);
+  fe.press('q', ms(60000));
   con.pause(0);
-  EXPECT_DOUBLE_EQ(fe.now, 60000);
+  EXPECT_EQ(fe.now, ms(60000));
   EXPECT_EQ(con.pollKey(), "q");
   EXPECT_EQ(fe.ready_waits, 0u);  // a pause is not waiting for typed input
 }
 
 TEST_F(ConsoleTest, PauseAfterTimeIgnoresLaterKey) {
-  fe.press('k', 5000);
+  fe.press('k', ms(5000));
   con.pause(1);
-  EXPECT_NEAR(fe.now, 18 * kTick, 1e-6);
+  EXPECT_NEAR(fe.now, 18 * kTick, 0.5);
   EXPECT_EQ(con.pollKey(), "");
-  fe.now = 5000;
+  fe.now = ms(5000);
   EXPECT_EQ(con.pollKey(), "k");
 }
 
@@ -234,13 +235,13 @@ TEST_F(ConsoleTest, GraphicsReadLineKeepsGrid) {
 }
 
 TEST_F(ConsoleTest, MeaninglessKeysBeepAndAreIgnored) {
-  fe.press('a', 0);
-  fe.press(72, 0, KeyEvent::Kind::Extended);
-  fe.press(27, 0);  // Escape
-  fe.press(9, 0);   // Tab
-  fe.press(0, 0, KeyEvent::Kind::Modifier);
-  fe.press('b', 0);
-  fe.press(13, 0);
+  fe.press('a', ms(0));
+  fe.press(72, ms(0), KeyEvent::Kind::Extended);
+  fe.press(27, ms(0));  // Escape
+  fe.press(9, ms(0));   // Tab
+  fe.press(0, ms(0), KeyEvent::Kind::Modifier);
+  fe.press('b', ms(0));
+  fe.press(13, ms(0));
   EXPECT_EQ(con.readLine(""), "ab");
   EXPECT_EQ(fe.beeps(), 3);
   EXPECT_EQ(row(1), "ab");
@@ -254,10 +255,10 @@ TEST_F(ConsoleTest, LineLengthIsLimited) {
 
 TEST_F(ConsoleTest, ReadLineTakesBufferedKeysFirst) {
   fe.type("ab", 0);
-  fe.type("c\r", 500);
+  fe.type("c\r", ms(500));
   EXPECT_EQ(con.pollKey(), "a");
   EXPECT_EQ(con.readLine(""), "bc");
-  EXPECT_DOUBLE_EQ(fe.now, 500);
+  EXPECT_EQ(fe.now, ms(500));
   EXPECT_GT(fe.ready_waits, 0u);  // waited as ready for typed input
   EXPECT_EQ(fe.stale_waits, 0u);
 }

@@ -67,14 +67,14 @@ class ArrayFrontend : public woof::Frontend {
     for (char c : typed) keys_.push_back({woof::KeyEvent::Kind::Char, static_cast<uint8_t>(c), 0});
   }
   ~ArrayFrontend() override { sodium_memzero(keys_.data(), keys_.size() * sizeof keys_[0]); }
-  double nowMs() override { return 0; }
+  woof::Micros nowUs() override { return 0; }
   bool takeKeyEvent(woof::KeyEvent& out) override {
     if (next_ == keys_.size()) return false;
     out = keys_[next_++];
     return true;
   }
   void polled(bool) override {}
-  void waitUntil(double, bool, bool) override {
+  void waitUntil(woof::Micros, bool, bool) override {
     if (next_ == keys_.size()) throw std::runtime_error("no key left");
   }
   void sound(const woof::SoundEvent&) override {}

@@ -13,28 +13,30 @@ namespace {
 const char* const kTitleTune = "MBT220o1CBACBAo2CBAo5CCBBAAo6AA";
 
 TEST_F(ConsoleTest, TitleTuneQueuesSeventeenNotesWithoutWaiting) {
-  fe.now = 2000;
+  fe.now = ms(2000);
   con.playTune(kTitleTune);
-  EXPECT_DOUBLE_EQ(fe.now, 2000);
+  EXPECT_EQ(fe.now, ms(2000));
   EXPECT_EQ(fe.waits, 0u);
   const std::vector<int> freqs = {131,  247,  220,  131,  247,  220,  262,  494,  440,
                                   2093, 2093, 3951, 3951, 3520, 3520, 7040, 7040};
   ASSERT_EQ(fe.sounds.size(), 34u);
-  double t = 2000;
+  Micros t = ms(2000);
   for (std::size_t i = 0; i < freqs.size(); ++i) {
     const SoundEvent& tone = fe.sounds[2 * i];
     const SoundEvent& rest = fe.sounds[2 * i + 1];
     EXPECT_EQ(tone.kind, SoundKind::Tone) << i;
     EXPECT_EQ(tone.freq_hz, freqs[i]) << i;
-    EXPECT_NEAR(tone.duration_ms, 244.6, 0.05) << i;
-    EXPECT_NEAR(tone.start_ms, t, 1e-6) << i;
+    EXPECT_NEAR(tone.duration_us, ms(244.6), 50) << i;
+    EXPECT_EQ(tone.start_us, t) << i;
     EXPECT_TRUE(tone.background);
     EXPECT_EQ(rest.kind, SoundKind::Silence) << i;
-    EXPECT_NEAR(rest.duration_ms, 33.5, 0.05) << i;
-    EXPECT_NEAR(rest.start_ms, t + tone.duration_ms, 1e-6) << i;
-    t = rest.start_ms + rest.duration_ms;
+    EXPECT_NEAR(rest.duration_us, ms(33.5), 50) << i;
+    EXPECT_EQ(rest.start_us, t + tone.duration_us) << i;
+    t = rest.start_us + rest.duration_us;
   }
-  EXPECT_NEAR(con.musicEndMs(), 2000 + 17 * 108 * kMusicUnitMs, 1e-6);
+  // The notes tile exactly and end on the nearest microsecond of the whole.
+  EXPECT_EQ(t, con.musicEndUs());
+  EXPECT_NEAR(con.musicEndUs(), ms(2000) + 17 * 108 * kMusicUnitMs * 1000, 0.5);
   const MusicSettings& s = con.musicSettings();
   EXPECT_TRUE(s.background);
   EXPECT_EQ(s.tempo, 220);
@@ -43,46 +45,46 @@ TEST_F(ConsoleTest, TitleTuneQueuesSeventeenNotesWithoutWaiting) {
 
 TEST_F(ConsoleTest, BeepAfterBackgroundMusicSoundsAfterLastNote) {
   con.playTune(kTitleTune);
-  const double end = con.musicEndMs();
-  fe.now = 1000;
+  const Micros end = con.musicEndUs();
+  fe.now = ms(1000);
   con.beep();
   ASSERT_EQ(fe.sounds.size(), 35u);
   EXPECT_EQ(fe.sounds.back().kind, SoundKind::Beep);
-  EXPECT_DOUBLE_EQ(fe.sounds.back().start_ms, end);
-  EXPECT_DOUBLE_EQ(fe.now, end + kBellMs);
+  EXPECT_EQ(fe.sounds.back().start_us, end);
+  EXPECT_EQ(fe.now, end + kBellUs);
   EXPECT_EQ(fe.stale_waits, 0u);
 }
 
 TEST_F(ConsoleTest, BeepsInARowSoundOneAfterAnother) {
   con.playTune(kTitleTune);
-  const double start = con.musicEndMs() + 5;
+  const Micros start = con.musicEndUs() + ms(5);
   fe.now = start;
   con.beep();
   con.beep();
   ASSERT_EQ(fe.beeps(), 2);
   const SoundEvent& last = fe.sounds.back();
-  EXPECT_DOUBLE_EQ(last.start_ms, start + kBellMs);
-  EXPECT_DOUBLE_EQ(last.duration_ms, kBellMs);
-  EXPECT_DOUBLE_EQ(fe.now, start + 2 * kBellMs);
+  EXPECT_EQ(last.start_us, start + kBellUs);
+  EXPECT_EQ(last.duration_us, kBellUs);
+  EXPECT_EQ(fe.now, start + 2 * kBellUs);
 }
 
 TEST_F(ConsoleTest, ForegroundTuneWaitsForItsEnd) {
-  fe.now = 10;
+  fe.now = ms(10);
   con.playTune("T120 C");  // a quarter note at 120: 200 units
   ASSERT_EQ(fe.sounds.size(), 2u);
   EXPECT_FALSE(fe.sounds[0].background);
-  EXPECT_NEAR(fe.now, 10 + 200 * kMusicUnitMs, 1e-6);
+  EXPECT_NEAR(fe.now, ms(10) + 200 * kMusicUnitMs * 1000, 0.5);
   EXPECT_EQ(fe.stale_waits, 0u);
 }
 
 TEST_F(ConsoleTest, LaterTunesQueueBehindBackgroundMusic) {
   con.playTune("MB C");
-  const double first_end = con.musicEndMs();
+  const Micros first_end = con.musicEndUs();
   con.playTune("D");  // still background: the setting carries over
-  EXPECT_DOUBLE_EQ(fe.now, 0);
-  EXPECT_DOUBLE_EQ(fe.sounds[2].start_ms, first_end);
+  EXPECT_EQ(fe.now, 0);
+  EXPECT_EQ(fe.sounds[2].start_us, first_end);
   con.playTune("MF E");
-  EXPECT_NEAR(fe.now, first_end + 400 * kMusicUnitMs, 1e-6);
+  EXPECT_NEAR(fe.now, first_end + 400 * kMusicUnitMs * 1000, 1);
   EXPECT_FALSE(fe.sounds.back().background);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "pet/file_system.h"
 #include "tests/activities_util.h"
 #include "tests/fake_frontend.h"
 
@@ -53,11 +54,11 @@ TEST(Credits, RollUpFromTheBottomAndLeaveTheLastRowBlank) {
   Harness h("");
   h.console.setTextScreen(40, 50);  // the title's screen
   h.console.setColour(3);
-  const double start = h.frontend.nowMs();
+  const double start = toMs(h.frontend.nowUs());
 
   credits(h.game);
 
-  EXPECT_EQ(std::lround((h.frontend.nowMs() - start) / 1000.0), 35) << "35 one-second pauses";
+  EXPECT_EQ(std::lround((toMs(h.frontend.nowUs()) - start) / 1000.0), 35) << "35 one-second pauses";
   EXPECT_EQ(h.console.columns(), 80);
   EXPECT_EQ(h.console.rows(), 43);
   // Line 1 started on row 40; the 34 line breaks from row 42 on scrolled
@@ -82,17 +83,17 @@ struct PauseLog : FakeFrontend {
   const Console* console = nullptr;
   std::vector<Wait> waits;
 
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override {
-    const double before = now;
-    FakeFrontend::waitUntil(deadline_ms, until_key, ready);
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
+    const Micros before = now;
+    FakeFrontend::waitUntil(deadline_us, until_key, ready);
     if (!waits.empty() && waits.back().version == console->version()) {
-      waits.back().ms += now - before;
+      waits.back().ms += toMs(now - before);
       return;
     }
     std::string line;
     for (int col = 1; col <= console->columns(); ++col)
       line += static_cast<char>(console->cell(console->cursorRow() - 1, col).ch);
-    waits.push_back({console->version(), trimmed(line), now - before});
+    waits.push_back({console->version(), trimmed(line), toMs(now - before)});
   }
 };
 
@@ -100,7 +101,8 @@ TEST(Credits, PauseAfterEveryLineButTheTwoMarked) {
   PauseLog log;
   Console console(log);
   log.console = &console;
-  Game g(console);
+  PosixFileSystem files;
+  Game g(console, files);
 
   credits(g);
 
@@ -117,9 +119,9 @@ TEST(Credits, PauseAfterEveryLineButTheTwoMarked) {
 
 TEST(Credits, KeysShortenThePausesAndStayInTheBuffer) {
   Harness h("{wait 0.1}a{wait 0.1}b");
-  const double start = h.frontend.nowMs();
+  const double start = toMs(h.frontend.nowUs());
   credits(h.game);
-  EXPECT_EQ(std::lround((h.frontend.nowMs() - start) / 1000.0), 33)
+  EXPECT_EQ(std::lround((toMs(h.frontend.nowUs()) - start) / 1000.0), 33)
       << "two pauses cut short after 0.1 s";
   EXPECT_EQ(h.console.pollKey(), "a");
   EXPECT_EQ(h.console.pollKey(), "b");

@@ -219,7 +219,7 @@ struct Tick {
   std::vector<double> beepTimes() const {
     std::vector<double> out;
     for (const SoundEvent& e : h.frontend.sounds())
-      if (e.kind == SoundKind::Beep) out.push_back(e.start_ms - h.frontend.sounds()[0].start_ms);
+      if (e.kind == SoundKind::Beep) out.push_back(toMs(e.start_us) - toMs(h.frontend.sounds()[0].start_us));
     return out;
   }
   test::Harness h;
@@ -252,7 +252,7 @@ TEST(DayTick, WarningsInOrderASecondApartWithinEach) {
   t.h.game.Player.bladder = 78;  // 80: two beeps
   t.h.game.Player.hunger = 85;   // 90: three
   t.h.game.Player.health = 26;   // 25: one
-  const double start = t.h.frontend.nowMs();
+  const double start = toMs(t.h.frontend.nowUs());
   EXPECT_EQ(dayTick(t.h.game), Screen::MainLoop);
   const std::vector<double> times = t.beepTimes();
   ASSERT_EQ(times.size(), 6u);
@@ -262,12 +262,12 @@ TEST(DayTick, WarningsInOrderASecondApartWithinEach) {
   for (int i = 0; i < 5; ++i) {
     const double gap = times[i + 1] - times[i];
     if (paused[i])
-      EXPECT_NEAR(gap, kBellMs + 1000, 60) << i;
+      EXPECT_NEAR(gap, toMs(kBellUs) + 1000, 60) << i;
     else
-      EXPECT_NEAR(gap, kBellMs, 1) << i;
+      EXPECT_NEAR(gap, toMs(kBellUs), 1) << i;
   }
   // Nothing after the last beep but its own sound.
-  EXPECT_NEAR(t.h.frontend.nowMs() - start, 6 * kBellMs + 3000, 180);
+  EXPECT_NEAR(toMs(t.h.frontend.nowUs()) - start, 6 * toMs(kBellUs) + 3000, 180);
 }
 
 

@@ -79,13 +79,13 @@ TEST(Deaths, RescueCostsTheMoneyAndADay) {
   g.Player.health = 30;
   g.Player.money = 1000;
   g.ticks = 17;
-  const double before = dog.h.frontend.nowMs();
+  const double before = toMs(dog.h.frontend.nowUs());
   EXPECT_EQ(checkDeaths(g), Screen::MainLoop);
   EXPECT_EQ(g.Player.money, 0);
   EXPECT_EQ(g.Player.bladder, 0);
   EXPECT_EQ(g.Player.health, 100);
   EXPECT_EQ(g.ticks, kDayLength);
-  EXPECT_GT(dog.h.frontend.nowMs() - before, 1900);  // the message stays two seconds
+  EXPECT_GT(toMs(dog.h.frontend.nowUs()) - before, 1900);  // the message stays two seconds
   EXPECT_EQ(dog.h.row(1), "Rex     's bladdder has exploded");
   EXPECT_EQ(dog.h.row(2), "But because you had at least $1,000, the");
   EXPECT_EQ(dog.h.row(3), " vet saved your dog");
@@ -186,7 +186,7 @@ TEST(Birthday, TenFlashesThenTheHandlersSave) {
     SCOPED_TRACE(c.age);
     Harness h("");
     h.game.Player.age = c.age;
-    const double before = h.frontend.nowMs();
+    const double before = toMs(h.frontend.nowUs());
     try {
       birthday(h.game);
       ADD_FAILURE() << "no error 0";
@@ -205,7 +205,7 @@ TEST(Birthday, TenFlashesThenTheHandlersSave) {
     const int colour = static_cast<int>(draw * 7.0f) + 1;
     EXPECT_EQ(h.console.cell(24, 35).colour, colour);
     EXPECT_EQ(h.console.cell(25, 35).colour, colour);
-    EXPECT_GT(h.frontend.nowMs() - before, 10 * 20.0);  // each flash stays visible
+    EXPECT_GT(toMs(h.frontend.nowUs()) - before, 10 * 20.0);  // each flash stays visible
   }
 }
 

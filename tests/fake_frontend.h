@@ -11,6 +11,10 @@
 
 namespace woof::test {
 
+// Milliseconds of game time, to the nearest microsecond, for tests that
+// speak in them.
+constexpr Micros ms(double v) { return static_cast<Micros>(v * 1000 + (v >= 0 ? 0.5 : -0.5)); }
+
 // Thrown when the console waits for a key that no test will ever press, so
 // a faulty wait fails the test instead of hanging it.
 class NoMoreKeys : public std::runtime_error {
@@ -20,34 +24,34 @@ class NoMoreKeys : public std::runtime_error {
 
 class FakeFrontend : public Frontend {
  public:
-  // Queues a key pressed at game time `time_ms`.
-  void press(uint8_t code, double time_ms, KeyEvent::Kind kind = KeyEvent::Kind::Char) {
-    pending.push_back({kind, code, time_ms});
+  // Queues a key pressed at game time `time_us`.
+  void press(uint8_t code, Micros time_us, KeyEvent::Kind kind = KeyEvent::Kind::Char) {
+    pending.push_back({kind, code, time_us});
   }
-  // Queues ordinary keys, all pressed at `time_ms`.
-  void type(std::string_view keys, double time_ms = 0) {
-    for (char c : keys) press(static_cast<uint8_t>(c), time_ms);
+  // Queues ordinary keys, all pressed at `time_us`.
+  void type(std::string_view keys, Micros time_us = 0) {
+    for (char c : keys) press(static_cast<uint8_t>(c), time_us);
   }
 
-  double nowMs() override { return now; }
+  Micros nowUs() override { return now; }
   bool takeKeyEvent(KeyEvent& out) override {
-    if (pending.empty() || pending.front().time_ms > now) return false;
+    if (pending.empty() || pending.front().time_us > now) return false;
     out = pending.front();
     pending.pop_front();
     return true;
   }
   void polled(bool found_key) override {
-    now += kPollCostMs;
+    now += kPollCostUs;
     ++polls;
     if (!found_key) ++empty_polls;
   }
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override {
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
     ++waits;
     if (ready) ++ready_waits;
     if (shown == nullptr || shown_version != shown->version()) ++stale_waits;
-    double next = deadline_ms;
-    if (until_key && !pending.empty() && pending.front().time_ms < next)
-      next = pending.front().time_ms;
+    Micros next = deadline_us;
+    if (until_key && !pending.empty() && pending.front().time_us < next)
+      next = pending.front().time_us;
     if (next == kForever) throw NoMoreKeys();
     if (next > now) now = next;
   }
@@ -63,7 +67,7 @@ class FakeFrontend : public Frontend {
     return n;
   }
 
-  double now = 0;
+  Micros now = 0;
   std::deque<KeyEvent> pending;
   std::vector<SoundEvent> sounds;
   uint64_t polls = 0;

@@ -11,16 +11,19 @@
 #include "console/font.h"
 #include "console/frame.h"
 #include "console/palette.h"
-#include "platform/headless/picture.h"
+#include "platform/common/picture.h"
 #include "tests/fake_frontend.h"
+#include "tests/in_temp_dir.h"
 
 namespace woof {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// One directory for the whole run, removed at its end.
 std::string tempPath(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("woof_font_" + name)).string();
+  static const test::TempDir dir("woof-font");
+  return dir.file(name);
 }
 
 std::string writeFile(const std::string& name, const Bytes& data, bool compress) {

@@ -8,13 +8,16 @@
 #include "console/console.h"
 #include "core/game.h"
 #include "core/screens.h"
+#include "pet/file_system.h"
 #include "platform/headless/headless.h"
 
 namespace woof::test {
 
 struct Harness {
-  // Throws ScriptError for a bad script.
+  // Throws ScriptError for a bad script. Saves go to the current directory,
+  // or to `files` when given.
   explicit Harness(std::string_view script);
+  Harness(std::string_view script, FileSystem& files);
 
   // Runs from `first` until endProgram (returns 0) or until the script is
   // used up and the game is ready for a key (returns 3).
@@ -25,6 +28,7 @@ struct Harness {
   // Row `row` (1-based) of the text grid, trailing spaces removed.
   std::string row(int row) const;
 
+  PosixFileSystem cwd_files;
   HeadlessFrontend frontend;
   Console console;
   Game game;

@@ -11,7 +11,7 @@ namespace {
 
 // Calls the front end as the console does, without drawing anything.
 struct Driver {
-  explicit Driver(const char* script) : fe(parseKeyScript(script)) {}
+  explicit Driver(const char* script) : fe(script) {}
 
   void drain() {
     KeyEvent e;
@@ -36,9 +36,9 @@ struct Driver {
   // pause(ms), or pause(0) with ms 0: true when a key press ended it.
   bool pause(double ms) {
     drain();
-    const double deadline = ms == 0 ? kForever : fe.nowMs() + ms;
+    const Micros deadline = ms == 0 ? kForever : fe.nowUs() + static_cast<Micros>(ms * 1000);
     KeyEvent e;
-    while (fe.nowMs() < deadline) {
+    while (fe.nowUs() < deadline) {
       fe.waitUntil(deadline, true, false);
       if (fe.takeKeyEvent(e)) {
         if (e.kind != KeyEvent::Kind::Modifier) buffer.push_back(e);
@@ -66,10 +66,10 @@ struct Driver {
 TEST(HeadlessTiming, PatientKeyWaitsOutAPause) {
   Driver d("x");
   EXPECT_FALSE(d.pause(2000));
-  EXPECT_DOUBLE_EQ(d.fe.nowMs(), 2000);
+  EXPECT_DOUBLE_EQ(toMs(d.fe.nowUs()), 2000);
   EXPECT_EQ(d.pollUntilKey(), 'x');
   ASSERT_EQ(d.fe.presses().size(), 1u);
-  EXPECT_NEAR(d.fe.presses()[0].time_ms, 2000 + kPollCostMs, 1e-9);
+  EXPECT_EQ(d.fe.presses()[0].time_us, 2000000 + kPollCostUs);
 }
 
 TEST(HeadlessTiming, PatientKeysComeOneReadyMomentApart) {
@@ -85,22 +85,22 @@ TEST(HeadlessTiming, WaitPressesAtItsTimeReadyOrNot) {
   {
     Driver d("{wait 0.5}x");  // inside a pause: ends it early
     EXPECT_TRUE(d.pause(2000));
-    EXPECT_DOUBLE_EQ(d.fe.nowMs(), 500);
+    EXPECT_DOUBLE_EQ(toMs(d.fe.nowUs()), 500);
     EXPECT_EQ(d.poll(), 'x');
   }
   {
     Driver d("a{wait 1.25}b");  // counted from the previous press
     EXPECT_EQ(d.pollUntilKey(), 'a');
-    const double a_time = d.fe.presses()[0].time_ms;
+    const double a_time = toMs(d.fe.presses()[0].time_us);
     EXPECT_FALSE(d.pause(1000));  // the press is after the pause's end
     EXPECT_TRUE(d.pause(1000));
-    EXPECT_DOUBLE_EQ(d.fe.nowMs(), a_time + 1250);
+    EXPECT_DOUBLE_EQ(toMs(d.fe.nowUs()), a_time + 1250);
   }
   {
     Driver d("{wait 0.01}x");  // in a busy poll loop
     EXPECT_EQ(d.pollUntilKey(), 'x');
-    EXPECT_DOUBLE_EQ(d.fe.presses()[0].time_ms, 10);
-    EXPECT_NEAR(d.fe.nowMs(), 10, 2 * kPollCostMs);
+    EXPECT_DOUBLE_EQ(toMs(d.fe.presses()[0].time_us), 10);
+    EXPECT_NEAR(toMs(d.fe.nowUs()), 10, 2 * toMs(kPollCostUs));
   }
 }
 
@@ -134,10 +134,10 @@ TEST(HeadlessTiming, SnapTakesThePlaceOfAPress) {
   EXPECT_TRUE(d.fe.snaps().empty());  // a snap waits for a ready moment
   EXPECT_EQ(d.poll(), -1);
   ASSERT_EQ(d.fe.snaps().count("one"), 1u);
-  const double one = d.fe.snaps().at("one").time_ms;
+  const double one = toMs(d.fe.snaps().at("one").time_us);
   EXPECT_TRUE(d.pause(5000));  // "two" is taken inside it; "b" ends it
-  EXPECT_DOUBLE_EQ(d.fe.snaps().at("two").time_ms, one + 1000);
-  EXPECT_DOUBLE_EQ(d.fe.nowMs(), one + 1500);
+  EXPECT_DOUBLE_EQ(toMs(d.fe.snaps().at("two").time_us), one + 1000);
+  EXPECT_DOUBLE_EQ(toMs(d.fe.nowUs()), one + 1500);
   EXPECT_EQ(d.poll(), 'b');
 }
 
@@ -151,7 +151,7 @@ TEST(HeadlessTiming, ScriptEndsWhenUsedUpAndGameReady) {
     Driver d("a{wait 2}");  // a trailing wait must pass first
     EXPECT_EQ(d.pollUntilKey(), 'a');
     EXPECT_THROW(while (true) d.poll(), ScriptEnded);
-    EXPECT_NEAR(d.fe.nowMs(), d.fe.presses()[0].time_ms + 2000, 2 * kPollCostMs);
+    EXPECT_NEAR(toMs(d.fe.nowUs()), toMs(d.fe.presses()[0].time_us) + 2000, 2 * toMs(kPollCostUs));
   }
   {
     Driver d("{polls 4}");
@@ -169,13 +169,13 @@ TEST(HeadlessTiming, WaitsWithoutLimitNeverHang) {
   {
     Driver d("x");  // pause(0) with a patient key next: pressed at once
     EXPECT_TRUE(d.pause(0));
-    EXPECT_DOUBLE_EQ(d.fe.nowMs(), 0);
+    EXPECT_DOUBLE_EQ(toMs(d.fe.nowUs()), 0);
     EXPECT_EQ(d.poll(), 'x');
   }
   {
     Driver d("{wait 3}x");  // a timed key comes at its time
     EXPECT_TRUE(d.pause(0));
-    EXPECT_DOUBLE_EQ(d.fe.nowMs(), 3000);
+    EXPECT_DOUBLE_EQ(toMs(d.fe.nowUs()), 3000);
   }
   {
     Driver d("{polls 9}x");  // polls cannot pass in a pause(0): pressed now
@@ -193,7 +193,7 @@ TEST(HeadlessTiming, WaitsWithoutLimitNeverHang) {
   {
     Driver d("{wait 1}");
     EXPECT_THROW(d.pause(0), ScriptEnded);
-    EXPECT_DOUBLE_EQ(d.fe.nowMs(), 1000);
+    EXPECT_DOUBLE_EQ(toMs(d.fe.nowUs()), 1000);
   }
 }
 
@@ -203,7 +203,7 @@ TEST(HeadlessTiming, TypedLineTakesOneKeyPerWait) {
   EXPECT_EQ(d.typed(), 'i');
   EXPECT_EQ(d.typed(), 13);
   EXPECT_EQ(d.fe.snaps().count("typed"), 1u);
-  EXPECT_DOUBLE_EQ(d.fe.nowMs(), 0);  // typing at ready moments costs no time
+  EXPECT_DOUBLE_EQ(toMs(d.fe.nowUs()), 0);  // typing at ready moments costs no time
 }
 
 TEST(HeadlessSound, LogLines) {
@@ -211,12 +211,12 @@ TEST(HeadlessSound, LogLines) {
     SoundEvent event;
     const char* line;
   } cases[] = {
-      {{SoundKind::Tone, 1977.2527, 244.587, 131, true}, "1977.3 tone 131 Hz 244.6 ms background"},
-      {{SoundKind::Silence, 2221.84, 33.47, 0, true}, "2221.8 silence 33.5 ms background"},
-      {{SoundKind::Tone, 10, 500, 440, false}, "10.0 tone 440 Hz 500.0 ms"},
-      {{SoundKind::Beep, 30120, 0, 0, false}, "30120.0 beep"},
+      {{SoundKind::Tone, 1977253, 244587, 131, true}, "1977.3 tone 131 Hz 244.6 ms background"},
+      {{SoundKind::Silence, 2221840, 33470, 0, true}, "2221.8 silence 33.5 ms background"},
+      {{SoundKind::Tone, 10000, 500000, 440, false}, "10.0 tone 440 Hz 500.0 ms"},
+      {{SoundKind::Beep, 30120000, 0, 0, false}, "30120.0 beep"},
   };
-  HeadlessFrontend fe({});
+  HeadlessFrontend fe("");
   for (const auto& c : cases) fe.sound(c.event);
   ASSERT_EQ(fe.soundLog().size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(fe.soundLog()[i], cases[i].line);

@@ -1,35 +1,59 @@
 #pragma once
-// Runs a test inside a fresh temporary directory, so the save files the game
-// writes there never reach the source tree.
+// The tests' one way to a temporary directory: TempDir makes a fresh one
+// with a unique name and removes it with everything in it; InTempDir also
+// runs the test inside it, so the save files the game writes in the current
+// directory never reach the source tree.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace woof::test {
 
-class InTempDir {
+class TempDir {
  public:
-  InTempDir() : old_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "woof-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
+  // `prefix` only helps a person find a directory left behind by a crash.
+  explicit TempDir(const std::string& prefix = "woof") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a temporary directory from " + pattern);
     dir_ = pattern;
-    std::filesystem::current_path(dir_);
   }
-  ~InTempDir() {
-    std::filesystem::current_path(old_);
+  ~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return dir_; }
+  // A path inside the directory.
+  std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+class InTempDir {
+ public:
+  explicit InTempDir(const std::string& prefix = "woof")
+      : old_(std::filesystem::current_path()), dir_(prefix) {
+    std::filesystem::current_path(dir_.path());
+  }
+  ~InTempDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(old_, ignored);
   }
   InTempDir(const InTempDir&) = delete;
   InTempDir& operator=(const InTempDir&) = delete;
 
-  const std::filesystem::path& path() const { return dir_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
   std::filesystem::path old_;
-  std::filesystem::path dir_;
+  TempDir dir_;  // removed after the current directory has left it
 };
 
 }  // namespace woof::test

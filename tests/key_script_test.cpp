@@ -31,6 +31,8 @@ TEST(KeyScript, EveryTokenGivesItsKey) {
       {"{f2}", KK::Extended, 60},    {"{f9}", KK::Extended, 67},
       {"{f10}", KK::Extended, 68},   {"{f11}", KK::Extended, 133},
       {"{f12}", KK::Extended, 134},  {"{shift}", KK::Modifier, 42},
+      {"{code 1}", KK::Char, 1},     {"{CODE 255}", KK::Char, 255},
+      {"{ext 15}", KK::Extended, 15}, {"{ext 0}", KK::Extended, 0},
       {"\xE2\x95\x95", KK::Char, 184},   // the console's character 184 typed as UTF-8
       {"\n\r{esc}\n", KK::Char, 27}, // line ends only lay out a keys file
   };
@@ -49,7 +51,7 @@ TEST(KeyScript, TimingsSnapsAndPositions) {
   ASSERT_EQ(items.size(), 9u);
   EXPECT_EQ(items[0].position, 1u);
   EXPECT_EQ(items[1].kind, Kind::Wait);
-  EXPECT_DOUBLE_EQ(items[1].seconds, 2.5);
+  EXPECT_EQ(items[1].wait_us, 2500000);
   EXPECT_EQ(items[1].position, 2u);
   EXPECT_EQ(items[2].position, 12u);
   EXPECT_EQ(items[3].kind, Kind::Polls);
@@ -57,10 +59,39 @@ TEST(KeyScript, TimingsSnapsAndPositions) {
   EXPECT_EQ(items[4].kind, Kind::Snap);
   EXPECT_EQ(items[4].name, "after-b_1");
   EXPECT_EQ(items[5].position, 39u);  // counted in characters, not bytes
-  EXPECT_EQ(items[6].seconds, 0.0);
+  EXPECT_EQ(items[6].wait_us, 0);
   EXPECT_EQ(items[7].key.code, '{');
   EXPECT_EQ(items[8].key.code, '}');
   EXPECT_TRUE(parseKeyScript("").empty());
+}
+
+// Waits and counts are read by their value, not their digits: leading zeros
+// and long fractions are fine; the longest wait is 1000000 s, the most polls
+// as many as fit in it.
+TEST(KeyScript, CountsAndWaitsCheckedByValue) {
+  const struct {
+    const char* script;
+    Micros wait_us;
+    uint64_t polls;
+  } cases[] = {
+      {"{polls 000000000001}", 0, 1},
+      {"{polls 0}", 0, 0},
+      {"{polls 20000000000}", 0, 20000000000u},
+      {"{polls 00000000000000000000000000000000000000000000000007}", 0, 7},
+      {"{wait 0001.5}", 1500000, 0},
+      {"{wait 19.99995}", 19999950, 0},
+      {"{wait 0.0000015}", 2, 0},  // to the nearest microsecond
+      {"{wait 0.0000004999}", 0, 0},
+      {"{wait 1000000}", 1000000000000, 0},
+      {"{wait 1000000.0000000}", 1000000000000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto items = parseKeyScript(c.script);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].wait_us, c.wait_us);
+    EXPECT_EQ(items[0].polls, c.polls);
+  }
 }
 
 TEST(KeyScript, FaultsNameTheirPosition) {
@@ -81,8 +112,16 @@ TEST(KeyScript, FaultsNameTheirPosition) {
       {"{wait .5}", 7},
       {"{wait 2s}", 7},
       {"{wait 2000000}", 7},   // longer than any run
+      {"{code}", 1},           // a key by number needs its number
+      {"{code 0}", 7},         // NUL is no key
+      {"{code 256}", 7},
+      {"{ext 1000}", 6},
+      {"{code x}", 7},
       {"{polls 1.5}", 8},
       {"{polls 9999999999999}", 8},
+      {"{polls 20000000001}", 8},  // longer than the longest wait
+      {"{polls 000000000000000000000000000000000000000020000000001}", 8},
+      {"{wait 1000000.000001}", 7},
       {"{snap a/b}", 7},       // a name cannot leave the output directory
       {"{snap ..}", 7},
       {"{snap screen}", 7},    // would clash with the final files
@@ -110,6 +149,31 @@ TEST(KeyScript, FaultsNameTheirPosition) {
   } catch (const ScriptError& e) {
     EXPECT_EQ(e.position(), 3u);
   }
+}
+
+// Recordings write keys with keyScriptToken: every key a front end can
+// deliver must come back from the script as the same key, alone.
+TEST(KeyScript, EveryKeyHasATokenThatGivesItBack) {
+  std::vector<KeyEvent> keys = {{KK::Modifier, 0}};
+  for (int code = 1; code < 256; ++code) keys.push_back({KK::Char, static_cast<uint8_t>(code)});
+  for (int code = 0; code < 256; ++code) keys.push_back({KK::Extended, static_cast<uint8_t>(code)});
+  for (const KeyEvent& key : keys) {
+    const std::string token = keyScriptToken(key);
+    SCOPED_TRACE(token + " for code " + std::to_string(key.code));
+    const auto items = parseKeyScript(token);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, Kind::Key);
+    EXPECT_EQ(items[0].key.kind, key.kind);
+    if (key.kind != KK::Modifier) {
+      EXPECT_EQ(items[0].key.code, key.code);
+    }
+    // A recording has one key a line: no token may end with a line end.
+    EXPECT_EQ(token.find_first_of("\r\n"), std::string::npos);
+  }
+  EXPECT_EQ(keyScriptToken({KK::Char, 'n'}), "n");
+  EXPECT_EQ(keyScriptToken({KK::Char, 13}), "{enter}");
+  EXPECT_EQ(keyScriptToken({KK::Char, 10}), "{code 10}");
+  EXPECT_EQ(keyScriptToken({KK::Extended, 15}), "{ext 15}");
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Runs of idle polls passed in one step must leave every observable result
-// as the polls made one by one would: the clock to the bit, the counts, the
+// as the polls made one by one would: the clock, the counts, the
 // presses, the sounds, the snaps and the final screen and state.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,28 +15,23 @@
 namespace woof {
 namespace {
 
-uint64_t bits(double d) {
-  uint64_t b;
-  std::memcpy(&b, &d, sizeof b);
-  return b;
-}
-
-// The clock after a run of quiet polls, from starting points on both sides
-// of powers of two and below the smallest ones, over runs that cross many.
-TEST(QuietPolls, ClockMovesBitForBitAsPollByPoll) {
-  const double starts[] = {0, 0.2, 0.49999, 0.5, 1023.97, 1024, 2047.999, 16383.96, 1e6 + 0.01};
+// A run of quiet polls moves the clock and the count exactly as the polls
+// one by one, from any starting point and over runs of any length.
+TEST(QuietPolls, ClockMovesAsPollByPoll) {
+  const Micros starts[] = {0, 1, 49, 50, 51, 1023970, 1024000, 1000000010};
   const uint64_t runs[] = {1, 3, 9, 10, 11, 20, 1000, 20479, 400000, 3000001};
-  for (double start : starts) {
+  for (Micros start : starts) {
     for (uint64_t n : runs) {
       SCOPED_TRACE(std::to_string(start) + " + " + std::to_string(n));
-      HeadlessFrontend slow(parseKeyScript("{polls 99999999999}x"));
-      HeadlessFrontend fast(parseKeyScript("{polls 99999999999}x"));
+      HeadlessFrontend slow("{polls 9999999999}x");
+      HeadlessFrontend fast("{polls 9999999999}x");
       slow.waitUntil(start, false, false);
       fast.waitUntil(start, false, false);
       for (uint64_t i = 0; i < n; ++i) slow.polled(false);
       ASSERT_GE(fast.quietPolls(), n);
       fast.polledQuietly(n);
-      EXPECT_EQ(bits(fast.nowMs()), bits(slow.nowMs()));
+      EXPECT_EQ(fast.nowUs(), slow.nowUs());
+      EXPECT_EQ(fast.nowUs(), start + static_cast<Micros>(n) * kPollCostUs);
       EXPECT_EQ(fast.pollCount(), slow.pollCount());
     }
   }
@@ -48,7 +42,7 @@ TEST(QuietPolls, ClockMovesBitForBitAsPollByPoll) {
 TEST(QuietPolls, StopJustBeforeTheStepIsDue) {
   const struct {
     const char* script;
-    int64_t quiet;  // -1: wherever the clock's sums put it
+    uint64_t quiet;
   } cases[] = {
       {"x", 0},                // patient: the next empty poll takes it
       {"", 0},                 // a used-up script ends at the next empty poll
@@ -58,18 +52,17 @@ TEST(QuietPolls, StopJustBeforeTheStepIsDue) {
       {"{polls 5}{snap a}", 4},
       {"{polls 7}", 6},
       {"{wait 0.00005}x", 0},  // the first poll reaches the press time
-      {"{wait 0.05}x", -1},    // 50 ms: about the 1000th poll
-      {"{wait 1}x", -1},       // 20000 sums of 0.05 ms fall a hair off 1 s
-      {"{wait 20}{snap a}", -1},
-      {"{wait 3.3}", -1},
+      {"{wait 0.05}x", 999},   // 50 ms: the 1000th poll
+      {"{wait 1}x", 19999},    // the 20000th poll reaches 1 s exactly
+      {"{wait 20}{snap a}", 399999},
+      {"{wait 3.3}", 65999},
+      {"{wait 0.000051}x", 1},  // between two polls: the second reaches it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
-    HeadlessFrontend f(parseKeyScript(c.script));
+    HeadlessFrontend f(c.script);
     const uint64_t quiet = f.quietPolls();
-    if (c.quiet >= 0) {
-      EXPECT_EQ(quiet, static_cast<uint64_t>(c.quiet));
-    }
+    EXPECT_EQ(quiet, c.quiet);
     // Taking exactly those polls fires nothing; the next poll fires the step
     // (and what is due after it).
     f.polledQuietly(quiet);
@@ -94,7 +87,7 @@ struct Outcome {
   std::vector<std::string> presses;
   std::string screen, state;
   uint64_t polls = 0;
-  uint64_t clock = 0;  // the bits of the final clock
+  Micros clock = 0;
 };
 
 Outcome play(const std::string& script, bool quiet) {
@@ -105,13 +98,13 @@ Outcome play(const std::string& script, bool quiet) {
   o.status = h.run(Screen::Title);
   o.sounds = h.frontend.soundLog();
   for (const auto& [name, snap] : h.frontend.snaps())
-    o.snaps[name] = snap.screen + snap.state + std::to_string(bits(snap.time_ms));
+    o.snaps[name] = snap.screen + snap.state + std::to_string(snap.time_us);
   for (const KeyEvent& k : h.frontend.presses())
-    o.presses.push_back(std::to_string(k.code) + "@" + std::to_string(bits(k.time_ms)));
+    o.presses.push_back(std::to_string(k.code) + "@" + std::to_string(k.time_us));
   o.screen = h.screen();
   o.state = stateJson(h.game);
   o.polls = h.frontend.pollCount();
-  o.clock = bits(h.frontend.nowMs());
+  o.clock = h.frontend.nowUs();
   return o;
 }
 
@@ -145,6 +138,12 @@ TEST(QuietPolls, RunsMatchPollByPoll) {
       // A starving dog: warnings beep with pauses between them each day.
       "n253Hungry{enter}fn{enter}y{wait 300}{snap t300}{wait 0.7}{snap beeps}"
       "{polls 1234567}x{wait 2.25}{snap after}{polls 99999999}x",
+      // Long waits in every screen that waits for a key: the title, the
+      // wizard's menus, an activity's menu, the credits and a pause.
+      "{wait 100}{snap title}{polls 7777}n{wait 61.25}1{polls 400001}2{wait 0.3}1Rex{enter}"
+      "m{wait 45}n{enter}{polls 3}y{wait 12}1{wait 99.99995}{snap cupboard}9{wait 33}x",
+      "c{wait 5.5}x{wait 2.00005}{snap credits}{polls 50000}y{wait 200}q",
+      kNewDog + "7{wait 77.7}{snap quit}x{wait 1.23}{snap menu}3{polls 123457}{esc}{wait 20}x",
       // Scripts that end on a trailing wait or poll count.
       kNewDog + "{wait 33.3}",
       kNewDog + "{polls 123456}",

@@ -1,156 +1,42 @@
-// Every system call of a save made to fail in turn, with a full disk, an
-// I/O error and a refused access, through the save menu and the error
-// handler: the number shown is the one for that failure, the old save file
-// and password file are intact to the byte until the new one is complete,
-// and no temporary file is ever left behind.
+// Every system call of a save made to fail in turn (a full disk, an I/O
+// error, a refused access) through the save menu and the error handler, and
+// the program made to die at every one of them: a save reported done holds
+// the new record, one reported failed leaves the old one, a death leaves
+// either of the two whole, the password file is only ever the old or the new
+// one and never readable by others, and the next save leaves nothing behind
+// but the dog's own files.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "pet/file_system.h"
 #include "pet/savefile.h"
+#include "tests/fake_frontend.h"
+#include "tests/faulty_file_system.h"
 #include "tests/harness.h"
+#include "tests/savefile_fixture.h"
 
 namespace woof {
 namespace {
 
-// Forwards to another file system, records every call, and makes the call
-// with index `fail_at` fail with `error` (a close still releases its
-// descriptor; a write stores nothing).
-class FailingCall : public FileSystem {
- public:
-  struct Call {
-    FsCall kind;
-    std::string path;
-    int flags = 0;
-  };
-
-  FailingCall(FileSystem& inner, int fail_at, int error)
-      : inner_(inner), fail_at_(fail_at), error_(error) {}
-
-  std::vector<Call> calls;
-
-  int open(const std::string& path, int flags, mode_t mode) override {
-    if (int e = gate(FsCall::Open, path, flags)) return e;
-    const int fd = inner_.open(path, flags, mode);
-    if (fd >= 0) paths_[fd] = path;
-    return fd;
-  }
-  ssize_t read(int fd, void* buf, std::size_t n) override {
-    if (int e = gate(FsCall::Read, pathOf(fd))) return e;
-    return inner_.read(fd, buf, n);
-  }
-  ssize_t write(int fd, const void* buf, std::size_t n) override {
-    if (int e = gate(FsCall::Write, pathOf(fd))) return e;
-    return inner_.write(fd, buf, n);
-  }
-  int fsync(int fd) override {
-    if (int e = gate(FsCall::Fsync, pathOf(fd))) return e;
-    return inner_.fsync(fd);
-  }
-  int close(int fd) override {
-    const int e = gate(FsCall::Close, pathOf(fd));
-    const int r = inner_.close(fd);
-    paths_.erase(fd);
-    return e ? e : r;
-  }
-  int rename(const std::string& from, const std::string& to) override {
-    if (int e = gate(FsCall::Rename, from + " -> " + to)) return e;
-    return inner_.rename(from, to);
-  }
-  int unlink(const std::string& path) override {
-    if (int e = gate(FsCall::Unlink, path)) return e;
-    return inner_.unlink(path);
-  }
-  int stat(const std::string& path, struct stat& st) override {
-    if (int e = gate(FsCall::Stat, path)) return e;
-    return inner_.stat(path, st);
-  }
-  int fstat(int fd, struct stat& st) override {
-    if (int e = gate(FsCall::Fstat, pathOf(fd))) return e;
-    return inner_.fstat(fd, st);
-  }
-  int fchmod(int fd, mode_t mode) override {
-    if (int e = gate(FsCall::Fchmod, pathOf(fd))) return e;
-    return inner_.fchmod(fd, mode);
-  }
-
- private:
-  int gate(FsCall kind, const std::string& path, int flags = 0) {
-    const int index = static_cast<int>(calls.size());
-    calls.push_back({kind, path, flags});
-    return index == fail_at_ ? -error_ : 0;
-  }
-  std::string pathOf(int fd) const {
-    const auto it = paths_.find(fd);
-    return it == paths_.end() ? "?" : it->second;
-  }
-
-  FileSystem& inner_;
-  int fail_at_;
-  int error_;
-  std::map<int, std::string> paths_;
-};
-
-const char* callName(FsCall c) {
-  switch (c) {
-    case FsCall::Open: return "open";
-    case FsCall::Read: return "read";
-    case FsCall::Write: return "write";
-    case FsCall::Fsync: return "fsync";
-    case FsCall::Close: return "close";
-    case FsCall::Rename: return "rename";
-    case FsCall::Unlink: return "unlink";
-    case FsCall::Stat: return "stat";
-    case FsCall::Fstat: return "fstat";
-    case FsCall::Fchmod: return "fchmod";
-  }
-  return "?";
-}
-
+using test::FaultyFileSystem;
+using test::FsCall;
 using Bytes = std::vector<uint8_t>;
+
+struct Scenario {
+  const char* what;
+  std::string password;    // the hash the running game holds ("" for none)
+  bool old_password_file;  // a password file beside the old save
+};
 
 class SaveFaults : public ::testing::Test {
  protected:
-  SaveFaults() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "woof-faults-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    real_ = std::make_unique<PosixFileSystem>(dir_);
-  }
-  ~SaveFaults() override {
-    real_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  Bytes bytes(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  void put(const std::string& name, const Bytes& data) const {
-    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  }
-  bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
-  std::set<std::string> entries() const {
-    std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
-      out.insert(e.path().filename().string());
-    return out;
-  }
-
   // The dog being saved: Rex, 42 days old, saved over an older Rex.
   static void prepare(Game& g, const std::string& password) {
     g.Player.hair = 15;
@@ -168,29 +54,32 @@ class SaveFaults : public ::testing::Test {
     std::string screen;  // as screen.txt shows it
   };
 
-  // Runs the save menu's "save and return" with the file system in place.
+  // Runs the save menu's "save and return" on the file system.
   Outcome saveThroughMenu(FileSystem& fs, const std::string& password) {
-    test::Harness h("1");
+    test::Harness h("1", fs);
     prepare(h.game, password);
-    UseFileSystem use(fs);
     const int status = h.run(Screen::SaveMenu);
     // Saved: the script ends in the main loop; failed: the handler ends the
     // program.
     return {status == 3 && h.console.mode() == Mode::Graphics, h.screen()};
   }
 
-  std::string dir_;
-  std::unique_ptr<PosixFileSystem> real_;
-};
+  // The first 50 bytes a load gives now, through the real file system.
+  Bytes loaded() {
+    test::FakeFrontend fe;
+    Console console(fe);
+    Game g(console, dir.fs());
+    g.savefile = "REX";
+    loadPet(g);
+    const auto image = encodePet(g.Player);
+    return {image.begin(), image.end()};
+  }
 
-struct Scenario {
-  const char* what;
-  std::string password;   // the hash the running game holds ("" for none)
-  bool old_password_file; // a password file beside the old save
+  test::SaveDir dir;
 };
 
 // The number the error handler must show for `error` at that call.
-int16_t expectedNumber(const FailingCall::Call& call, int error) {
+int16_t expectedNumber(const FaultyFileSystem::Call& call, int error) {
   // The directory the save goes to cannot be looked at.
   if (call.kind == FsCall::Stat) return err::kDeviceUnavailable;
   // No room in the directory for a new file is not a full disk.
@@ -203,83 +92,167 @@ int16_t expectedNumber(const FailingCall::Call& call, int error) {
   }
 }
 
-TEST_F(SaveFaults, EveryCallOfASaveFailsCleanly) {
+TEST_F(SaveFaults, EveryCallOfASaveFailsOrDiesCleanly) {
   const Bytes old_save = [] {
     Bytes b(60, 0xAB);  // 50 bytes of an older Rex and 10 bytes that are not the record's
     for (std::size_t i = 0; i < 8; ++i) b[22 + i] = static_cast<uint8_t>("Rex     "[i]);
     return b;
   }();
+  const Bytes old_record(old_save.begin(), old_save.begin() + 50);
+  const Bytes tail(old_save.begin() + 50, old_save.end());
   const Bytes old_hash = {'o', 'l', 'd', '-', 'h', 'a', 's', 'h'};
   const std::string password_file = ".REX.password";
   const Scenario scenarios[] = {
       {"no password", "", false},
       {"a new password over an old one", "$argon2id$v=19$new-hash", true},
-      {"a password taken away", "", true},
+      {"no password in the game, one in the folder", "", true},
   };
 
   for (const Scenario& s : scenarios) {
     auto reset = [&] {
-      for (const std::string& e : entries()) std::filesystem::remove(path(e));
-      put("REX", old_save);
-      if (s.old_password_file) put(password_file, old_hash);
+      for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
+      dir.put("REX", old_save);
+      if (s.old_password_file) {
+        dir.put(password_file, Bytes(old_hash));
+        std::filesystem::permissions(dir.path(password_file), std::filesystem::perms(0600));
+      }
     };
+    const Bytes new_hash = s.password.empty() ? old_hash : Bytes(s.password.begin(), s.password.end());
+    std::set<std::string> own = {"REX"};
+    if (s.old_password_file || !s.password.empty()) own.insert(password_file);
 
     // A clean save: the calls to fail, and what the files become.
     reset();
-    FailingCall clean(*real_, -1, 0);
+    FaultyFileSystem clean(dir.fs());
     ASSERT_TRUE(saveThroughMenu(clean, s.password).saved) << s.what;
-    const Bytes new_save = bytes("REX");
-    const Bytes new_hash(s.password.begin(), s.password.end());
-    ASSERT_EQ(new_save.size(), old_save.size()) << s.what;
-    int save_rename = -1, password_rename = -1;
-    for (std::size_t i = 0; i < clean.calls.size(); ++i) {
-      if (clean.calls[i].kind != FsCall::Rename) continue;
-      (clean.calls[i].path.find(".password") != std::string::npos ? password_rename : save_rename) =
-          static_cast<int>(i);
-    }
-    ASSERT_GE(save_rename, 0) << s.what;
+    const Bytes new_save = dir.bytes("REX");
+    const Bytes new_record(new_save.begin(), new_save.begin() + 50);
+    ASSERT_NE(new_record, old_record);
+    ASSERT_EQ(Bytes(new_save.begin() + 50, new_save.end()), tail) << s.what;
+    ASSERT_EQ(dir.entries(), own) << s.what;
 
-    for (int error : {ENOSPC, EIO, EACCES}) {
-      for (int i = 0; i < static_cast<int>(clean.calls.size()); ++i) {
-        const FailingCall::Call& call = clean.calls[i];
-        const std::string where = std::string(s.what) + ", " + std::strerror(error) + " at call " +
-                                  std::to_string(i) + " (" + callName(call.kind) + " " + call.path + ")";
+    // What every outcome must keep: the password file old or new and
+    // private, and a next save that leaves only the dog's own files.
+    auto checkAfter = [&](const std::string& where) {
+      if (dir.exists(password_file)) {
+        const Bytes hash = dir.bytes(password_file);
+        EXPECT_TRUE(hash == old_hash || hash == new_hash) << where;
+        EXPECT_EQ(dir.mode(password_file) & 077, 0u) << where;
+      } else {
+        EXPECT_FALSE(s.old_password_file) << where << ": the password file went";
+      }
+      FaultyFileSystem next(dir.fs());
+      EXPECT_TRUE(saveThroughMenu(next, s.password).saved) << where;
+      EXPECT_EQ(dir.entries(), own) << where;
+      EXPECT_EQ(dir.bytes("REX"), new_save) << where;
+      if (!s.password.empty()) {
+        EXPECT_EQ(dir.bytes(password_file), new_hash) << where;
+      }
+    };
+
+    for (int i = 0; i < static_cast<int>(clean.calls.size()); ++i) {
+      const FaultyFileSystem::Call& call = clean.calls[i];
+      const std::string at = std::string(s.what) + ", call " + std::to_string(i) + " (" +
+                             test::callName(call.kind) + " " + call.path + ")";
+      for (int error : {ENOSPC, EIO, EACCES}) {
+        const std::string where = at + " failing with " + std::strerror(error);
         reset();
-        FailingCall faulty(*real_, i, error);
+        FaultyFileSystem faulty(dir.fs());
+        faulty.failCall(i, error);
         const Outcome outcome = saveThroughMenu(faulty, s.password);
-
-        // Nothing half-made stays behind, whatever failed.
-        std::set<std::string> allowed = {"REX"};
-        if (s.old_password_file || !s.password.empty()) allowed.insert(password_file);
-        for (const std::string& e : entries()) EXPECT_TRUE(allowed.count(e)) << where << ": left " << e;
-
-        const Bytes save_now = bytes("REX");
-        if (i <= save_rename) {
-          EXPECT_EQ(save_now, old_save) << where;
+        if (outcome.saved) {
+          EXPECT_EQ(dir.bytes("REX"), new_save) << where;
+          EXPECT_EQ(loaded(), new_record) << where;
+          if (!s.password.empty()) {
+            EXPECT_EQ(dir.bytes(password_file), new_hash) << where;
+          }
         } else {
-          EXPECT_EQ(save_now, new_save) << where;
-        }
-        if (s.old_password_file && (password_rename < 0 || i <= password_rename) &&
-            !(s.password.empty() && i > save_rename)) {
-          EXPECT_EQ(bytes(password_file), old_hash) << where;
-        }
-        if (exists(password_file) && bytes(password_file) != old_hash) {
-          EXPECT_EQ(bytes(password_file), new_hash) << where;
-        }
-
-        // The directory sync after the renames is best effort: the files
-        // are complete either way.
-        const bool after_commit = i > save_rename && call.kind != FsCall::Unlink;
-        if (after_commit) {
-          EXPECT_TRUE(outcome.saved) << where << ":\n" << outcome.screen;
-        } else {
-          EXPECT_FALSE(outcome.saved) << where;
           const std::string shown = "\nAn error has occured:\nError Number: " +
                                     std::to_string(expectedNumber(call, error)) + "\n";
           EXPECT_NE(outcome.screen.find(shown), std::string::npos) << where << ":\n" << outcome.screen;
+          EXPECT_EQ(loaded(), old_record) << where;
+          EXPECT_EQ(dir.bytes("REX"), old_save) << where;
         }
+        // A failure reported leaves no journal to find; at most one that
+        // could not be removed and holds nothing.
+        for (const std::string& e : dir.entries())
+          if (!own.count(e)) {
+            EXPECT_EQ(e, ".REX.journal") << where;
+            EXPECT_TRUE(dir.bytes(e).empty()) << where;
+          }
+        checkAfter(where);
       }
+
+      // The program dies at this call: the next load finds one record or the
+      // other, whole, and puts the old one back in the file if it must.
+      const std::string where = at + " dying";
+      reset();
+      {
+        FaultyFileSystem dying(dir.fs());
+        dying.failCall(i, EIO, true);
+        test::FakeFrontend fe;
+        Console console(fe);
+        Game g(console, dying);
+        prepare(g, s.password);
+        EXPECT_THROW(savePet(g), test::SimulatedCrash) << where;
+      }
+      const Bytes after = loaded();
+      EXPECT_TRUE(after == old_record || after == new_record) << where;
+      const Bytes file = dir.bytes("REX");
+      EXPECT_EQ(Bytes(file.begin(), file.begin() + 50), after) << where;
+      EXPECT_EQ(Bytes(file.begin() + 50, file.end()), tail) << where;
+      checkAfter(where);
     }
+  }
+}
+
+// A load that finds a journal puts the old record back; dying at any call
+// of that leaves the journal or the old record, so the next load still
+// gives the old record whole.
+TEST_F(SaveFaults, DyingWhileALoadPutsTheOldRecordBack) {
+  Bytes old_save(60, 0xAB);
+  for (std::size_t i = 0; i < 8; ++i) old_save[22 + i] = static_cast<uint8_t>("Rex     "[i]);
+  const Bytes old_record(old_save.begin(), old_save.begin() + 50);
+  // A save that died just after writing the new record.
+  auto cutShort = [&] {
+    for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
+    dir.put("REX", old_save);
+    FaultyFileSystem dying(dir.fs());
+    test::FaultyFileSystem::Fault f;
+    f.call = FsCall::Unlink;
+    f.path = ".REX.journal";
+    f.crash = true;
+    dying.inject(f);
+    test::FakeFrontend fe;
+    Console console(fe);
+    Game g(console, dying);
+    prepare(g, "");
+    EXPECT_THROW(savePet(g), test::SimulatedCrash);
+    ASSERT_TRUE(dir.exists(".REX.journal"));
+  };
+  cutShort();
+  FaultyFileSystem clean(dir.fs());
+  {
+    test::FakeFrontend fe;
+    Console console(fe);
+    Game g(console, clean);
+    g.savefile = "REX";
+    loadPet(g);
+  }
+  for (int i = 0; i < static_cast<int>(clean.calls.size()); ++i) {
+    cutShort();
+    {
+      FaultyFileSystem dying(dir.fs());
+      dying.failCall(i, EIO, true);
+      test::FakeFrontend fe;
+      Console console(fe);
+      Game g(console, dying);
+      g.savefile = "REX";
+      EXPECT_THROW(loadPet(g), test::SimulatedCrash) << i;
+    }
+    EXPECT_EQ(loaded(), old_record) << "died at call " << i;
+    EXPECT_EQ(dir.bytes("REX"), old_save) << i;
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"})) << i;
   }
 }
 

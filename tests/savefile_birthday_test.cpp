@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pet/savefile.h"
+#include "faulty_file_system.h"
 #include "savefile_fixture.h"
 #include "tests/harness.h"
 
@@ -31,7 +32,7 @@ class BirthdaySaveTest : public ::testing::Test {
   }
 
   test::SaveDir dir;
-  Harness h{""};
+  Harness h{"", dir.fs()};
 };
 
 // A save that fails inside the handler brings the handler back with the
@@ -53,14 +54,18 @@ TEST_F(BirthdaySaveTest, AFullDiskKeepsTheOldFileAndShows61) {
   name("Rex     ");
   h.game.Player.age = 99;
   savePet(h.game);
-  const std::vector<uint8_t> old = dir.bytes("REX");
+  // A short file: the new record needs room the disk no longer has.
+  std::vector<uint8_t> old = dir.bytes("REX");
+  old.resize(20);
+  dir.put("REX", old);
   h.game.Player.age = 100;
-  FaultyFileSystem faulty(dir.fs());
+  test::FaultyFileSystem faulty(dir.fs());
   faulty.limitSpace(10);
-  UseFileSystem use(faulty);
-  EXPECT_EQ(h.run(Screen::Birthday), 0);
-  EXPECT_EQ(h.row(6), "Error Number: 61");
-  EXPECT_EQ(h.row(7), "Sorry, an unexcepted fatal error has occured, goodbye.");
+  Harness on("", faulty);
+  static_cast<GameVariables&>(on.game) = h.game;
+  EXPECT_EQ(on.run(Screen::Birthday), 0);
+  EXPECT_EQ(on.row(6), "Error Number: 61");
+  EXPECT_EQ(on.row(7), "Sorry, an unexcepted fatal error has occured, goodbye.");
   EXPECT_EQ(dir.bytes("REX"), old);
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
 }

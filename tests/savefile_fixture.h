@@ -1,6 +1,6 @@
 #pragma once
-// A fresh directory of its own for every save file test, put in place as the
-// game's file system so nothing touches the current directory.
+// A fresh directory of its own for every save file test, with a file system
+// rooted there for the game, so nothing touches the current directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,25 +18,15 @@
 #include <vector>
 
 #include "console/game_error.h"
+#include "core/game.h"
 #include "pet/file_system.h"
+#include "tests/in_temp_dir.h"
 
 namespace woof::test {
 
 class SaveDir {
  public:
-  SaveDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "woof-save-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    real_ = std::make_unique<PosixFileSystem>(dir_);
-    use_ = std::make_unique<UseFileSystem>(*real_);
-  }
-  ~SaveDir() {
-    use_.reset();
-    real_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  SaveDir() : dir_(tmp_.path().string()), real_(std::make_unique<PosixFileSystem>(dir_)) {}
 
   FileSystem& fs() { return *real_; }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -69,9 +59,17 @@ class SaveDir {
   const std::string& dir() const { return dir_; }
 
  private:
+  TempDir tmp_{"woof-save"};  // outlives the file system that works in it
   std::string dir_;
   std::unique_ptr<PosixFileSystem> real_;
-  std::unique_ptr<UseFileSystem> use_;
+};
+
+// The same variables as `g` in a game whose files are `fs`: how a test runs
+// one save or load through a faulty file system.
+struct GameOn : Game {
+  GameOn(const Game& g, FileSystem& fs) : Game(g.console, fs) {
+    static_cast<GameVariables&>(*this) = g;
+  }
 };
 
 // The error number `f` throws, or -1 when it throws none.

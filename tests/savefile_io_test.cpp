@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "pet/savefile.h"
+#include "faulty_file_system.h"
 #include "savefile_fixture.h"
 #include "fake_frontend.h"
 
@@ -13,6 +14,11 @@ namespace {
 
 using test::errorAsUnprivileged;
 using test::errorOf;
+using test::FaultyFileSystem;
+using test::FsCall;
+using test::GameOn;
+using test::SimulatedCrash;
+using test::callName;
 using Fault = FaultyFileSystem::Fault;
 
 // The next call of that kind (on a path containing `path`) fails.
@@ -26,7 +32,7 @@ Fault failing(FsCall call, int error, std::string path = "") {
 
 class SaveFileTest : public ::testing::Test {
  protected:
-  SaveFileTest() : console(frontend), g(console) {
+  SaveFileTest() : console(frontend), g(console, dir.fs()) {
     g.Player.hair = 15;
     g.Player.eyes = 1;
     g.Player.autosave = 1;
@@ -188,14 +194,14 @@ TEST_F(SaveFileTest, AGoneCurrentDirectoryIs68) {
   const std::string gone = dir.path("GONE");
   std::filesystem::create_directory(gone);
   PosixFileSystem fs(gone);
-  UseFileSystem use(fs);
+  GameOn on(g, fs);
   std::filesystem::remove(gone);
-  EXPECT_EQ(errorOf([&] { savePet(g); }), err::kDeviceUnavailable);
-  EXPECT_EQ(errorOf([&] { loadPet(g); }), err::kDeviceUnavailable);
+  EXPECT_EQ(errorOf([&] { savePet(on); }), err::kDeviceUnavailable);
+  EXPECT_EQ(errorOf([&] { loadPet(on); }), err::kDeviceUnavailable);
 }
 
-// Each failure at each step of a save leaves the old file as it was and no
-// temporary file behind, and gives its own number.
+// Each failure at each step of a save leaves the old file as it was and
+// nothing else behind, and gives its own number.
 TEST_F(SaveFileTest, InjectedFailuresLeaveTheOldFileIntact) {
   struct Case {
     const char* what;
@@ -203,74 +209,107 @@ TEST_F(SaveFileTest, InjectedFailuresLeaveTheOldFileIntact) {
     int16_t number;
   };
   const Case cases[] = {
-      {"device error writing", failing(FsCall::Write, EIO), err::kDeviceIo},
-      {"disk full writing", failing(FsCall::Write, ENOSPC), err::kDiskFull},
-      {"quota writing", failing(FsCall::Write, EDQUOT), err::kDiskFull},
-      {"device error flushing", failing(FsCall::Fsync, EIO), err::kDeviceIo},
-      {"disk full flushing", failing(FsCall::Fsync, ENOSPC), err::kDiskFull},
-      {"device error closing", failing(FsCall::Close, EIO, ".saving"), err::kDeviceIo},
-      {"device error reading the old file", failing(FsCall::Read, EIO), err::kDeviceIo},
-      {"no room for a new file", failing(FsCall::Open, ENOSPC, ".saving"),
-       err::kTooManyFiles},
-      {"no file handle left", failing(FsCall::Open, EMFILE, ".saving"),
-       err::kTooManyFiles},
-      {"old file in use", failing(FsCall::Open, ETXTBSY, "REX"),
+      {"device error writing", failing(FsCall::Pwrite, EIO, "REX"), err::kDeviceIo},
+      {"disk full writing", failing(FsCall::Pwrite, ENOSPC, "REX"), err::kDiskFull},
+      {"quota writing", failing(FsCall::Pwrite, EDQUOT, "REX"), err::kDiskFull},
+      {"file size limit", failing(FsCall::Pwrite, EFBIG, "REX"), err::kDiskFull},
+      {"device error flushing", failing(FsCall::Fsync, EIO, "REX"), err::kDeviceIo},
+      {"disk full flushing", failing(FsCall::Fsync, ENOSPC, "REX"), err::kDiskFull},
+      {"device error reading the old file", failing(FsCall::Read, EIO, "REX"), err::kDeviceIo},
+      {"no file handle left", failing(FsCall::Open, EMFILE, "REX"), err::kTooManyFiles},
+      {"old file in use", failing(FsCall::Open, ETXTBSY, "REX"), err::kPermissionDenied},
+      {"old file locked", failing(FsCall::Open, EAGAIN, "REX"), err::kPermissionDenied},
+      {"another game holds the dog", failing(FsCall::Lock, EWOULDBLOCK, "REX"),
        err::kPermissionDenied},
-      {"old file locked", failing(FsCall::Open, EAGAIN, "REX"),
-       err::kPermissionDenied},
-      {"read-only file system", failing(FsCall::Open, EROFS, ".saving"),
-       err::kPathFileAccess},
-      {"permission bits refused", failing(FsCall::Fchmod, EPERM), err::kPathFileAccess},
-      {"rename refused", failing(FsCall::Rename, EACCES), err::kPathFileAccess},
-      {"device error renaming", failing(FsCall::Rename, EIO), err::kDeviceIo},
-      {"name too long", failing(FsCall::Open, ENAMETOOLONG, ".saving"),
-       err::kBadFileNameChars},
+      {"read-only file system", failing(FsCall::Open, EROFS, "REX"), err::kPathFileAccess},
+      {"name too long", failing(FsCall::Open, ENAMETOOLONG, "REX"), err::kBadFileNameChars},
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> old = putOldFile();
     FaultyFileSystem faulty(dir.fs());
     faulty.inject(c.fault);
-    UseFileSystem use(faulty);
-    EXPECT_EQ(errorOf([&] { savePet(g); }), c.number) << c.what;
+    GameOn on(g, faulty);
+    EXPECT_EQ(errorOf([&] { savePet(on); }), c.number) << c.what;
     EXPECT_EQ(dir.bytes("REX"), old) << c.what;
     EXPECT_EQ(dir.mode("REX"), 0640u) << c.what;
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"})) << c.what;
   }
 }
 
-TEST_F(SaveFileTest, AFullDiskPartWayThroughIs61) {
-  for (std::size_t room : {0, 1, 49, 50, 55}) {
+// Where the journal cannot be made or written (a folder the player may not
+// write, a full disk) the record is written in place all the same; so it is
+// on a file system without locks.
+TEST_F(SaveFileTest, NoJournalOrNoLockStillSavesInPlace) {
+  auto creating = [](int error) {
+    Fault f = failing(FsCall::Open, error, ".REX.journal");
+    f.nth = 2;  // the first open only looks for a journal left behind
+    return f;
+  };
+  const Fault cases[] = {
+      creating(EACCES),
+      creating(ENOSPC),
+      failing(FsCall::Write, ENOSPC, ".REX.journal"),
+      failing(FsCall::Write, EFBIG, ".REX.journal"),
+      failing(FsCall::Fsync, EIO, ".REX.journal"),
+      failing(FsCall::Lock, ENOLCK, "REX"),
+  };
+  for (const Fault& f : cases) {
+    const std::vector<uint8_t> old = putOldFile();
+    FaultyFileSystem faulty(dir.fs());
+    faulty.inject(f);
+    GameOn on(g, faulty);
+    savePet(on);
+    std::vector<uint8_t> expected = image();
+    expected.insert(expected.end(), old.begin() + 50, old.end());
+    EXPECT_EQ(dir.bytes("REX"), expected) << test::callName(f.call) << " " << f.error;
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+  }
+}
+
+// A full disk takes the record over the old one, which needs no room; a
+// new dog's file that does not fit is not left half made.
+TEST_F(SaveFileTest, AFullDiskStillTakesTheRecordOfAnOldFile) {
+  for (std::size_t room : {0, 1, 49, 69}) {
     const std::vector<uint8_t> old = putOldFile();
     FaultyFileSystem faulty(dir.fs());
     faulty.limitSpace(room);
-    UseFileSystem use(faulty);
-    EXPECT_EQ(errorOf([&] { savePet(g); }), err::kDiskFull) << room;
-    EXPECT_EQ(dir.bytes("REX"), old) << room;
+    GameOn on(g, faulty);
+    savePet(on);
+    std::vector<uint8_t> now = dir.bytes("REX");
+    EXPECT_EQ(std::vector<uint8_t>(now.begin(), now.begin() + 50), image()) << room;
+    EXPECT_EQ(std::vector<uint8_t>(now.begin() + 50, now.end()),
+              std::vector<uint8_t>(old.begin() + 50, old.end()))
+        << room;
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"})) << room;
   }
-  // With just enough room the save goes through.
-  FaultyFileSystem faulty(dir.fs());
-  faulty.limitSpace(60);
-  UseFileSystem use(faulty);
-  savePet(g);
-  EXPECT_EQ(dir.bytes("REX").size(), 60u);
+  std::filesystem::remove(dir.path("REX"));
+  for (std::size_t room : {0, 10, 49}) {
+    FaultyFileSystem faulty(dir.fs());
+    faulty.limitSpace(room);
+    GameOn on(g, faulty);
+    EXPECT_EQ(errorOf([&] { savePet(on); }), err::kDiskFull) << room;
+    EXPECT_TRUE(dir.entries().empty()) << room;
+  }
 }
 
-// A crash at any step leaves the old file whole; the next save clears what
-// the cut-short one left behind.
-TEST_F(SaveFileTest, ACrashPartWayLeavesTheOldFileAndTheNextSaveRecovers) {
-  for (FsCall at : {FsCall::Write, FsCall::Fsync, FsCall::Fchmod, FsCall::Rename}) {
+// A crash at any step leaves a journal or the old file; the next load puts
+// the old record back and the next save leaves nothing else behind.
+TEST_F(SaveFileTest, ACrashPartWayLeavesTheOldRecordAndTheNextSaveRecovers) {
+  for (FsCall at : {FsCall::Pwrite, FsCall::Fsync, FsCall::Unlink}) {
     const std::vector<uint8_t> old = putOldFile();
     {
       FaultyFileSystem faulty(dir.fs());
-      FaultyFileSystem::Fault crash;
+      Fault crash;
       crash.call = at;
       crash.crash = true;
       faulty.inject(crash);
-      UseFileSystem use(faulty);
-      EXPECT_THROW(savePet(g), SimulatedCrash);
+      GameOn on(g, faulty);
+      EXPECT_THROW(savePet(on), SimulatedCrash);
     }
-    EXPECT_EQ(dir.bytes("REX"), old);
+    GameOn loading(g, dir.fs());
+    loadPet(loading);
+    EXPECT_EQ(encodePet(loading.Player), encodePet(decodePet(old.data(), 50))) << callName(at);
+    EXPECT_EQ(dir.bytes("REX"), old) << callName(at);
     savePet(g);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
     std::vector<uint8_t> now = dir.bytes("REX");
@@ -287,15 +326,15 @@ TEST_F(SaveFileTest, LoadFailuresLeaveTheRecordAsItWas) {
   for (int error : {EIO, EACCES, EMFILE}) {
     FaultyFileSystem faulty(dir.fs());
     faulty.inject(failing(FsCall::Read, error));
-    UseFileSystem use(faulty);
-    EXPECT_GT(errorOf([&] { loadPet(g); }), 0) << error;
-    EXPECT_EQ(g.Player, changed);
+    GameOn on(g, faulty);
+    EXPECT_GT(errorOf([&] { loadPet(on); }), 0) << error;
+    EXPECT_EQ(on.Player, changed);
   }
   {
     FaultyFileSystem faulty(dir.fs());
     faulty.inject(failing(FsCall::Open, EMFILE, "REX"));
-    UseFileSystem use(faulty);
-    EXPECT_EQ(errorOf([&] { loadPet(g); }), err::kTooManyFiles);
+    GameOn on(g, faulty);
+    EXPECT_EQ(errorOf([&] { loadPet(on); }), err::kTooManyFiles);
   }
   loadPet(g);
   EXPECT_EQ(g.Player, before);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fake_frontend.h"
+#include "faulty_file_system.h"
 #include "pet/password.h"
 #include "pet/savefile.h"
 #include "savefile_fixture.h"
@@ -36,7 +37,7 @@ TEST(Password, TheEmptyPasswordAndBrokenHashes) {
 
 class PasswordFileTest : public ::testing::Test {
  protected:
-  PasswordFileTest() : console(frontend), g(console) {
+  PasswordFileTest() : console(frontend), g(console, dir.fs()) {
     g.Player.money = 500;
     std::memcpy(g.Player.name.data(), "Rex     ", 8);
     g.savefile = "Rex     ";
@@ -63,28 +64,34 @@ TEST_F(PasswordFileTest, ADogWithAPasswordGetsAPrivateHiddenFileBesideItsSave) {
   EXPECT_EQ(dir.bytes("REX"), image());  // the save file itself is unchanged
   EXPECT_EQ(text(".REX.password"), g.password);
   EXPECT_EQ(dir.mode(".REX.password"), 0600u);
-  EXPECT_EQ(readPasswordHash("rex"), g.password);
+  EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), g.password);
 
   // In a sub-directory it sits beside the save file there.
   dir.mkdir("SUB");
   g.savefile = "sub/rex";
   savePet(g);
   EXPECT_TRUE(dir.exists("SUB/.REX.password"));
-  EXPECT_EQ(readPasswordHash("SUB/REX"), g.password);
+  EXPECT_EQ(readPasswordHash(dir.fs(), "SUB/REX"), g.password);
   EXPECT_EQ(passwordFilePath("SUB/REX"), "SUB/.REX.password");
 }
 
-TEST_F(PasswordFileTest, SavingADogWithoutOneRemovesAStaleFile) {
-  EXPECT_EQ(readPasswordHash("rex"), std::nullopt);
+// A password file the game was not asked for stays: saving without a
+// password never takes one away.
+TEST_F(PasswordFileTest, ASaveNeverRemovesAPasswordFile) {
+  EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), std::nullopt);
   g.password = hashPassword("secret");
   savePet(g);
+  const std::string hash = g.password;
   g.password.clear();
+  g.Player.money = 9;
   savePet(g);
-  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
-  EXPECT_EQ(readPasswordHash("rex"), std::nullopt);
-  // And saving with none when there never was one is fine too.
+  EXPECT_EQ(dir.bytes("REX"), image());
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
+  EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), hash);
+  // And saving with none when there never was one makes none.
+  g.savefile = "Fido";
   savePet(g);
-  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+  EXPECT_FALSE(dir.exists(".FIDO.password"));
 }
 
 TEST_F(PasswordFileTest, AFailedPasswordFileLeavesBothFilesAsTheyWere) {
@@ -95,24 +102,57 @@ TEST_F(PasswordFileTest, AFailedPasswordFileLeavesBothFilesAsTheyWere) {
 
   g.Player.money = 7;
   g.password = hashPassword("new");
-  for (FsCall call : {FsCall::Open, FsCall::Write, FsCall::Fsync, FsCall::Rename}) {
-    FaultyFileSystem faulty(dir.fs());
-    FaultyFileSystem::Fault f;
+  using test::FsCall;
+  const std::pair<FsCall, const char*> calls[] = {
+      {FsCall::Open, ".REX.password.new"},
+      {FsCall::Write, ".REX.password.new"},
+      {FsCall::Fsync, ".REX.password.new"},
+      {FsCall::Rename, ".REX.password.new -> .REX.password"},
+  };
+  for (const auto& [call, path] : calls) {
+    test::FaultyFileSystem faulty(dir.fs());
+    test::FaultyFileSystem::Fault f;
     f.call = call;
     f.error = EIO;
-    f.path = ".password";
+    f.path = path;
     faulty.inject(f);
-    UseFileSystem use(faulty);
-    EXPECT_GT(errorOf([&] { savePet(g); }), 0);
+    test::GameOn on(g, faulty);
+    EXPECT_GT(errorOf([&] { savePet(on); }), 0);
     EXPECT_EQ(dir.bytes("REX"), old_save);
     EXPECT_EQ(text(".REX.password"), old_hash);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
   }
 }
 
+// No other user can read a hash at any moment: every file that holds one is
+// made private by the call that creates it, whatever the umask, and an old
+// readable one is made private at the next save.
+TEST_F(PasswordFileTest, PasswordFilesArePrivateFromTheirFirstCall) {
+  const mode_t old_umask = ::umask(0);
+  test::FaultyFileSystem logged(dir.fs());
+  test::GameOn on(g, logged);
+  on.password = hashPassword("secret");
+  savePet(on);
+  ::umask(old_umask);
+  int created = 0;
+  for (const auto& call : logged.calls)
+    if (call.kind == test::FsCall::Open && (call.flags & O_CREAT) &&
+        call.path.find("password") != std::string::npos) {
+      ++created;
+      EXPECT_EQ(call.mode & 077, 0u) << call.path;
+    }
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(logged.count(test::FsCall::Fchmod), 0);
+  EXPECT_EQ(dir.mode(".REX.password"), 0600u);
+
+  std::filesystem::permissions(dir.path(".REX.password"), std::filesystem::perms(0644));
+  savePet(on);
+  EXPECT_EQ(dir.mode(".REX.password"), 0600u);
+}
+
 TEST_F(PasswordFileTest, AnUnreadablePasswordFileIsAnError) {
   dir.mkdir(".REX.password");
-  EXPECT_EQ(errorOf([&] { readPasswordHash("rex"); }), err::kPathFileAccess);
+  EXPECT_EQ(errorOf([&] { readPasswordHash(dir.fs(), "rex"); }), err::kPathFileAccess);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(ErrorHandlerTest, EachFatalNumberShowsItsRedLinesAndEnds) {
       {-3, general},
   };
   for (const auto& [number, message] : cases) {
-    Harness h("");
+    Harness h("", dir.fs());
     // Whatever was on the screen before, the handler brings the 80 x 25 one.
     h.console.setGraphicsScreen();
     h.game.Player.money = 9;
@@ -94,19 +94,19 @@ TEST_F(ErrorHandlerTest, EachFatalNumberShowsItsRedLinesAndEnds) {
 }
 
 TEST_F(ErrorHandlerTest, NumberZeroSavesTheDogAndRestarts) {
-  Harness h("");
+  Harness h("", dir.fs());
   h.console.setTextScreen(80, 50);
   h.game.Player.age = 100;
   h.game.Player.autosave = 0;  // a birthday saves even so
   nameDog(h.game.Player, "Rex     ");
   h.game.savefile = "Rex     ";
-  const double before = h.frontend.nowMs();
+  const double before = toMs(h.frontend.nowUs());
   EXPECT_EQ(errorHandler(h.game, 0), Screen::Restart);
   EXPECT_EQ(rows(h, 1, 6),
             "An error has occured:|Error Number: 0|Luckly it was non-fatal so:|"
             "So your dog will be saved, and you will be sent back to the main menu.|Saved!||");
   expectRed(h, 1, 5);
-  EXPECT_GE(h.frontend.nowMs() - before, 900.0);  // the one-second pause
+  EXPECT_GE(toMs(h.frontend.nowUs()) - before, 900.0);  // the one-second pause
   const auto img = encodePet(h.game.Player);
   EXPECT_EQ(dir.bytes("REX"), std::vector<uint8_t>(img.begin(), img.end()));
 }
@@ -115,7 +115,7 @@ class LoadGameTest : public ::testing::Test {
  protected:
   // Saves a dog named Rex the way the game would.
   PetRecord saveRex(const std::string& password = "") {
-    Harness h("");
+    Harness h("", dir.fs());
     h.game.Player.hair = 14;
     h.game.Player.money = 321;
     h.game.Player.age = 42;
@@ -132,7 +132,7 @@ class LoadGameTest : public ::testing::Test {
 
 TEST_F(LoadGameTest, ASavedDogLoadsAndHandsOverToTheMainLoop) {
   const PetRecord rex = saveRex();
-  Harness h("rex{enter}");
+  Harness h("rex{enter}", dir.fs());
   h.game.dogfood = 3;  // a load leaves the game variables alone
   h.game.ticks = 77;
   EXPECT_EQ(loadGame(h.game), Screen::MainLoop);
@@ -152,7 +152,7 @@ TEST_F(LoadGameTest, TheNextSaveGoesToTheNameInsideTheRecord) {
   const PetRecord rex = saveRex();
   dir.put("BUDDY", dir.bytes("REX"));
   std::filesystem::remove(dir.path("REX"));
-  Harness h("buddy{enter}");
+  Harness h("buddy{enter}", dir.fs());
   EXPECT_EQ(loadGame(h.game), Screen::MainLoop);
   EXPECT_EQ(h.game.Player, rex);
   savePet(h.game);
@@ -175,7 +175,7 @@ TEST_F(LoadGameTest, FailedLoadsEndInTheHandlerAndCreateNothing) {
        "Sorry, an unexcepted fatal error has occured, goodbye."},
   };
   for (const Case& c : cases) {
-    Harness h(c.script);
+    Harness h(c.script, dir.fs());
     EXPECT_EQ(h.run(Screen::LoadGame), 0) << c.script;
     // The handler does not clear the screen: it is already 80 x 25.
     EXPECT_EQ(h.row(3), std::string("and press enter:") + c.typed) << c.script;
@@ -189,9 +189,9 @@ TEST_F(LoadGameTest, FailedLoadsEndInTheHandlerAndCreateNothing) {
 
 TEST_F(LoadGameTest, AProtectedDogAsksForItsPasswordWithStars) {
   const PetRecord rex = saveRex("bone");
-  const std::optional<std::string> hash = readPasswordHash("REX");
+  const std::optional<std::string> hash = readPasswordHash(dir.fs(), "REX");
   ASSERT_TRUE(hash);
-  Harness h("rex{enter}bone{enter}");
+  Harness h("rex{enter}bone{enter}", dir.fs());
   EXPECT_EQ(loadGame(h.game), Screen::MainLoop);
   EXPECT_EQ(h.game.Player, rex);
   EXPECT_EQ(h.game.password, *hash);  // later saves keep the protection
@@ -199,21 +199,21 @@ TEST_F(LoadGameTest, AProtectedDogAsksForItsPasswordWithStars) {
   EXPECT_EQ(h.screen().find("bone"), std::string::npos);
 
   savePet(h.game);
-  EXPECT_EQ(readPasswordHash("REX"), hash);
+  EXPECT_EQ(readPasswordHash(dir.fs(), "REX"), hash);
 }
 
 TEST_F(LoadGameTest, AWrongPasswordSaysSoAndSaysGoodbye) {
   saveRex("bone");
-  Harness h("rex{enter}Bone{enter}");
+  Harness h("rex{enter}Bone{enter}", dir.fs());
   h.game.Player.money = 5;
-  const double before = h.frontend.nowMs();
+  const double before = toMs(h.frontend.nowUs());
   EXPECT_EQ(loadGame(h.game), Screen::Goodbye);
   EXPECT_EQ(h.row(5), "PASSWORD WRONG!!!");
-  EXPECT_GE(h.frontend.nowMs() - before, 1900.0);
+  EXPECT_GE(toMs(h.frontend.nowUs()) - before, 1900.0);
   EXPECT_TRUE(h.game.password.empty());
 
   // Through the dispatcher the run ends on the goodbye screen.
-  Harness full("rex{enter}x{enter}");
+  Harness full("rex{enter}x{enter}", dir.fs());
   EXPECT_EQ(full.run(Screen::LoadGame), 0);
   EXPECT_EQ(full.row(1), "Goodbye...");
 }
@@ -222,13 +222,45 @@ TEST_F(LoadGameTest, AWrongPasswordSaysSoAndSaysGoodbye) {
 // a password, and does not take that password over.
 TEST_F(LoadGameTest, AnUnprotectedDogLoadsWithoutAQuestion) {
   const PetRecord rex = saveRex();
-  Harness h("rex{enter}");
+  Harness h("rex{enter}", dir.fs());
   h.game.password = hashPassword("earlier dog");
   EXPECT_EQ(loadGame(h.game), Screen::MainLoop);
   EXPECT_EQ(h.game.Player, rex);
   EXPECT_TRUE(h.game.password.empty());
   savePet(h.game);
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+}
+
+// The password goes with the dog, not with the file name: a copy of a
+// protected dog under another name asks for that dog's password, since its
+// record sends every later save to the protected dog's file; a file with a
+// password of its own asks for it and takes it along to the record's name.
+TEST_F(LoadGameTest, APasswordFollowsTheDogToTheNameInItsRecord) {
+  const PetRecord rex = saveRex("bone");
+  const std::optional<std::string> hash = readPasswordHash(dir.fs(), "REX");
+  dir.put("BAK", dir.bytes("REX"));  // cp REX BAK
+  {
+    Harness h("bak{enter}guess{enter}", dir.fs());
+    EXPECT_EQ(loadGame(h.game), Screen::Goodbye);
+    EXPECT_EQ(h.row(5), "PASSWORD WRONG!!!");
+  }
+  {
+    Harness h("bak{enter}bone{enter}", dir.fs());
+    EXPECT_EQ(loadGame(h.game), Screen::MainLoop);
+    EXPECT_EQ(h.game.Player, rex);
+    EXPECT_EQ(h.game.password, *hash);
+    savePet(h.game);
+    EXPECT_EQ(readPasswordHash(dir.fs(), "REX"), hash);
+  }
+
+  // BAK protected on its own, its record naming an unprotected Rex.
+  std::filesystem::remove(dir.path(".REX.password"));
+  dir.put(".BAK.password", std::vector<uint8_t>(hash->begin(), hash->end()));
+  Harness h("bak{enter}bone{enter}", dir.fs());
+  EXPECT_EQ(loadGame(h.game), Screen::MainLoop);
+  savePet(h.game);
+  EXPECT_EQ(readPasswordHash(dir.fs(), "REX"), hash);
+  EXPECT_EQ(dir.mode(".REX.password"), 0600u);
 }
 
 }  // namespace

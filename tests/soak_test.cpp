@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -26,8 +27,10 @@
 #include "console/screen_text.h"
 #include "core/game.h"
 #include "core/screens.h"
+#include "pet/file_system.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/key_script.h"
+#include "tests/in_temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime (g++ ships no header for it).
@@ -186,7 +189,7 @@ class Watch : public Frontend {
     last_age_ = g.Player.age;
   }
 
-  double nowMs() override { return inner_.nowMs(); }
+  Micros nowUs() override { return inner_.nowUs(); }
   bool takeKeyEvent(KeyEvent& out) override {
     if (!inner_.takeKeyEvent(out)) return false;
     ++keys_;
@@ -199,14 +202,14 @@ class Watch : public Frontend {
     return true;
   }
   void polled(bool found_key) override { inner_.polled(found_key); }
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override {
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
     const Console& c = game_->console;
     if (c.version() != seen_version_ && c.mode() == Mode::Text &&
         screenRow(c, 2) == "Error Number: 0") {
       seen_version_ = c.version();
       ++birthdays_;
     }
-    inner_.waitUntil(deadline_ms, until_key, ready);
+    inner_.waitUntil(deadline_us, until_key, ready);
   }
   // The headless front end keeps every sound of the run for its tests; over
   // a million keys that list would be the only thing that grows. Each sound
@@ -254,20 +257,17 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
     std::ofstream(path) << text << "\n";
 
   // Every save of the run goes to a directory of its own.
-  const std::filesystem::path old_dir = std::filesystem::current_path();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("woof-soak-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  std::optional<test::InTempDir> dir(std::in_place, "woof-soak");
 
-  HeadlessFrontend headless(parseKeyScript(text));
+  HeadlessFrontend headless(text);
+  PosixFileSystem files;  // the directory just entered
   Watch watch(headless, std::max<uint64_t>(keys / 50, 1000));
   uint64_t runs = 0, game_overs = 0;
   bool ended = false;
   while (!ended) {
     // One start of the program: a fresh console and game, the same files.
     Console console(watch);
-    Game game(console);
+    Game game(console, files);
     watch.attach(game);
     ++runs;
     try {
@@ -280,8 +280,7 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
       ended = true;
     }
   }
-  std::filesystem::current_path(old_dir);
-  std::filesystem::remove_all(dir);
+  dir.reset();
 
   std::fprintf(stderr,
                "soak: %llu keys taken, %llu program runs, %llu game overs, %llu days, %llu birthdays, "
@@ -291,7 +290,7 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
                static_cast<unsigned long long>(watch.days_),
                static_cast<unsigned long long>(watch.birthdays_),
                static_cast<unsigned long long>(watch.loads_),
-               static_cast<unsigned long long>(watch.sounds_), headless.nowMs() / 3.6e6);
+               static_cast<unsigned long long>(watch.sounds_), toMs(headless.nowUs()) / 3.6e6);
   ASSERT_GE(watch.heap_.size(), 8u) << "seed " << seed << ": too few keys taken to judge memory";
   std::string figures;
   for (std::size_t i = 0; i < watch.heap_.size(); ++i)

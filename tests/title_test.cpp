@@ -32,15 +32,15 @@ TEST(TitleScreen, QuitSaysGoodbyeAfterTheTitleAndEnds) {
   for (std::size_t i = 2; i < screen.size(); ++i) EXPECT_EQ(screen[i], "") << i;
   // 2 s of maker's line, four 1 s boxes, a key at the menu, 2 s of goodbye.
   ASSERT_EQ(h.frontend.presses().size(), 1u);
-  EXPECT_NEAR(h.frontend.presses()[0].time_ms, kMenuMs, 1);
-  EXPECT_NEAR(h.frontend.nowMs(), kMenuMs + kTitleMs, 1);
+  EXPECT_NEAR(toMs(h.frontend.presses()[0].time_us), kMenuMs, 1);
+  EXPECT_NEAR(toMs(h.frontend.nowUs()), kMenuMs + kTitleMs, 1);
   EXPECT_EQ(h.game.daylength, 400000);
 }
 
 TEST(TitleScreen, DrawsTheMakersLineTheBoxAndTheMenu) {
   test::Harness h("{wait 1}{snap maker}");
   EXPECT_EQ(h.run(), 3);  // the script ends at the menu
-  EXPECT_NEAR(h.frontend.nowMs(), kMenuMs, 1);
+  EXPECT_NEAR(toMs(h.frontend.nowUs()), kMenuMs, 1);
 
   const auto maker = lines(h.frontend.snaps().at("maker").screen);
   ASSERT_EQ(maker.size(), 26u);
@@ -137,7 +137,7 @@ TEST(TitleScreen, TimingOfScriptedKeysAgainstThePauses) {
     // through the box pauses, which run in full, and the menu takes it.
     test::Harness h("{wait 0.5}q");
     EXPECT_EQ(h.run(), 0);
-    EXPECT_NEAR(h.frontend.nowMs(), 500 + 4 * 18 * kTickMs + kTitleMs, 1);
+    EXPECT_NEAR(toMs(h.frontend.nowUs()), 500 + 4 * 18 * kTickMs + kTitleMs, 1);
   }
   {
     // Ignored keys at the menu, then one after a hundred empty polls.
@@ -145,17 +145,17 @@ TEST(TitleScreen, TimingOfScriptedKeysAgainstThePauses) {
     EXPECT_EQ(h.run(), 0);
     const auto& p = h.frontend.presses();
     ASSERT_EQ(p.size(), 2u);
-    EXPECT_NEAR(p[0].time_ms, kMenuMs, 1);
-    EXPECT_NEAR(p[1].time_ms - p[0].time_ms, 101 * kPollCostMs, 1e-6);
+    EXPECT_NEAR(toMs(p[0].time_us), kMenuMs, 1);
+    EXPECT_EQ(p[1].time_us - p[0].time_us, 101 * kPollCostUs);
   }
   {
     // Snaps do not end a pause; a patient snap waits for the menu.
     test::Harness h("{wait 3}{snap box}{snap menu}{wait 1}q");
     EXPECT_EQ(h.run(), 0);
-    EXPECT_DOUBLE_EQ(h.frontend.snaps().at("box").time_ms, 3000);
-    const double menu = h.frontend.snaps().at("menu").time_ms;
+    EXPECT_DOUBLE_EQ(toMs(h.frontend.snaps().at("box").time_us), 3000);
+    const double menu = toMs(h.frontend.snaps().at("menu").time_us);
     EXPECT_NEAR(menu, kMenuMs, 1);
-    EXPECT_DOUBLE_EQ(h.frontend.presses()[0].time_ms, menu + 1000);
+    EXPECT_DOUBLE_EQ(toMs(h.frontend.presses()[0].time_us), menu + 1000);
     EXPECT_NE(h.frontend.snaps().at("box").screen.find("* Woofingtale + *"), std::string::npos);
   }
 }

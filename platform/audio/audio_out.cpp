@@ -60,8 +60,8 @@ bool AudioOut::openDevice() {
     return false;
   }
   synth_ = std::make_unique<SquareSynth>(have.freq);
-  offset_ms_ = 0;
-  silent_since_ms_ = -1;
+  offset_us_ = 0;
+  silent_since_us_ = -1;
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -77,16 +77,16 @@ void AudioOut::closeDevice() {
 
 AudioOut::~AudioOut() { closeDevice(); }
 
-void AudioOut::idle(double now_ms) {
+void AudioOut::idle(Micros now_us) {
   if (device_ == 0) return;
   SDL_LockAudioDevice(device_);
   const bool silent = synth_->idle();
   SDL_UnlockAudioDevice(device_);
   if (!silent) {
-    silent_since_ms_ = -1;
-  } else if (silent_since_ms_ < 0) {
-    silent_since_ms_ = now_ms;
-  } else if (now_ms - silent_since_ms_ >= kCloseAfterMs) {
+    silent_since_us_ = -1;
+  } else if (silent_since_us_ < 0) {
+    silent_since_us_ = now_us;
+  } else if (now_us - silent_since_us_ >= kCloseAfterUs) {
     closeDevice();
   }
 }
@@ -97,15 +97,15 @@ void AudioOut::callback(void* self, uint8_t* stream, int len) {
                       static_cast<std::size_t>(len) / sizeof(float));
 }
 
-void AudioOut::play(const SoundEvent& event, double now_ms) {
+void AudioOut::play(const SoundEvent& event, Micros now_us) {
   if (event.kind == SoundKind::Silence) {
     if (device_ == 0) return;  // nothing plays that it could cut
   } else if (!openDevice()) {
     return;
   }
-  silent_since_ms_ = -1;
+  silent_since_us_ = -1;
   SDL_LockAudioDevice(device_);
-  scheduleOnClock(*synth_, event, now_ms, offset_ms_);
+  scheduleOnClock(*synth_, event, now_us, offset_us_);
   SDL_UnlockAudioDevice(device_);
 }
 

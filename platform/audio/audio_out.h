@@ -14,7 +14,7 @@ namespace woof {
 class AudioOut {
  public:
   // Silence after which the device is closed.
-  static constexpr double kCloseAfterMs = 3000.0;
+  static constexpr Micros kCloseAfterUs = 3000000;
 
   // `quiet_init` hides what sound libraries print on stderr while they
   // start (the terminal front end's screen is there).
@@ -25,17 +25,17 @@ class AudioOut {
 
   bool open() const { return device_ != 0; }
 
-  // Sounds an event whose times are on the game clock; `now_ms` is the game
+  // Sounds an event whose times are on the game clock; `now_us` is the game
   // clock now. Events that follow one another on the game clock follow one
   // another exactly in the samples too.
-  void play(const SoundEvent& event, double now_ms);
+  void play(const SoundEvent& event, Micros now_us);
 
   // Silences everything scheduled.
   void stop();
 
   // Closes the device once it has been silent long enough; call it now and
-  // then (`now_ms` on the game clock).
-  void idle(double now_ms);
+  // then (`now_us` on the game clock).
+  void idle(Micros now_us);
 
  private:
   static void callback(void* self, uint8_t* stream, int len);
@@ -44,11 +44,11 @@ class AudioOut {
 
   bool quiet_;
   bool failed_ = false;  // no device: stay silent, do not keep trying
-  double silent_since_ms_ = -1;
+  Micros silent_since_us_ = -1;
   uint32_t device_ = 0;
   std::unique_ptr<SquareSynth> synth_;
-  // synth timeline ms = game clock ms + offset_ms_
-  double offset_ms_ = 0;
+  // synth timeline = game clock + offset_us_
+  Micros offset_us_ = 0;
 };
 
 }  // namespace woof

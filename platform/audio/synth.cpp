@@ -24,27 +24,27 @@ double polyBlep(double t, double dt) {
 
 SquareSynth::SquareSynth(int sample_rate)
     : rate_(sample_rate),
-      half_fade_(std::max<int64_t>(1, std::llround(kFadeMs * sample_rate / 2000.0))),
+      half_fade_(std::max<int64_t>(1, std::llround(static_cast<double>(kFadeUs) * sample_rate / 2e6))),
       step_(1.0 / static_cast<double>(2 * half_fade_)) {}
 
-int64_t SquareSynth::toSample(double ms) const {
-  return static_cast<int64_t>(std::llround(ms * rate_ / 1000.0));
+int64_t SquareSynth::toSample(Micros us) const {
+  return static_cast<int64_t>(std::llround(static_cast<double>(us) * rate_ / 1e6));
 }
 
 void SquareSynth::add(const SoundEvent& event) {
   Span span{};
-  span.start = toSample(event.start_ms);
+  span.start = toSample(event.start_us);
   switch (event.kind) {
     case SoundKind::Beep:
-      span.end = toSample(event.start_ms + (event.duration_ms > 0 ? event.duration_ms : kBellMs));
+      span.end = toSample(event.start_us + (event.duration_us > 0 ? event.duration_us : kBellUs));
       span.freq = kBellHz;
       break;
     case SoundKind::Tone:
-      span.end = toSample(event.start_ms + event.duration_ms);
+      span.end = toSample(event.start_us + event.duration_us);
       span.freq = event.freq_hz > 0 ? event.freq_hz : 0;
       break;
     case SoundKind::Silence:
-      span.end = toSample(event.start_ms + event.duration_ms);
+      span.end = toSample(event.start_us + event.duration_us);
       span.freq = 0;
       break;
   }
@@ -56,9 +56,9 @@ void SquareSynth::add(const SoundEvent& event) {
 
 void SquareSynth::clear() { spans_.clear(); }
 
-double SquareSynth::busyUntilMs() const {
-  if (spans_.empty()) return positionMs();
-  return static_cast<double>(spans_.back().end) * 1000.0 / rate_;
+Micros SquareSynth::busyUntilUs() const {
+  if (spans_.empty()) return positionUs();
+  return static_cast<Micros>(spans_.back().end) * 1000000 / rate_;
 }
 
 const SquareSynth::Span* SquareSynth::spanAt(int64_t n) const {
@@ -104,33 +104,34 @@ void SquareSynth::render(float* out, std::size_t frames) {
 }
 
 std::vector<float> renderSound(const std::vector<SoundEvent>& events, int sample_rate,
-                               double until_ms) {
+                               Micros until_us) {
   SquareSynth synth(sample_rate);
-  double end_ms = 0;
+  Micros end_us = 0;
   for (const SoundEvent& e : events) {
     synth.add(e);
-    const double len = e.kind == SoundKind::Beep && e.duration_ms <= 0 ? kBellMs : e.duration_ms;
-    end_ms = std::max(end_ms, e.start_ms + len);
+    const Micros len = e.kind == SoundKind::Beep && e.duration_us <= 0 ? kBellUs : e.duration_us;
+    end_us = std::max(end_us, e.start_us + len);
   }
-  if (until_ms < 0) until_ms = end_ms + SquareSynth::kFadeMs;
-  std::vector<float> out(static_cast<std::size_t>(std::max(0.0, until_ms) * sample_rate / 1000.0));
+  if (until_us < 0) until_us = end_us + SquareSynth::kFadeUs;
+  std::vector<float> out(
+      static_cast<std::size_t>(std::max<Micros>(0, until_us) * sample_rate / 1000000));
   synth.render(out.data(), out.size());
   return out;
 }
 
-void scheduleOnClock(SquareSynth& synth, const SoundEvent& event, double now_ms,
-                     double& offset_ms) {
-  const double position = synth.positionMs();
+void scheduleOnClock(SquareSynth& synth, const SoundEvent& event, Micros now_us,
+                     Micros& offset_us) {
+  const Micros position = synth.positionUs();
   // An idle synth takes "now" as the next sample it renders; while it plays,
   // the mapping stays, so queued notes keep their exact spacing, unless an
   // event would start in the past: then everything from it on moves later.
   // (A little later than the next sample, so the fade-in fits before it.)
-  if (synth.busyUntilMs() <= position) offset_ms = position + SquareSynth::kFadeMs - now_ms;
+  if (synth.busyUntilUs() <= position) offset_us = position + SquareSynth::kFadeUs - now_us;
   SoundEvent e = event;
-  e.start_ms += offset_ms;
-  if (e.start_ms < position) {
-    offset_ms += position - e.start_ms;
-    e.start_ms = position;
+  e.start_us += offset_us;
+  if (e.start_us < position) {
+    offset_us += position - e.start_us;
+    e.start_us = position;
   }
   synth.add(e);
 }

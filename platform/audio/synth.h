@@ -1,7 +1,7 @@
 #pragma once
 // The square-wave tone generator every front end shares. It plays the
-// console's SoundEvents on its own timeline (sample n sounds at n * 1000 /
-// rate ms): square waves at exactly the given frequencies and durations, one
+// console's SoundEvents on its own timeline (sample n sounds at n * 1000000 /
+// rate us): square waves at exactly the given frequencies and durations, one
 // continuous phase from note to note, and a short fade wherever sound starts
 // or stops so that nothing clicks.
 #include <cstddef>
@@ -19,7 +19,7 @@ class SquareSynth {
   static constexpr int kBellHz = 800;
   // Each fade is centred on its edge, so a tone is still exactly as long as
   // asked when measured at half its level.
-  static constexpr double kFadeMs = 3.0;
+  static constexpr Micros kFadeUs = 3000;
   static constexpr float kLevel = 0.25f;
 
   explicit SquareSynth(int sample_rate);
@@ -38,9 +38,9 @@ class SquareSynth {
   void clear();
 
   uint64_t position() const { return position_; }
-  double positionMs() const { return static_cast<double>(position_) * 1000.0 / rate_; }
-  // The end of the last scheduled tone (ms); at most positionMs() when idle.
-  double busyUntilMs() const;
+  Micros positionUs() const { return static_cast<Micros>(position_) * 1000000 / rate_; }
+  // The end of the last scheduled tone; at most positionUs() when idle.
+  Micros busyUntilUs() const;
   bool idle() const { return spans_.empty() && level_ == 0.0; }
 
  private:
@@ -49,7 +49,7 @@ class SquareSynth {
     int64_t end;
     double freq;  // 0: silence
   };
-  int64_t toSample(double ms) const;
+  int64_t toSample(Micros us) const;
   const Span* spanAt(int64_t n) const;
 
   int rate_;
@@ -62,15 +62,15 @@ class SquareSynth {
   double level_ = 0;  // envelope 0..1
 };
 
-// Schedules an event whose times are on the game clock (`now_ms` is the
-// game clock now), with synth timeline = game clock + `offset_ms`, a mapping
-// kept from call to call by the caller.
-void scheduleOnClock(SquareSynth& synth, const SoundEvent& event, double now_ms,
-                     double& offset_ms);
+// Schedules an event whose times are on the game clock (`now_us` is the
+// game clock now), with synth timeline = game clock + `offset_us`, a mapping
+// the caller keeps from call to call.
+void scheduleOnClock(SquareSynth& synth, const SoundEvent& event, Micros now_us,
+                     Micros& offset_us);
 
-// Renders events (times on the synth timeline) from 0 ms until `until_ms`,
-// or until the last one has ended and faded when `until_ms` is negative.
+// Renders events (times on the synth timeline) from 0 until `until_us`,
+// or until the last one has ended and faded when `until_us` is negative.
 std::vector<float> renderSound(const std::vector<SoundEvent>& events, int sample_rate,
-                               double until_ms = -1);
+                               Micros until_us = -1);
 
 }  // namespace woof

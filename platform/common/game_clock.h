@@ -4,35 +4,38 @@
 // when game time stands still.
 #include <chrono>
 
+#include "console/frontend.h"
+
 namespace woof {
 
 class GameClock {
  public:
   GameClock() : start_(std::chrono::steady_clock::now()) {}
 
-  // Real milliseconds since construction, never held back.
-  double realMs() const {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+  // Real microseconds since construction, never held back.
+  Micros realUs() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start_)
         .count();
   }
-  double nowMs() const { return held_ ? held_at_ : realMs() - lost_ms_; }
+  Micros nowUs() const { return held_ ? held_at_ : realUs() - lost_us_; }
 
   void hold() {
     if (held_) return;
-    held_at_ = nowMs();
+    held_at_ = nowUs();
     held_ = true;
   }
   void release() {
     if (!held_) return;
     held_ = false;
-    lost_ms_ = realMs() - held_at_;
+    lost_us_ = realUs() - held_at_;
   }
   bool held() const { return held_; }
 
  private:
   std::chrono::steady_clock::time_point start_;
-  double lost_ms_ = 0;
-  double held_at_ = 0;
+  Micros lost_us_ = 0;
+  Micros held_at_ = 0;
   bool held_ = false;
 };
 

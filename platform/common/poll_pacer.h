@@ -1,8 +1,13 @@
 #pragma once
-// Paces idle key polls against the game clock: each poll costs kPollCostMs of
-// game time, so the polls of a day take a day's time however fast the
+// Paces idle key polls against the game clock: each poll costs kPollCostUs
+// of game time, so the polls of a day take a day's time however fast the
 // machine is. When the polls run ahead of the clock the front end should
-// sleep (waiting for input, so a key still wakes it at once).
+// sleep (waiting for input, so a key still wakes it at once). A run of idle
+// polls can also be slept through whole and counted afterwards: the polls
+// whose time has come have passed.
+#include <algorithm>
+#include <cstdint>
+
 #include "console/frontend.h"
 
 namespace woof {
@@ -10,25 +15,45 @@ namespace woof {
 class PollPacer {
  public:
   // Sleep only once the polls are this far ahead: fewer, longer sleeps.
-  static constexpr double kSleepAheadMs = 10.0;
-  // Lag the polls may make up for (a slow redraw); longer gaps (a pause,
-  // a wait for a line) are not polling time and are forgotten.
-  static constexpr double kCatchUpMs = 50.0;
+  static constexpr Micros kSleepAheadUs = 10000;
+  // Lag the polls may make up for (a slow redraw, a late wake-up); longer
+  // gaps (a pause, a wait for a line) are not polling time and are forgotten.
+  static constexpr Micros kCatchUpUs = 50000;
 
-  // Counts one poll at game time `now_ms`; returns how many milliseconds the
-  // caller should sleep now (0: carry on polling).
-  double polled(double now_ms) {
-    if (poll_ms_ < now_ms - kCatchUpMs) poll_ms_ = now_ms - kCatchUpMs;
-    poll_ms_ += kPollCostMs;
-    const double ahead = poll_ms_ - now_ms;
-    return ahead >= kSleepAheadMs ? ahead : 0.0;
+  // Counts one poll at game time `now`; returns how long the caller should
+  // sleep now (0: carry on polling).
+  Micros polled(Micros now) {
+    catchUp(now);
+    poll_us_ += kPollCostUs;
+    const Micros ahead = poll_us_ - now;
+    return ahead >= kSleepAheadUs ? ahead : 0;
+  }
+
+  // A run of up to `max` idle polls begins at `now`: the game time at which
+  // the last of them falls due (kForever when that is beyond reach).
+  Micros runEnd(Micros now, uint64_t max) {
+    catchUp(now);
+    if (max >= static_cast<uint64_t>((kForever - poll_us_) / kPollCostUs)) return kForever;
+    return poll_us_ + static_cast<Micros>(max) * kPollCostUs;
+  }
+
+  // The run's polls whose time has come by `now`, at most `max`: they have
+  // passed, and the polls go on from there.
+  uint64_t passed(Micros now, uint64_t max) {
+    if (now <= poll_us_) return 0;
+    const uint64_t due = static_cast<uint64_t>((now - poll_us_) / kPollCostUs);
+    const uint64_t n = std::min(due, max);
+    poll_us_ += static_cast<Micros>(n) * kPollCostUs;
+    return n;
   }
 
   // Where the polls have got to on the game clock.
-  double pollMs() const { return poll_ms_; }
+  Micros pollUs() const { return poll_us_; }
 
  private:
-  double poll_ms_ = -kCatchUpMs;
+  void catchUp(Micros now) { poll_us_ = std::max(poll_us_, now - kCatchUpUs); }
+
+  Micros poll_us_ = -kCatchUpUs;
 };
 
 }  // namespace woof

@@ -24,11 +24,16 @@ class ScriptEnded : public std::exception {
 // moment, after the previous press, that the game is ready for a key; {wait}
 // and {polls} put a press at a fixed time or poll count instead.
 //
-// The clock only moves here: a poll costs kPollCostMs, a wait jumps to its
+// The clock only moves here: a poll costs kPollCostUs, a wait jumps to its
 // deadline or to the next timed press, whichever comes first.
 class HeadlessFrontend : public Frontend {
  public:
-  explicit HeadlessFrontend(std::vector<ScriptItem> script);
+  // Checks the whole script first: throws ScriptError at its first fault.
+  // Then reads it as it plays, so a long script costs little more than
+  // its text.
+  explicit HeadlessFrontend(KeyScriptReader script);
+  explicit HeadlessFrontend(std::string_view script)
+      : HeadlessFrontend(KeyScriptReader(std::string(script))) {}
 
   // The console whose screen snaps record. Must be called before the run.
   void attach(const Console& console) { console_ = &console; }
@@ -37,22 +42,30 @@ class HeadlessFrontend : public Frontend {
   // Gives the state.json text of the game at that moment.
   void setStateSource(std::function<std::string()> source) { state_ = std::move(source); }
 
-  double nowMs() override { return now_ms_; }
+  Micros nowUs() override { return now_us_; }
   bool takeKeyEvent(KeyEvent& out) override;
   void polled(bool found_key) override;
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override;
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override;
   void sound(const SoundEvent& event) override;
   void present(const Console&) override {}
-  uint64_t quietPolls() override;
-  void polledQuietly(uint64_t n) override;
+  uint64_t passIdlePolls(uint64_t max) override;
+  // How many of the coming polls, with the console's key buffer empty, are
+  // sure to find no key and to need nothing but their cost on the clock: no
+  // press or snap falls in them.
+  uint64_t quietPolls();
+  // The same as `n` calls of polled(false).
+  void polledQuietly(uint64_t n);
   // Off: quietPolls is always 0, so every poll is made one by one (to check
   // that both ways give the same run).
   void setQuietPolls(bool on) { quiet_polls_ = on; }
+  // Off: presses() and sounds() stay empty, so a run's memory does not
+  // grow with its keys (the sound log is kept: it is written at the end).
+  void setRecording(bool on) { recording_ = on; }
 
   struct Snap {
     std::string screen;  // as screen.txt
     std::string state;   // as state.json
-    double time_ms = 0;  // game clock when it was taken
+    Micros time_us = 0;  // game clock when it was taken
   };
   const std::map<std::string, Snap>& snaps() const { return snaps_; }
   // One line per sound event, as sound.log.
@@ -74,7 +87,7 @@ class HeadlessFrontend : public Frontend {
   struct Step {
     enum class Timing : uint8_t { Patient, At, Polls } timing = Timing::Patient;
     enum class Action : uint8_t { Press, Snap, End } action = Action::End;
-    double seconds = 0;
+    Micros wait_us = 0;
     uint64_t polls = 0;
     KeyEvent key{};
     std::string name;
@@ -83,20 +96,23 @@ class HeadlessFrontend : public Frontend {
   // Carries out every step that is due now; `ready` tells that the game is
   // waiting for a key at this moment. Throws ScriptEnded at the end.
   void settle(bool ready);
+  // Reads the next step from the script.
+  void loadStep();
   bool due(const Step& step, bool ready) const;
   // The game waits without limit and nothing else will ever happen: the
   // player answers at once, whatever the step's timing.
   void forceNext();
-  void fire(const Step& step, double at_ms);
+  // Carries out the current step at `at_us` and moves on to the next.
+  void fire(Micros at_us);
   void takeSnap(const std::string& name);
-  double stepTime(const Step& step) const { return last_press_ms_ + step.seconds * 1000.0; }
+  Micros stepTime(const Step& step) const { return last_press_us_ + step.wait_us; }
 
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
+  KeyScriptReader reader_;
+  Step step_;
   const Console* console_ = nullptr;
   std::string out_dir_;
   std::function<std::string()> state_;
-  double now_ms_ = 0;
+  Micros now_us_ = 0;
   uint64_t polls_ = 0;
   std::map<std::string, Snap> snaps_;
   std::vector<std::string> sound_log_;
@@ -108,9 +124,10 @@ class HeadlessFrontend : public Frontend {
   // press needs a moment after the one of the previous press.
   uint64_t moment_ = 0;
   uint64_t press_moment_ = 0;
-  double last_press_ms_ = 0;
+  Micros last_press_us_ = 0;
   uint64_t empty_polls_ = 0;  // since the previous press
   bool quiet_polls_ = true;
+  bool recording_ = true;
 };
 
 }  // namespace woof

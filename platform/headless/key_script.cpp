@@ -5,6 +5,7 @@
 #include <charconv>
 #include <set>
 
+#include "console/codes.h"
 #include "console/cp437.h"
 
 namespace woof {
@@ -18,27 +19,44 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"enter", KeyEvent::Kind::Char, 13},     {"esc", KeyEvent::Kind::Char, 27},
-    {"bksp", KeyEvent::Kind::Char, 8},       {"tab", KeyEvent::Kind::Char, 9},
-    {"up", KeyEvent::Kind::Extended, 72},    {"down", KeyEvent::Kind::Extended, 80},
-    {"left", KeyEvent::Kind::Extended, 75},  {"right", KeyEvent::Kind::Extended, 77},
-    {"home", KeyEvent::Kind::Extended, 71},  {"end", KeyEvent::Kind::Extended, 79},
-    {"pgup", KeyEvent::Kind::Extended, 73},  {"pgdn", KeyEvent::Kind::Extended, 81},
-    {"ins", KeyEvent::Kind::Extended, 82},   {"del", KeyEvent::Kind::Extended, 83},
-    {"f1", KeyEvent::Kind::Extended, 59},    {"f2", KeyEvent::Kind::Extended, 60},
-    {"f3", KeyEvent::Kind::Extended, 61},    {"f4", KeyEvent::Kind::Extended, 62},
-    {"f5", KeyEvent::Kind::Extended, 63},    {"f6", KeyEvent::Kind::Extended, 64},
-    {"f7", KeyEvent::Kind::Extended, 65},    {"f8", KeyEvent::Kind::Extended, 66},
-    {"f9", KeyEvent::Kind::Extended, 67},    {"f10", KeyEvent::Kind::Extended, 68},
-    {"f11", KeyEvent::Kind::Extended, 133},  {"f12", KeyEvent::Kind::Extended, 134},
-    {"shift", KeyEvent::Kind::Modifier, 42},  // the left Shift's scan code
+    {"enter", KeyEvent::Kind::Char, key::kEnter},
+    {"esc", KeyEvent::Kind::Char, key::kEsc},
+    {"bksp", KeyEvent::Kind::Char, key::kBackspace},
+    {"tab", KeyEvent::Kind::Char, key::kTab},
+    {"up", KeyEvent::Kind::Extended, scan::kUp},
+    {"down", KeyEvent::Kind::Extended, scan::kDown},
+    {"left", KeyEvent::Kind::Extended, scan::kLeft},
+    {"right", KeyEvent::Kind::Extended, scan::kRight},
+    {"home", KeyEvent::Kind::Extended, scan::kHome},
+    {"end", KeyEvent::Kind::Extended, scan::kEnd},
+    {"pgup", KeyEvent::Kind::Extended, scan::kPageUp},
+    {"pgdn", KeyEvent::Kind::Extended, scan::kPageDown},
+    {"ins", KeyEvent::Kind::Extended, scan::kInsert},
+    {"del", KeyEvent::Kind::Extended, scan::kDelete},
+    {"f1", KeyEvent::Kind::Extended, scan::kF1},
+    {"f2", KeyEvent::Kind::Extended, scan::kF2},
+    {"f3", KeyEvent::Kind::Extended, scan::kF3},
+    {"f4", KeyEvent::Kind::Extended, scan::kF4},
+    {"f5", KeyEvent::Kind::Extended, scan::kF5},
+    {"f6", KeyEvent::Kind::Extended, scan::kF6},
+    {"f7", KeyEvent::Kind::Extended, scan::kF7},
+    {"f8", KeyEvent::Kind::Extended, scan::kF8},
+    {"f9", KeyEvent::Kind::Extended, scan::kF9},
+    {"f10", KeyEvent::Kind::Extended, scan::kF10},
+    {"f11", KeyEvent::Kind::Extended, scan::kF11},
+    {"f12", KeyEvent::Kind::Extended, scan::kF12},
+    {"shift", KeyEvent::Kind::Modifier, scan::kLeftShift},
 };
 
 // Long enough for any run anyone would script, short enough that the clock
 // and the poll counter cannot overflow.
-constexpr double kMaxWaitSeconds = 1e6;
-constexpr std::size_t kMaxPollDigits = 12;
+constexpr Micros kMaxWaitSeconds = 1000000;
+constexpr uint64_t kMaxPolls = kMaxWaitSeconds * 1000000 / kPollCostUs;
 constexpr std::size_t kMaxSnapName = 64;
+
+bool allDigits(std::string_view d) {
+  return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 bool isTiming(const ScriptItem& item) {
   return item.kind == ScriptItem::Kind::Wait || item.kind == ScriptItem::Kind::Polls;
@@ -54,7 +72,8 @@ std::string lower(std::string_view s) {
 // positions in characters so that messages match what the writer sees.
 class Reader {
  public:
-  explicit Reader(std::string_view s) : s_(s) {}
+  Reader(std::string_view s, std::size_t offset, std::size_t position)
+      : s_(s), i_(offset), pos_(position) {}
   bool done() const { return i_ >= s_.size(); }
   std::size_t position() const { return pos_; }
   std::size_t offset() const { return i_; }
@@ -78,8 +97,8 @@ class Reader {
 
  private:
   std::string_view s_;
-  std::size_t i_ = 0;
-  std::size_t pos_ = 0;  // characters read so far
+  std::size_t i_;
+  std::size_t pos_;  // characters read so far
 };
 
 // The console character a typed Unicode character stands for.
@@ -91,30 +110,39 @@ uint8_t toConsoleCode(char32_t c, std::size_t position) {
   throw ScriptError(position, "no key types this character");
 }
 
-double parseSeconds(std::string_view arg, std::size_t position) {
+// A wait, to the nearest microsecond. Checked by value, so leading zeros
+// and long fractions are fine.
+Micros parseWait(std::string_view arg, std::size_t position) {
   // Plain decimal only: digits, optionally a point and more digits.
   const auto point = arg.find('.');
   const auto whole = arg.substr(0, point);
   const auto frac = point == std::string_view::npos ? std::string_view{} : arg.substr(point + 1);
-  auto digits = [](std::string_view d) {
-    return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(whole) || (point != std::string_view::npos && !digits(frac)))
+  if (!allDigits(whole) || (point != std::string_view::npos && !allDigits(frac)))
     throw ScriptError(position, "bad number of seconds \"" + std::string(arg) + "\"");
-  double value = 0;
-  std::from_chars(arg.data(), arg.data() + arg.size(), value);
-  if (value > kMaxWaitSeconds)
-    throw ScriptError(position, "wait longer than 1000000 seconds");
-  return value;
+  const std::string too_long =
+      "wait longer than " + std::to_string(kMaxWaitSeconds) + " seconds";
+  Micros seconds = 0;
+  for (char c : whole) {
+    seconds = seconds * 10 + (c - '0');
+    if (seconds > kMaxWaitSeconds) throw ScriptError(position, too_long);
+  }
+  Micros us = seconds * 1000000;
+  Micros place = 100000;
+  for (std::size_t i = 0; i < frac.size() && i < 6; ++i, place /= 10) us += (frac[i] - '0') * place;
+  if (frac.size() > 6 && frac[6] >= '5') ++us;
+  if (us > kMaxWaitSeconds * 1000000) throw ScriptError(position, too_long);
+  return us;
 }
 
 uint64_t parsePolls(std::string_view arg, std::size_t position) {
-  const bool digits = !arg.empty() &&
-      std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits) throw ScriptError(position, "bad number of polls \"" + std::string(arg) + "\"");
-  if (arg.size() > kMaxPollDigits) throw ScriptError(position, "too many polls");
+  if (!allDigits(arg)) throw ScriptError(position, "bad number of polls \"" + std::string(arg) + "\"");
   uint64_t value = 0;
-  std::from_chars(arg.data(), arg.data() + arg.size(), value);
+  for (char c : arg) {
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > kMaxPolls)
+      throw ScriptError(position, "more than " + std::to_string(kMaxPolls) +
+                                      " polls (as long as the longest wait)");
+  }
   return value;
 }
 
@@ -149,12 +177,30 @@ ScriptItem parseToken(std::string_view body, std::size_t position) {
   }
   const bool has_arg = space != std::string_view::npos;
 
+  if (name == "code" || name == "ext") {
+    // Any key by its number, for the keys no name or character types
+    // (Ctrl+A is {code 1}, Shift+Tab {ext 15}); recordings use them.
+    if (!has_arg || arg.empty())
+      throw ScriptError(position, "{" + name + "} needs an argument");
+    const bool digits = arg.size() <= 3 &&
+        std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+    int value = -1;
+    if (digits) std::from_chars(arg.data(), arg.data() + arg.size(), value);
+    const int low = name == "code" ? 1 : 0;
+    if (value < low || value > 255)
+      throw ScriptError(arg_position, "{" + name + "} takes a number from " + std::to_string(low) +
+                                          " to 255, not \"" + std::string(arg) + "\"");
+    item.kind = ScriptItem::Kind::Key;
+    item.key.kind = name == "code" ? KeyEvent::Kind::Char : KeyEvent::Kind::Extended;
+    item.key.code = static_cast<uint8_t>(value);
+    return item;
+  }
   if (name == "wait" || name == "polls" || name == "snap") {
     if (!has_arg || arg.empty())
       throw ScriptError(position, "{" + name + "} needs an argument");
     if (name == "wait") {
       item.kind = ScriptItem::Kind::Wait;
-      item.seconds = parseSeconds(arg, arg_position);
+      item.wait_us = parseWait(arg, arg_position);
     } else if (name == "polls") {
       item.kind = ScriptItem::Kind::Polls;
       item.polls = parsePolls(arg, arg_position);
@@ -177,47 +223,91 @@ ScriptItem parseToken(std::string_view body, std::size_t position) {
 
 }  // namespace
 
-std::vector<ScriptItem> parseKeyScript(std::string_view script) {
-  std::vector<ScriptItem> items;
-  std::set<std::string> snap_names;
-  Reader r(script);
+std::string keyScriptToken(const KeyEvent& key) {
+  if (key.kind == KeyEvent::Kind::Modifier) return "{shift}";
+  for (const auto& named : kNamedKeys)
+    if (named.kind == key.kind && named.code == key.code) return "{" + std::string(named.name) + "}";
+  if (key.kind == KeyEvent::Kind::Extended) return "{ext " + std::to_string(key.code) + "}";
+  if (key.code == '{') return "{{";
+  if (key.code >= 32 && key.code < 127) return std::string(1, static_cast<char>(key.code));
+  if (key.code >= 128) {
+    // The character, where typing it gives this code back.
+    const char32_t c = cp437ToUnicode(key.code);
+    int first = 128;
+    while (first < key.code && cp437ToUnicode(static_cast<uint8_t>(first)) != c) ++first;
+    if (c >= 0x80 && first == key.code) {
+      std::string utf8;
+      appendUtf8(utf8, c);
+      return utf8;
+    }
+  }
+  return "{code " + std::to_string(key.code) + "}";
+}
+
+KeyScriptReader::KeyScriptReader(std::string script) : text_(std::move(script)) {}
+
+bool KeyScriptReader::next(ScriptItem& out) {
+  const std::string_view script = text_;
+  Reader r(script, offset_, position_);
+  // Saves where the reader got to, also when a fault leaves this call.
+  struct Save {
+    KeyScriptReader& self;
+    Reader& r;
+    ~Save() {
+      self.offset_ = r.offset();
+      self.position_ = r.position();
+    }
+  } save{*this, r};
   while (!r.done()) {
     const char32_t c = r.next();
     const std::size_t position = r.position();
     // Line ends only lay a script out (in a keys file); Enter is {enter}.
     if (c == '\n' || c == '\r') continue;
+    ScriptItem item;
+    item.position = position;
     if (c != '{') {
-      ScriptItem item;
       item.kind = ScriptItem::Kind::Key;
       item.key.kind = KeyEvent::Kind::Char;
       item.key.code = toConsoleCode(c, position);
-      item.position = position;
-      items.push_back(std::move(item));
-      continue;
-    }
-    if (!r.done() && r.peek() == '{') {
+    } else if (!r.done() && r.peek() == '{') {
       r.next();
-      ScriptItem item;
       item.kind = ScriptItem::Kind::Key;
       item.key.code = '{';
-      item.position = position;
-      items.push_back(std::move(item));
-      continue;
+    } else {
+      const std::size_t start = r.offset();
+      const std::size_t close = script.find('}', start);
+      const std::size_t line_end = script.find_first_of("\r\n{", start);
+      if (close == std::string_view::npos || line_end < close)
+        throw ScriptError(position, "\"{\" without its \"}\"");
+      item = parseToken(script.substr(start, close - start), position);
+      if (item.kind == ScriptItem::Kind::Snap && !snap_names_.insert(item.name).second)
+        throw ScriptError(position, "a second snap named \"" + item.name + "\"");
+      if (isTiming(item) && last_timing_)
+        throw ScriptError(position, "two timings in a row; put a key or a snap between them");
+      while (r.offset() <= close) r.next();
     }
-    const std::size_t start = r.offset();
-    const std::size_t close = script.find('}', start);
-    const std::size_t line_end = script.find_first_of("\r\n{", start);
-    if (close == std::string_view::npos || line_end < close)
-      throw ScriptError(position, "\"{\" without its \"}\"");
-    const std::string_view body = script.substr(start, close - start);
-    ScriptItem item = parseToken(body, position);
-    if (item.kind == ScriptItem::Kind::Snap && !snap_names.insert(item.name).second)
-      throw ScriptError(position, "a second snap named \"" + item.name + "\"");
-    if (isTiming(item) && !items.empty() && isTiming(items.back()))
-      throw ScriptError(position, "two timings in a row; put a key or a snap between them");
-    items.push_back(std::move(item));
-    while (r.offset() <= close) r.next();
+    last_timing_ = isTiming(item);
+    out = std::move(item);
+    return true;
   }
+  return false;
+}
+
+void KeyScriptReader::check() {
+  ScriptItem item;
+  while (next(item)) {
+  }
+  offset_ = 0;
+  position_ = 0;
+  last_timing_ = false;
+  snap_names_.clear();
+}
+
+std::vector<ScriptItem> parseKeyScript(std::string_view script) {
+  std::vector<ScriptItem> items;
+  KeyScriptReader reader{std::string(script)};
+  ScriptItem item;
+  while (reader.next(item)) items.push_back(std::move(item));
   return items;
 }
 

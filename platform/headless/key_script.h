@@ -1,10 +1,12 @@
 #pragma once
 // The headless front end's key scripts: every character is one key press,
-// except {...} tokens ({enter}, {f1}, {wait 2.5}, {polls 10}, {snap NAME}...).
+// except {...} tokens ({enter}, {f1}, {code 1}, {ext 15}, {wait 2.5},
+// {polls 10}, {snap NAME}...).
 // "{{" types "{"; a "}" on its own is an ordinary key. Line ends (CR, LF) are
 // ignored so that a keys file can be laid out in lines; Enter is {enter}.
 // Characters beyond ASCII type their console (code page 437) character.
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,13 +19,13 @@ namespace woof {
 struct ScriptItem {
   enum class Kind : uint8_t {
     Key,    // key: the press (Char, Extended or Modifier)
-    Wait,   // seconds: the next press comes exactly this long after the previous one
+    Wait,   // wait_us: the next press comes exactly this long after the previous one
     Polls,  // polls: the next press comes once this many polls found the buffer empty
     Snap,   // name: write the screen and the state under this name
   };
   Kind kind = Kind::Key;
   KeyEvent key{};
-  double seconds = 0;
+  Micros wait_us = 0;
   uint64_t polls = 0;
   std::string name;
   std::size_t position = 0;  // 1-based character position in the script
@@ -44,7 +46,31 @@ class ScriptError : public std::runtime_error {
   std::string detail_;
 };
 
-// Throws ScriptError naming the position of the first fault.
+// Reads a script one item at a time, as it plays: it keeps the text and
+// where it got to, nothing per key.
+class KeyScriptReader {
+ public:
+  explicit KeyScriptReader(std::string script);
+  // The next item; false at the end. Throws ScriptError at a fault.
+  bool next(ScriptItem& out);
+  // Reads the whole script and goes back to its start: throws ScriptError
+  // at the first fault.
+  void check();
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::size_t offset_ = 0;    // bytes read
+  std::size_t position_ = 0;  // characters read
+  bool last_timing_ = false;
+  std::set<std::string> snap_names_;
+};
+
+// Every item at once, for tools and tests. Throws as checkKeyScript.
 std::vector<ScriptItem> parseKeyScript(std::string_view script);
+
+// The script text that presses `key` (its time aside): parseKeyScript gives
+// the same key back for every key a front end can deliver.
+std::string keyScriptToken(const KeyEvent& key);
 
 }  // namespace woof

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
+#include "console/codes.h"
 #include "console/console.h"
 #include "platform/common/frontend_closed.h"
 #include "platform/common/text_input.h"
@@ -16,7 +18,7 @@ namespace {
 
 // Polls that do not sleep look for window events this often; every sleep
 // wakes for them at once.
-constexpr double kPumpEveryMs = 8.0;
+constexpr Micros kPumpEveryUs = 8000;
 
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
@@ -26,42 +28,42 @@ bool envSet(const char* name) {
 // PC scan code of a cursor, editing or function key; 0 for other keys.
 uint8_t scanCode(SDL_Keycode sym, bool num_lock) {
   switch (sym) {
-    case SDLK_UP: return 72;
-    case SDLK_DOWN: return 80;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    case SDLK_F1: return 59;
-    case SDLK_F2: return 60;
-    case SDLK_F3: return 61;
-    case SDLK_F4: return 62;
-    case SDLK_F5: return 63;
-    case SDLK_F6: return 64;
-    case SDLK_F7: return 65;
-    case SDLK_F8: return 66;
-    case SDLK_F9: return 67;
-    case SDLK_F10: return 68;
-    case SDLK_F11: return 133;
-    case SDLK_F12: return 134;
+    case SDLK_UP: return scan::kUp;
+    case SDLK_DOWN: return scan::kDown;
+    case SDLK_LEFT: return scan::kLeft;
+    case SDLK_RIGHT: return scan::kRight;
+    case SDLK_HOME: return scan::kHome;
+    case SDLK_END: return scan::kEnd;
+    case SDLK_PAGEUP: return scan::kPageUp;
+    case SDLK_PAGEDOWN: return scan::kPageDown;
+    case SDLK_INSERT: return scan::kInsert;
+    case SDLK_DELETE: return scan::kDelete;
+    case SDLK_F1: return scan::kF1;
+    case SDLK_F2: return scan::kF2;
+    case SDLK_F3: return scan::kF3;
+    case SDLK_F4: return scan::kF4;
+    case SDLK_F5: return scan::kF5;
+    case SDLK_F6: return scan::kF6;
+    case SDLK_F7: return scan::kF7;
+    case SDLK_F8: return scan::kF8;
+    case SDLK_F9: return scan::kF9;
+    case SDLK_F10: return scan::kF10;
+    case SDLK_F11: return scan::kF11;
+    case SDLK_F12: return scan::kF12;
     default: break;
   }
   if (num_lock) return 0;  // the keypad types digits then
   switch (sym) {
-    case SDLK_KP_8: return 72;
-    case SDLK_KP_2: return 80;
-    case SDLK_KP_4: return 75;
-    case SDLK_KP_6: return 77;
-    case SDLK_KP_7: return 71;
-    case SDLK_KP_1: return 79;
-    case SDLK_KP_9: return 73;
-    case SDLK_KP_3: return 81;
-    case SDLK_KP_0: return 82;
-    case SDLK_KP_PERIOD: return 83;
+    case SDLK_KP_8: return scan::kUp;
+    case SDLK_KP_2: return scan::kDown;
+    case SDLK_KP_4: return scan::kLeft;
+    case SDLK_KP_6: return scan::kRight;
+    case SDLK_KP_7: return scan::kHome;
+    case SDLK_KP_1: return scan::kEnd;
+    case SDLK_KP_9: return scan::kPageUp;
+    case SDLK_KP_3: return scan::kPageDown;
+    case SDLK_KP_0: return scan::kInsert;
+    case SDLK_KP_PERIOD: return scan::kDelete;
     default: return 0;
   }
 }
@@ -85,7 +87,25 @@ bool SdlFrontend::displayAvailable() {
   return ok;
 }
 
-SdlFrontend::SdlFrontend() {
+namespace {
+
+// Whether a window at `place` would show enough of itself on some display
+// to be found and moved (its title bar's corner).
+bool onSomeDisplay(const SDL_Rect& place) {
+  const SDL_Rect corner{place.x, place.y, std::min(place.w, 64), std::min(place.h, 32)};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{};
+    SDL_Rect seen{};
+    if (SDL_GetDisplayUsableBounds(i, &bounds) == 0 && SDL_IntersectRect(&corner, &bounds, &seen) &&
+        seen.w * seen.h * 2 >= corner.w * corner.h)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
@@ -103,16 +123,37 @@ SdlFrontend::SdlFrontend() {
     const int k = std::max(1, std::min(mode.w * 4 / 5 / 320, mode.h * 4 / 5 / 240));
     w = 320 * k;
     h = 240 * k;
-    if (mode.refresh_rate > 0) frame_ms_ = 1000.0 / mode.refresh_rate;
+    if (mode.refresh_rate > 0) redraw_.setFrame(1000000 / mode.refresh_rate);
   }
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (remembered != nullptr && remembered->width > 0 && remembered->height > 0) {
+    // No larger than the largest display there is now.
+    int most_w = 0, most_h = 0;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
+      most_w = std::max(most_w, bounds.w);
+      most_h = std::max(most_h, bounds.h);
+    }
+    w = most_w > 0 ? std::min(remembered->width, std::max(most_w, kMinWindowWidth)) : remembered->width;
+    h = most_h > 0 ? std::min(remembered->height, std::max(most_h, kMinWindowHeight)) : remembered->height;
+  }
+  // A window made smaller to fit goes to the middle, where it fits.
+  const bool shrunk = remembered != nullptr && (w < remembered->width || h < remembered->height);
+  if (remembered != nullptr && remembered->has_position && !shrunk &&
+      onSomeDisplay({remembered->x, remembered->y, w, h})) {
+    x = remembered->x;
+    y = remembered->y;
+  }
+  window_ = SDL_CreateWindow(kTitle, x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot open a window: " + why);
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+  noteWindowed();
+  if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                   SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr)
@@ -125,7 +166,6 @@ SdlFrontend::SdlFrontend() {
     throw std::runtime_error("cannot draw in the window: " + why);
   }
   SDL_StartTextInput();
-  damaged_ = true;
   redraw();
 }
 
@@ -137,18 +177,58 @@ SdlFrontend::~SdlFrontend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlFrontend::setFullscreen(bool on) {
+  if (on && !fullscreen_) noteWindowed();  // what to come back to
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!on && fullscreen_) {
+    // Back to the size and place it had; without a window manager nothing
+    // else puts it there.
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  fullscreen_ = on;
+  redraw_.damage();
+}
+
+void SdlFrontend::noteWindowed() {
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  windowed_.has_position = true;
+}
+
+WindowSettings SdlFrontend::windowSettings() {
+  // The player's choice, not the window's flags: without a window manager
+  // they do not always say full screen when the window fills the display.
+  // Out of full screen the window is where the last events put it.
+  SDL_PumpEvents();
+  if (!fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0) noteWindowed();
+  WindowSettings s = windowed_;
+  s.width = std::clamp(s.width, kMinWindowWidth, kMaxWindowSide);
+  s.height = std::clamp(s.height, kMinWindowHeight, kMaxWindowSide);
+  s.x = std::clamp(s.x, -kMaxWindowPlace, kMaxWindowPlace);
+  s.y = std::clamp(s.y, -kMaxWindowPlace, kMaxWindowPlace);
+  s.fullscreen = fullscreen_;
+  return s;
+}
+
 void SdlFrontend::throwIfClosed() const {
   if (closed_) throw FrontendClosed();
 }
 
 void SdlFrontend::pushKey(KeyEvent::Kind kind, uint8_t code) {
-  keys_.push_back({kind, code, clock_.nowMs()});
+  keys_.push_back({kind, code, clock_.nowUs()});
 }
 
 void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
-  ++key_downs_;
   const SDL_Keycode sym = key.keysym.sym;
   const Uint16 mod = key.keysym.mod;
+  // The screenshot keys are the window's own: the game never sees them,
+  // and they do not close the ended game's last picture.
+  if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F12 && (mod & KMOD_CTRL) != 0)) {
+    if (key.repeat == 0) screenshot();
+    return;
+  }
+  ++key_downs_;
   switch (sym) {
     case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
     case SDLK_LALT: case SDLK_RALT:
@@ -156,22 +236,18 @@ void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
       return;
     case SDLK_RETURN: case SDLK_KP_ENTER:
       if ((mod & KMOD_ALT) != 0) {
-        if (key.repeat == 0) {
-          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          damaged_ = true;
-        }
+        if (key.repeat == 0) setFullscreen(!fullscreen_);
         return;
       }
-      pushKey(KeyEvent::Kind::Char, 13);
+      pushKey(KeyEvent::Kind::Char, key::kEnter);
       return;
-    case SDLK_ESCAPE: pushKey(KeyEvent::Kind::Char, 27); return;
-    case SDLK_BACKSPACE: pushKey(KeyEvent::Kind::Char, 8); return;
+    case SDLK_ESCAPE: pushKey(KeyEvent::Kind::Char, key::kEsc); return;
+    case SDLK_BACKSPACE: pushKey(KeyEvent::Kind::Char, key::kBackspace); return;
     case SDLK_TAB:
       if ((mod & KMOD_SHIFT) != 0) {
-        pushKey(KeyEvent::Kind::Extended, 15);
+        pushKey(KeyEvent::Kind::Extended, scan::kShiftTab);
       } else {
-        pushKey(KeyEvent::Kind::Char, 9);
+        pushKey(KeyEvent::Kind::Char, key::kTab);
       }
       return;
     default: break;
@@ -208,27 +284,44 @@ void SdlFrontend::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-          damaged_ = true;
+          redraw_.damage();
           break;
         default: break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      damaged_ = true;
+      redraw_.damage();
       break;
     default: break;
   }
 }
 
+void SdlFrontend::screenshot() {
+  if (screenshots_ == nullptr || console_ == nullptr) return;
+  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
+  SDL_SetWindowTitle(window_, (std::string(title_) + " - " + shot.message).c_str());
+  title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
+}
+
+void SdlFrontend::expireTitleNote() {
+  if (title_note_until_real_us_ < 0 || clock_.realUs() < title_note_until_real_us_) return;
+  title_note_until_real_us_ = -1;
+  SDL_SetWindowTitle(window_, title_);
+}
+
 void SdlFrontend::pump() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
-  last_pump_real_ms_ = clock_.realMs();
+  last_pump_real_us_ = clock_.realUs();
+  expireTitleNote();
 }
 
-void SdlFrontend::waitEvents(double timeout_ms) {
-  const int ms = static_cast<int>(std::floor(timeout_ms));
+void SdlFrontend::waitEvents(Micros timeout_us) {
+  // Awake when the title's note is to go.
+  if (title_note_until_real_us_ >= 0)
+    timeout_us = std::min(timeout_us, std::max<Micros>(0, title_note_until_real_us_ - clock_.realUs() + 1000));
+  const int ms = static_cast<int>(std::min<Micros>(timeout_us / 1000, 1000000));
   if (ms < 1) {
     pump();
     return;
@@ -240,11 +333,12 @@ void SdlFrontend::waitEvents(double timeout_ms) {
     handle(event);
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   }
-  last_pump_real_ms_ = clock_.realMs();
+  last_pump_real_us_ = clock_.realUs();
+  expireTitleNote();
 }
 
 bool SdlFrontend::takeKeyEvent(KeyEvent& out) {
-  if (keys_.empty() && clock_.realMs() - last_pump_real_ms_ >= kPumpEveryMs) pump();
+  if (keys_.empty() && clock_.realUs() - last_pump_real_us_ >= kPumpEveryUs) pump();
   throwIfClosed();
   flushFrame();
   if (keys_.empty()) return false;
@@ -254,30 +348,44 @@ bool SdlFrontend::takeKeyEvent(KeyEvent& out) {
 }
 
 void SdlFrontend::polled(bool /*found_key*/) {
-  const double sleep_ms = pacer_.polled(clock_.nowMs());
-  if (sleep_ms <= 0) return;
-  audio_.idle(clock_.nowMs());
-  if (dirty_ || damaged_) {
-    flushFrame();
-    waitEvents(std::min(sleep_ms, std::max(1.0, msToNextFrame())));
-  } else {
-    waitEvents(sleep_ms);
-  }
+  const Micros sleep_us = pacer_.polled(clock_.nowUs());
+  if (sleep_us <= 0) return;
+  audio_.idle(clock_.nowUs());
+  flushFrame();
+  waitEvents(redraw_.limitWait(clock_.realUs(), sleep_us));
   throwIfClosed();
 }
 
-void SdlFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) {
+Micros SdlFrontend::longestSleep() const { return audio_.open() ? 250000 : 1000000; }
+
+uint64_t SdlFrontend::passIdlePolls(uint64_t max) {
+  if (max == 0 || !keys_.empty()) return 0;
+  const Micros end = pacer_.runEnd(clock_.nowUs(), max);
+  for (;;) {
+    throwIfClosed();
+    flushFrame();
+    if (!keys_.empty()) break;
+    const Micros now = clock_.nowUs();
+    // The last fraction of a millisecond is polled as usual.
+    if (end - now < 1000) break;
+    audio_.idle(now);
+    waitEvents(redraw_.limitWait(clock_.realUs(), std::min(end - now, longestSleep())));
+  }
+  return pacer_.passed(clock_.nowUs(), max);
+}
+
+void SdlFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
   for (;;) {
     pump();
     throwIfClosed();
     flushFrame();
     if (until_key && !keys_.empty()) return;
-    const double now = clock_.nowMs();
-    if (now >= deadline_ms) return;
+    const Micros now = clock_.nowUs();
+    if (now >= deadline_us) return;
     audio_.idle(now);
-    double timeout = std::min(deadline_ms - now, 250.0);
-    if (dirty_ || damaged_) timeout = std::min(timeout, std::max(1.0, msToNextFrame()));
-    if (timeout < 1.0) {
+    const Micros timeout =
+        redraw_.limitWait(clock_.realUs(), std::min(deadline_us - now, longestSleep()));
+    if (timeout < 1000) {
       SDL_Delay(1);  // the last fraction of a millisecond
       continue;
     }
@@ -285,33 +393,21 @@ void SdlFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) 
   }
 }
 
-void SdlFrontend::sound(const SoundEvent& event) { audio_.play(event, clock_.nowMs()); }
+void SdlFrontend::sound(const SoundEvent& event) { audio_.play(event, clock_.nowUs()); }
 
 void SdlFrontend::present(const Console& console) {
   console_ = &console;
-  if (console.version() != drawn_version_) dirty_ = true;
-  if (dirty_ || damaged_) flushFrame();
-}
-
-double SdlFrontend::msToNextFrame() const {
-  return last_frame_real_ms_ + frame_ms_ - clock_.realMs();
+  redraw_.changed(console.version());
+  flushFrame();
 }
 
 void SdlFrontend::flushFrame() {
-  if (!dirty_ && !damaged_) return;
-  if (msToNextFrame() > 0.5) return;  // at most one picture per display frame
-  redraw();
+  if (redraw_.due(clock_.realUs())) redraw();
 }
 
 void SdlFrontend::redraw() {
-  if (console_ != nullptr) {
-    drawn_version_ = console_->version();
-    composeFrame(*console_, image_);
-  }
-  dirty_ = false;
-  damaged_ = false;
-  last_frame_real_ms_ = clock_.realMs();
-  ++frames_shown_;
+  if (console_ != nullptr) composeFrame(*console_, image_);
+  redraw_.shown(console_ != nullptr ? console_->version() : UINT64_MAX, clock_.realUs());
 
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -376,14 +472,16 @@ void SdlFrontend::redraw() {
 
 void SdlFrontend::holdLastPicture() {
   if (closed_) return;
-  SDL_SetWindowTitle(window_, kEndedTitle);
-  damaged_ = true;
+  title_ = kEndedTitle;
+  title_note_until_real_us_ = -1;
+  SDL_SetWindowTitle(window_, title_);
+  redraw_.damage();
   keys_.clear();
   pump();
   const uint64_t before = key_downs_;
   while (!closed_ && key_downs_ == before) {
     flushFrame();
-    waitEvents(250);
+    waitEvents(250000);
   }
 }
 

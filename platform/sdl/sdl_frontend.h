@@ -13,6 +13,9 @@
 #include "platform/audio/audio_out.h"
 #include "platform/common/game_clock.h"
 #include "platform/common/poll_pacer.h"
+#include "platform/common/redraw_scheduler.h"
+#include "platform/common/screenshot.h"
+#include "platform/common/window_settings.h"
 
 namespace woof {
 
@@ -24,26 +27,40 @@ class SdlFrontend : public Frontend {
   // A display is there and SDL can use it.
   static bool displayAvailable();
 
-  // Opens the window; throws std::runtime_error when it cannot.
-  SdlFrontend();
+  // Opens the window, where and as it was last time when `remembered` says
+  // (a place off every display is not used); throws std::runtime_error when
+  // it cannot.
+  explicit SdlFrontend(const WindowSettings* remembered = nullptr);
   ~SdlFrontend() override;
   SdlFrontend(const SdlFrontend&) = delete;
   SdlFrontend& operator=(const SdlFrontend&) = delete;
 
-  double nowMs() override { return clock_.nowMs(); }
+  Micros nowUs() override { return clock_.nowUs(); }
   bool takeKeyEvent(KeyEvent& out) override;
   void polled(bool found_key) override;
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override;
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override;
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
+  // Sleeps until a key comes or the polls' time has passed.
+  uint64_t passIdlePolls(uint64_t max) override;
 
   // The game has ended: keeps its last picture, the title saying so, until
   // a key is pressed or the window is closed.
   void holdLastPicture();
 
+  // Where Ctrl+F12 and Print Screen put their pictures; none: the keys do
+  // nothing.
+  void setScreenshots(Screenshots* screenshots) { screenshots_ = screenshots; }
+  // How long the title tells where a screenshot went.
+  static constexpr Micros kTitleNoteUs = 4000000;
+
+  // The window's size and place out of full screen, and whether it is full
+  // screen now: what the next run should start with.
+  WindowSettings windowSettings();
+
   // For measurements: pictures shown so far and the game time of the last.
-  uint64_t framesShown() const { return frames_shown_; }
-  double lastFrameMs() const { return last_frame_real_ms_; }
+  uint64_t framesShown() const { return redraw_.framesShown(); }
+  Micros lastFrameUs() const { return redraw_.lastShownUs(); }
 
  private:
   void pump();
@@ -51,12 +68,22 @@ class SdlFrontend : public Frontend {
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void pushKey(KeyEvent::Kind kind, uint8_t code);
   // Waits for an event for at most `timeout_ms`, then takes every event.
-  void waitEvents(double timeout_ms);
+  void waitEvents(Micros timeout_us);
   // Shows a waiting picture once its display frame has come.
   void flushFrame();
-  double msToNextFrame() const;
   void redraw();
+  // The longest sleep: the sound device is closed a while after it falls
+  // silent.
+  Micros longestSleep() const;
   void throwIfClosed() const;
+  // A screenshot of the console as shown, told in the title for a moment.
+  void screenshot();
+  // Puts the title back once the note's moment is over.
+  void expireTitleNote();
+  // Full screen on or off (Alt+Enter, and the start as last time).
+  void setFullscreen(bool on);
+  // Notes the window's size and place (out of full screen).
+  void noteWindowed();
 
   GameClock clock_;
   PollPacer pacer_;
@@ -67,16 +94,16 @@ class SdlFrontend : public Frontend {
   int source_w_ = 0, source_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
   RgbImage image_;
   const Console* console_ = nullptr;
-  uint64_t drawn_version_ = UINT64_MAX;
-  bool dirty_ = false;   // the console changed since the last picture
-  bool damaged_ = false; // the window needs the picture again (exposed, resized)
-  double frame_ms_ = 1000.0 / 60.0;
-  double last_frame_real_ms_ = -1e9;
-  double last_pump_real_ms_ = -1e9;
-  uint64_t frames_shown_ = 0;
+  RedrawScheduler redraw_;
+  Micros last_pump_real_us_ = -1000000000;
   uint64_t key_downs_ = 0;
   bool closed_ = false;
   std::deque<KeyEvent> keys_;
+  WindowSettings windowed_;  // size and place out of full screen
+  bool fullscreen_ = false;
+  Screenshots* screenshots_ = nullptr;
+  const char* title_ = kTitle;
+  Micros title_note_until_real_us_ = -1;  // < 0: the title says nothing else
   AudioOut audio_{true};  // sound libraries complain on stderr when there is no device
 };
 

@@ -2,38 +2,40 @@
 
 #include <cstdlib>
 
+#include "console/codes.h"
 #include "platform/common/text_input.h"
 
 namespace woof {
 
 namespace {
 
-constexpr char kEsc = 27;
+// The terminal sends Escape as the byte the PC gives the key.
+constexpr char kEsc = static_cast<char>(key::kEsc);
 
-KeyEvent charKey(uint8_t code, double t) { return {KeyEvent::Kind::Char, code, t}; }
-KeyEvent extKey(uint8_t code, double t) { return {KeyEvent::Kind::Extended, code, t}; }
+KeyEvent charKey(uint8_t code, Micros t) { return {KeyEvent::Kind::Char, code, t}; }
+KeyEvent extKey(uint8_t code, Micros t) { return {KeyEvent::Kind::Extended, code, t}; }
 
 // Scan code of "ESC [ n ~" (0: none).
 uint8_t tildeKey(int n) {
   switch (n) {
-    case 1: case 7: return 71;   // Home
-    case 2: return 82;           // Ins
-    case 3: return 83;           // Del
-    case 4: case 8: return 79;   // End
-    case 5: return 73;           // PgUp
-    case 6: return 81;           // PgDn
-    case 11: return 59;          // F1
-    case 12: return 60;
-    case 13: return 61;
-    case 14: return 62;
-    case 15: return 63;          // F5
-    case 17: return 64;          // F6
-    case 18: return 65;
-    case 19: return 66;
-    case 20: return 67;
-    case 21: return 68;          // F10
-    case 23: return 133;         // F11
-    case 24: return 134;         // F12
+    case 1: case 7: return scan::kHome;
+    case 2: return scan::kInsert;
+    case 3: return scan::kDelete;
+    case 4: case 8: return scan::kEnd;
+    case 5: return scan::kPageUp;
+    case 6: return scan::kPageDown;
+    case 11: return scan::kF1;
+    case 12: return scan::kF2;
+    case 13: return scan::kF3;
+    case 14: return scan::kF4;
+    case 15: return scan::kF5;
+    case 17: return scan::kF6;
+    case 18: return scan::kF7;
+    case 19: return scan::kF8;
+    case 20: return scan::kF9;
+    case 21: return scan::kF10;
+    case 23: return scan::kF11;
+    case 24: return scan::kF12;
     default: return 0;
   }
 }
@@ -41,53 +43,53 @@ uint8_t tildeKey(int n) {
 // Scan code of a final letter after "ESC [" or "ESC O" (0: none).
 uint8_t letterKey(char c) {
   switch (c) {
-    case 'A': return 72;  // Up
-    case 'B': return 80;  // Down
-    case 'C': return 77;  // Right
-    case 'D': return 75;  // Left
-    case 'H': return 71;  // Home
-    case 'F': return 79;  // End
-    case 'P': return 59;  // F1
-    case 'Q': return 60;
-    case 'R': return 61;
-    case 'S': return 62;  // F4
-    case 'Z': return 15;  // Shift+Tab
+    case 'A': return scan::kUp;
+    case 'B': return scan::kDown;
+    case 'C': return scan::kRight;
+    case 'D': return scan::kLeft;
+    case 'H': return scan::kHome;
+    case 'F': return scan::kEnd;
+    case 'P': return scan::kF1;
+    case 'Q': return scan::kF2;
+    case 'R': return scan::kF3;
+    case 'S': return scan::kF4;
+    case 'Z': return scan::kShiftTab;
     default: return 0;
   }
 }
 
 }  // namespace
 
-void KeyDecoder::feed(std::string_view bytes, double now_ms, std::vector<KeyEvent>& out) {
+void KeyDecoder::feed(std::string_view bytes, Micros now_us, std::vector<KeyEvent>& out) {
   if (bytes.empty()) return;
-  if (pending_.empty()) pending_since_ = now_ms;
+  if (pending_.empty()) pending_since_ = now_us;
   pending_.append(bytes);
-  decode(now_ms, out);
+  decode(now_us, out);
 }
 
-void KeyDecoder::idle(double now_ms, std::vector<KeyEvent>& out) {
-  if (pending_.empty() || now_ms - pending_since_ < kEscapeWaitMs) return;
+void KeyDecoder::idle(Micros now_us, std::vector<KeyEvent>& out) {
+  if (pending_.empty() || now_us - pending_since_ < kEscapeWaitUs) return;
   if (pending_[0] == kEsc) {
     // Escape, maybe with a cut-off sequence behind it: the key alone.
-    out.push_back(charKey(27, now_ms));
+    out.push_back(charKey(key::kEsc, now_us));
     pending_.erase(0, 1);
     if (pending_.size() >= 1 && (pending_[0] == '[' || pending_[0] == 'O')) pending_.clear();
   } else {
     pending_.erase(0, 1);  // a cut-off UTF-8 character
   }
-  pending_since_ = now_ms;
-  decode(now_ms, out);
+  pending_since_ = now_us;
+  decode(now_us, out);
 }
 
-double KeyDecoder::deadlineMs() const {
-  return pending_.empty() ? kForever : pending_since_ + kEscapeWaitMs;
+Micros KeyDecoder::deadlineUs() const {
+  return pending_.empty() ? kForever : pending_since_ + kEscapeWaitUs;
 }
 
-void KeyDecoder::decode(double now_ms, std::vector<KeyEvent>& out) {
-  while (!pending_.empty() && takeOne(now_ms, out)) pending_since_ = now_ms;
+void KeyDecoder::decode(Micros now_us, std::vector<KeyEvent>& out) {
+  while (!pending_.empty() && takeOne(now_us, out)) pending_since_ = now_us;
 }
 
-bool KeyDecoder::takeOne(double t, std::vector<KeyEvent>& out) {
+bool KeyDecoder::takeOne(Micros t, std::vector<KeyEvent>& out) {
   const auto b = static_cast<unsigned char>(pending_[0]);
   if (b != kEsc) {
     if (b >= 0x80) {
@@ -100,8 +102,8 @@ bool KeyDecoder::takeOne(double t, std::vector<KeyEvent>& out) {
       return true;
     }
     uint8_t code = b;
-    if (b == 10) code = 13;        // some terminals send Enter as line feed
-    if (b == 127) code = 8;        // Backspace sends DEL almost everywhere
+    if (b == '\n') code = key::kEnter;            // some terminals send Enter as line feed
+    if (b == key::kDelete) code = key::kBackspace;  // Backspace sends DEL almost everywhere
     if (code != 0) out.push_back(charKey(code, t));
     pending_.erase(0, 1);
     return true;
@@ -115,7 +117,7 @@ bool KeyDecoder::takeOne(double t, std::vector<KeyEvent>& out) {
     if (i < pending_.size() && pending_[i] == '[') {  // Linux console F1-F5
       if (i + 1 >= pending_.size()) return false;
       const char c = pending_[i + 1];
-      if (c >= 'A' && c <= 'E') out.push_back(extKey(static_cast<uint8_t>(59 + (c - 'A')), t));
+      if (c >= 'A' && c <= 'E') out.push_back(extKey(static_cast<uint8_t>(scan::kF1 + (c - 'A')), t));
       pending_.erase(0, i + 2);
       return true;
     }
@@ -127,7 +129,16 @@ bool KeyDecoder::takeOne(double t, std::vector<KeyEvent>& out) {
     const std::string params = pending_.substr(2, i - 2);
     pending_.erase(0, i + 1);
     if (final == '~' || final == '^' || final == '@') {
-      const uint8_t code = tildeKey(std::atoi(params.c_str()));
+      const int number = std::atoi(params.c_str());
+      // Ctrl+F12: "ESC [ 24 ; m ~" with Ctrl among the modifiers m - 1, or
+      // rxvt's "ESC [ 24 ^" and "ESC [ 24 @".
+      const auto semi = params.find(';');
+      const int mods = semi == std::string::npos ? 0 : std::atoi(params.c_str() + semi + 1) - 1;
+      if (number == 24 && (final != '~' || (mods > 0 && (mods & 4) != 0))) {
+        ++screenshot_keys_;
+        return true;
+      }
+      const uint8_t code = tildeKey(number);
       if (code != 0) out.push_back(extKey(code, t));
     } else if (params.find_first_of("<>?=") == std::string::npos) {
       // "ESC [ 1 ; 5 A" and the like: the key with modifiers, taken plain.
@@ -140,7 +151,7 @@ bool KeyDecoder::takeOne(double t, std::vector<KeyEvent>& out) {
     const char c = pending_[2];
     pending_.erase(0, 3);
     if (c == 'M') {
-      out.push_back(charKey(13, t));  // keypad Enter
+      out.push_back(charKey(key::kEnter, t));  // keypad Enter
     } else if (const uint8_t code = letterKey(c); code != 0) {
       out.push_back(extKey(code, t));
     }
@@ -148,7 +159,7 @@ bool KeyDecoder::takeOne(double t, std::vector<KeyEvent>& out) {
   }
   if (kind == kEsc) {
     // Escape pressed twice: the first one is a key of its own.
-    out.push_back(charKey(27, t));
+    out.push_back(charKey(key::kEsc, t));
     pending_.erase(0, 1);
     return true;
   }

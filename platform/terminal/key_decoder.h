@@ -14,24 +14,32 @@ namespace woof {
 class KeyDecoder {
  public:
   // An Escape with nothing after it for this long is the Escape key itself.
-  static constexpr double kEscapeWaitMs = 40.0;
+  static constexpr double kEscapeWaitUs = 40000;
 
-  // Decodes bytes that arrived at game time `now_ms`, appending keys.
-  void feed(std::string_view bytes, double now_ms, std::vector<KeyEvent>& out);
-  // Nothing more arrived by `now_ms`: a lone Escape that waited long enough
+  // Decodes bytes that arrived at game time `now_us`, appending keys.
+  void feed(std::string_view bytes, Micros now_us, std::vector<KeyEvent>& out);
+  // Nothing more arrived by `now_us`: a lone Escape that waited long enough
   // becomes the Escape key; a cut-off character is dropped.
-  void idle(double now_ms, std::vector<KeyEvent>& out);
+  void idle(Micros now_us, std::vector<KeyEvent>& out);
   // When idle() could next produce a key; kForever when nothing waits.
-  double deadlineMs() const;
+  Micros deadlineUs() const;
+  // How many times Ctrl+F12, the screenshot key, came since the last call.
+  // It is no key of the game's.
+  int takeScreenshotKeys() {
+    const int n = screenshot_keys_;
+    screenshot_keys_ = 0;
+    return n;
+  }
 
  private:
-  void decode(double now_ms, std::vector<KeyEvent>& out);
+  void decode(Micros now_us, std::vector<KeyEvent>& out);
   // Tries to take one key from the front of pending_; false when more bytes
   // are needed.
-  bool takeOne(double now_ms, std::vector<KeyEvent>& out);
+  bool takeOne(Micros now_us, std::vector<KeyEvent>& out);
 
   std::string pending_;
-  double pending_since_ = 0;
+  int screenshot_keys_ = 0;
+  Micros pending_since_ = 0;
 };
 
 }  // namespace woof

@@ -1,8 +1,10 @@
 #include "platform/terminal/terminal_frontend.h"
 
 #include <SDL.h>
+#include <chafa.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 // After the C++ headers: curses defines macros with common names.
@@ -28,7 +31,7 @@ namespace {
 
 // Input is looked at this often while the game polls without sleeping;
 // every sleep wakes for input at once.
-constexpr double kReadEveryMs = 8.0;
+constexpr Micros kReadEveryUs = 8000;
 
 // What a signal handler needs to give the terminal back on its own.
 volatile sig_atomic_t g_stop_signal = 0;
@@ -149,8 +152,15 @@ TerminalFrontend::TerminalFrontend() {
   keypad(stdscr, FALSE);  // the key decoder reads the sequences itself
   meta(stdscr, TRUE);
   nodelay(stdscr, TRUE);
-  curs_set(0);
+  // Where the cursor cannot be hidden (a vt100) it waits in the corner.
+  // (curs_set does not fail there: it tells the capability's absence.)
+  char* civis = tigetstr(const_cast<char*>("civis"));
+  cursor_hidden_ = curs_set(0) != ERR && civis != nullptr && civis != reinterpret_cast<char*>(-1);
   setupColours();
+  // The pictures are drawn on this thread; the game has no other.
+  chafa_set_n_threads(1);
+  probeCellShape();
+  redraw_.damage();  // the screen is blank until the first picture
 }
 
 TerminalFrontend::~TerminalFrontend() {
@@ -178,7 +188,9 @@ void TerminalFrontend::finish(const Console& console) {
 
 void TerminalFrontend::setupColours() {
   const char* no_colour = std::getenv("NO_COLOR");
+  view_.monochrome = true;
   if ((no_colour != nullptr && *no_colour != '\0') || !has_colors()) return;
+  view_.monochrome = false;
   start_color();
   if (COLORS >= 256) {
     colour_depth_ = 256;
@@ -209,61 +221,144 @@ short TerminalFrontend::pairFor(uint8_t fg, uint8_t bg) {
   return p;
 }
 
-void TerminalFrontend::readInput() {
+bool TerminalFrontend::readCellShapeFromKernel() {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_xpixel == 0 || ws.ws_ypixel == 0 ||
+      ws.ws_col == 0 || ws.ws_row == 0)
+    return false;
+  const double w = static_cast<double>(ws.ws_xpixel) / ws.ws_col;
+  const double h = static_cast<double>(ws.ws_ypixel) / ws.ws_row;
+  view_.cell_aspect = w / h;
+  return true;
+}
+
+void TerminalFrontend::probeCellShape() {
+  if (readCellShapeFromKernel()) return;
+  // Ask for the cell size, then for the device attributes, which every
+  // terminal answers: the second reply ends the wait at once, and a
+  // terminal that knows no cell size leaves the usual 1:2.
+  static constexpr char kQuery[] = "\x1b[16t\x1b[c";
+  if (write(STDOUT_FILENO, kQuery, sizeof kQuery - 1) != static_cast<ssize_t>(sizeof kQuery - 1)) return;
+  std::string bytes;
+  TermReplies replies;
+  const Micros until = clock_.realUs() + kReplyWaitUs;
+  for (;;) {
+    const Micros left = until - clock_.realUs();
+    if (left <= 0) break;
+    struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
+    if (poll(&pfd, 1, static_cast<int>((left + 999) / 1000)) <= 0 || (pfd.revents & POLLIN) == 0) break;
+    char buf[256];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    replies = TermReplies{};
+    parseTermReplies(bytes, replies);
+    if (replies.attributes_seen) break;
+  }
+  replies = TermReplies{};
+  parseTermReplies(bytes, replies);
+  if (replies.cell_width > 0) view_.cell_aspect = static_cast<double>(replies.cell_width) / replies.cell_height;
+  // Keys typed meanwhile are the player's.
+  decoder_.feed(replies.rest, clock_.nowUs(), decoded_);
+  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+}
+
+bool TerminalFrontend::readInput() {
   if (g_stop_signal != 0) throw FrontendClosed(g_stop_signal);
   std::string bytes;
+  bool resized = false;
   for (int ch = getch(); ch != ERR; ch = getch()) {
     if (ch == KEY_RESIZE) {
-      damaged_ = true;
+      redraw_.damage();
+      resized = true;
+      readCellShapeFromKernel();  // a new font size, maybe
     } else if (ch >= 0 && ch < 256) {
       bytes += static_cast<char>(ch);
     }
   }
-  const double now = clock_.nowMs();
+  const Micros now = clock_.nowUs();
   decoded_.clear();
   decoder_.feed(bytes, now, decoded_);
   decoder_.idle(now, decoded_);
+  for (int n = decoder_.takeScreenshotKeys(); n > 0; --n) screenshot();
   if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
-  last_read_real_ms_ = clock_.realMs();
+  last_read_real_us_ = clock_.realUs();
+  if (title_note_until_real_us_ >= 0 && last_read_real_us_ >= title_note_until_real_us_) {
+    title_note_until_real_us_ = -1;
+    setTitle("Woofingtale +");
+  }
+  return !bytes.empty() || resized;
 }
 
-void TerminalFrontend::waitInput(double timeout_ms) {
-  const double key_deadline = decoder_.deadlineMs();
-  if (key_deadline != kForever) timeout_ms = std::min(timeout_ms, key_deadline - clock_.nowMs() + 1);
-  timeout_ms = std::max(0.0, timeout_ms);
+void TerminalFrontend::screenshot() {
+  if (screenshots_ == nullptr || console_ == nullptr) return;
+  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
+  screenshot_notes_.push_back(shot.message);
+  setTitle("Woofingtale + - " + shot.message);
+  title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
+}
+
+void TerminalFrontend::setTitle(const std::string& text) {
+  if (!started_ || tigetflag(const_cast<char*>("hs")) <= 0) return;
+  const char* to = tigetstr(const_cast<char*>("tsl"));
+  const char* from = tigetstr(const_cast<char*>("fsl"));
+  if (to == nullptr || to == reinterpret_cast<char*>(-1) || from == nullptr ||
+      from == reinterpret_cast<char*>(-1))
+    return;
+  // Printable characters only, and no padding marks for putp to read.
+  std::string safe;
+  for (char c : text) safe += static_cast<unsigned char>(c) < 32 || c == 127 || c == '$' ? '_' : c;
+  const char* start = tparm(const_cast<char*>(to), 0);
+  if (start == nullptr) return;
+  putp((std::string(start) + safe + from).c_str());
+  std::fflush(stdout);
+}
+
+void TerminalFrontend::waitInput(Micros timeout_us) {
+  // Awake when the title's note is to go.
+  if (title_note_until_real_us_ >= 0)
+    timeout_us = std::min(timeout_us, title_note_until_real_us_ - clock_.realUs() + 1000);
+  const Micros key_deadline = decoder_.deadlineUs();
+  if (key_deadline != kForever) timeout_us = std::min(timeout_us, key_deadline - clock_.nowUs() + 1000);
+  timeout_us = std::max<Micros>(0, timeout_us);
   struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
   struct timespec ts {};
-  ts.tv_sec = static_cast<time_t>(timeout_ms / 1000);
-  ts.tv_nsec = static_cast<long>(std::fmod(timeout_ms, 1000.0) * 1e6);
+  ts.tv_sec = static_cast<time_t>(timeout_us / 1000000);
+  ts.tv_nsec = static_cast<long>(timeout_us % 1000000) * 1000;
   const int n = ppoll(&pfd, 1, &ts, nullptr);
-  // The terminal has gone: stop as a hang-up would.
-  if (n > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (pfd.revents & POLLIN) == 0)
-    throw FrontendClosed(SIGHUP);
+  // The terminal has gone: stop as a hang-up would, even when it still
+  // reports input (a hung-up terminal reads as an endless end of input)
+  // and no hang-up signal came. Nothing more of the game runs, so nothing
+  // is saved after it.
+  if (n > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw FrontendClosed(SIGHUP);
   // Nothing came and no signal (a resize, a stop) woke us: nothing to read,
   // unless an Escape waits to be told from a sequence.
-  if (n == 0 && decoder_.deadlineMs() == kForever && g_stop_signal == 0) {
-    last_read_real_ms_ = clock_.realMs();
+  if (n == 0 && decoder_.deadlineUs() == kForever && g_stop_signal == 0) {
+    last_read_real_us_ = clock_.realUs();
     return;
   }
-  readInput();
+  // Ready to read yet nothing to read: the end of input.
+  if (!readInput() && n > 0 && (pfd.revents & POLLIN) != 0) throw FrontendClosed(SIGHUP);
+}
+
+TermView TerminalFrontend::view() const {
+  TermView v = view_;
+  v.columns = COLS;
+  v.rows = LINES;
+  return v;
 }
 
 bool TerminalFrontend::fits() const {
   if (console_ == nullptr) return true;
-  const bool graphics = console_->mode() == Mode::Graphics;
-  const int need_w = graphics ? kGraphicsTermColumns : console_->columns();
-  const int need_h = graphics ? kGraphicsTermRows : console_->rows();
-  return COLS >= need_w && LINES >= need_h;
+  return fitConsole(*console_, view()).fits;
 }
 
 void TerminalFrontend::drawTooSmall() {
-  const bool graphics = console_->mode() == Mode::Graphics;
-  const int need_w = graphics ? kGraphicsTermColumns : console_->columns();
-  const int need_h = graphics ? kGraphicsTermRows : console_->rows();
-  const std::string text = "Woofingtale + needs a terminal of at least " + std::to_string(need_w) +
-                           "x" + std::to_string(need_h) + " characters for this screen; this one is " +
-                           std::to_string(COLS) + "x" + std::to_string(LINES) +
-                           ". Make it larger to go on: the game waits.";
+  const TermFit fit = fitConsole(*console_, view());
+  const std::string text = "Woofingtale + needs a terminal of at least " + std::to_string(fit.need_columns) +
+                           "x" + std::to_string(fit.need_rows) + " characters for this screen (" +
+                           fit.reason + "); this one is " + std::to_string(COLS) + "x" +
+                           std::to_string(LINES) + ". Make it larger to go on: the game waits.";
   erase();
   const auto lines = wrapWords(text, std::max(10, COLS - 2));
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
@@ -277,39 +372,27 @@ void TerminalFrontend::holdWhileTooSmall() {
   if (fits()) return;
   clock_.hold();
   drawTooSmall();
-  damaged_ = false;
+  redraw_.takeDamage();
   while (!fits()) {
-    waitInput(250);
-    if (damaged_) {
-      damaged_ = false;
-      if (!fits()) drawTooSmall();
-    }
+    waitInput(250000);
+    if (redraw_.takeDamage() && !fits()) drawTooSmall();
   }
   keys_.clear();
   clock_.release();
-  damaged_ = true;
-}
-
-double TerminalFrontend::msToNextFrame() const {
-  return last_frame_real_ms_ + frame_ms_ - clock_.realMs();
+  redraw_.damage();
 }
 
 void TerminalFrontend::flushFrame() {
-  if (console_ == nullptr || (!dirty_ && !damaged_)) return;
+  if (console_ == nullptr || !redraw_.pending()) return;
   if (!fits()) {
     holdWhileTooSmall();
   }
-  if (msToNextFrame() > 0.5) return;  // at most one picture per display frame
-  redraw();
+  if (redraw_.due(clock_.realUs())) redraw();
 }
 
 void TerminalFrontend::redraw() {
-  drawn_version_ = console_->version();
-  dirty_ = false;
-  damaged_ = false;
-  last_frame_real_ms_ = clock_.realMs();
-  ++frames_shown_;
-  layoutConsole(*console_, picture_);
+  redraw_.shown(console_->version(), clock_.realUs());
+  layoutConsole(*console_, view(), text_top_, picture_);
   erase();
   const int x0 = std::max(0, (COLS - picture_.width) / 2);
   const int y0 = std::max(0, (LINES - picture_.height) / 2);
@@ -328,11 +411,12 @@ void TerminalFrontend::redraw() {
       mvadd_wch(y0 + r, x0 + c, &cc);
     }
   }
+  if (!cursor_hidden_) move(LINES - 1, COLS - 1);
   refresh();
 }
 
 bool TerminalFrontend::takeKeyEvent(KeyEvent& out) {
-  if (keys_.empty() && clock_.realMs() - last_read_real_ms_ >= kReadEveryMs) readInput();
+  if (keys_.empty() && clock_.realUs() - last_read_real_us_ >= kReadEveryUs) readInput();
   flushFrame();
   if (keys_.empty()) return false;
   out = keys_.front();
@@ -341,28 +425,41 @@ bool TerminalFrontend::takeKeyEvent(KeyEvent& out) {
 }
 
 void TerminalFrontend::polled(bool /*found_key*/) {
-  const double sleep_ms = pacer_.polled(clock_.nowMs());
-  if (sleep_ms <= 0) return;
-  if (audio_) audio_->idle(clock_.nowMs());
+  const Micros sleep_us = pacer_.polled(clock_.nowUs());
+  if (sleep_us <= 0) return;
+  if (audio_) audio_->idle(clock_.nowUs());
   flushFrame();
-  if (dirty_ || damaged_) {
-    waitInput(std::min(sleep_ms, std::max(1.0, msToNextFrame())));
-  } else {
-    waitInput(sleep_ms);
-  }
+  waitInput(redraw_.limitWait(clock_.realUs(), sleep_us));
 }
 
-void TerminalFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) {
+Micros TerminalFrontend::longestSleep() const {
+  return audio_ && audio_->open() ? 250000 : 1000000;
+}
+
+uint64_t TerminalFrontend::passIdlePolls(uint64_t max) {
+  if (max == 0 || !keys_.empty()) return 0;
+  const Micros end = pacer_.runEnd(clock_.nowUs(), max);
+  for (;;) {
+    flushFrame();
+    if (!keys_.empty()) break;
+    const Micros now = clock_.nowUs();
+    // The last fraction of a millisecond is polled as usual.
+    if (end - now < 1000) break;
+    if (audio_) audio_->idle(now);
+    waitInput(redraw_.limitWait(clock_.realUs(), std::min(end - now, longestSleep())));
+  }
+  return pacer_.passed(clock_.nowUs(), max);
+}
+
+void TerminalFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
   for (;;) {
     readInput();
     flushFrame();
     if (until_key && !keys_.empty()) return;
-    const double now = clock_.nowMs();
-    if (now >= deadline_ms) return;
+    const Micros now = clock_.nowUs();
+    if (now >= deadline_us) return;
     if (audio_) audio_->idle(now);
-    double timeout = std::min(deadline_ms - now, 250.0);
-    if (dirty_ || damaged_) timeout = std::min(timeout, std::max(1.0, msToNextFrame()));
-    waitInput(timeout);
+    waitInput(redraw_.limitWait(clock_.realUs(), std::min(deadline_us - now, longestSleep())));
   }
 }
 
@@ -371,13 +468,13 @@ void TerminalFrontend::sound(const SoundEvent& event) {
     beep();
     return;
   }
-  if (audio_) audio_->play(event, clock_.nowMs());
+  if (audio_) audio_->play(event, clock_.nowUs());
 }
 
 void TerminalFrontend::present(const Console& console) {
   console_ = &console;
-  if (console.version() != drawn_version_) dirty_ = true;
-  if (dirty_ || damaged_) flushFrame();
+  redraw_.changed(console.version());
+  flushFrame();
 }
 
 }  // namespace woof

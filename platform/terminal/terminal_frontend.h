@@ -1,6 +1,7 @@
 #pragma once
 // The terminal: text screens as real characters in the 16 colours, the
-// graphics screen in quadrant blocks with its text as characters, keys from
+// graphics screen as a 4:3 picture in block symbols with its text as
+// characters, keys from
 // the terminal's own sequences, the bell for beeps and music through the
 // sound device when there is one. The terminal is given back as it was on
 // every way out.
@@ -14,6 +15,8 @@
 #include "platform/audio/audio_out.h"
 #include "platform/common/game_clock.h"
 #include "platform/common/poll_pacer.h"
+#include "platform/common/redraw_scheduler.h"
+#include "platform/common/screenshot.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/term_picture.h"
 
@@ -31,36 +34,59 @@ class TerminalFrontend : public Frontend {
   TerminalFrontend(const TerminalFrontend&) = delete;
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
-  double nowMs() override { return clock_.nowMs(); }
+  Micros nowUs() override { return clock_.nowUs(); }
   bool takeKeyEvent(KeyEvent& out) override;
   void polled(bool found_key) override;
-  void waitUntil(double deadline_ms, bool until_key, bool ready) override;
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override;
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
+  // Sleeps until a key comes or the polls' time has passed.
+  uint64_t passIdlePolls(uint64_t max) override;
 
   // Gives the terminal back as it was and prints the text of the console's
   // last screen on it, so what the game showed last stays readable.
   void finish(const Console& console);
 
+  // Where Ctrl+F12 puts its pictures (the window's PNG of the moment);
+  // none: the key does nothing.
+  void setScreenshots(Screenshots* screenshots) { screenshots_ = screenshots; }
+  // Where each screenshot went, or why none was taken, for after the end.
+  const std::vector<std::string>& screenshotNotes() const { return screenshot_notes_; }
+  // How long a terminal with a title line tells where a screenshot went.
+  static constexpr Micros kTitleNoteUs = 4000000;
+
   // For measurements: pictures shown so far and the real time of the last.
-  uint64_t framesShown() const { return frames_shown_; }
-  double lastFrameMs() const { return last_frame_real_ms_; }
+  uint64_t framesShown() const { return redraw_.framesShown(); }
+  Micros lastFrameUs() const { return redraw_.lastShownUs(); }
 
  private:
   // Takes what the terminal sent; resizes; throws FrontendClosed on a stop
-  // signal.
-  void readInput();
+  // signal. False when nothing at all came.
+  bool readInput();
+  // The cell's shape from the kernel's window size in pixels, where the
+  // terminal gave it; false when not.
+  bool readCellShapeFromKernel();
+  // Otherwise from the terminal's own answer, waiting at most kReplyWaitUs.
+  void probeCellShape();
+  TermView view() const;
   // Waits for input for at most `timeout_ms`, then reads it.
-  void waitInput(double timeout_ms);
+  void waitInput(Micros timeout_us);
   // While the screen does not fit, shows why and holds the game clock.
   void holdWhileTooSmall();
   bool fits() const;
   void flushFrame();
-  double msToNextFrame() const;
+  // The longest sleep: the sound device is closed a while after it falls
+  // silent.
+  Micros longestSleep() const;
   void redraw();
   void drawTooSmall();
   short pairFor(uint8_t fg, uint8_t bg);
+  void screenshot();
+  // Shows `text` in the terminal's title line, where it has one.
+  void setTitle(const std::string& text);
   void setupColours();
+
+  static constexpr Micros kReplyWaitUs = 200000;
 
   GameClock clock_;
   PollPacer pacer_;
@@ -69,18 +95,19 @@ class TerminalFrontend : public Frontend {
   std::vector<KeyEvent> decoded_;
   const Console* console_ = nullptr;
   TermPicture picture_;
-  uint64_t drawn_version_ = UINT64_MAX;
-  bool dirty_ = false;
-  bool damaged_ = true;
-  double frame_ms_ = 1000.0 / 60.0;
-  double last_frame_real_ms_ = -1e9;
-  double last_read_real_ms_ = -1e9;
-  uint64_t frames_shown_ = 0;
+  TermView view_;     // the cell shape and colours; the size is read when used
+  int text_top_ = 0;  // the first row shown of a text screen taller than the terminal
+  bool cursor_hidden_ = true;
+  RedrawScheduler redraw_;
+  Micros last_read_real_us_ = -1000000000;
   // Colours: none (NO_COLOR or a monochrome terminal), 8 with bold for the
   // bright ones, 16, or the 256-colour palette with the exact console colours.
   int colour_depth_ = 0;
   std::vector<short> pairs_;  // by fg * 16 + bg; 0: not made yet
   std::unique_ptr<AudioOut> audio_;
+  Screenshots* screenshots_ = nullptr;
+  std::vector<std::string> screenshot_notes_;
+  Micros title_note_until_real_us_ = -1;  // < 0: no note in the title
   bool started_ = false;
   void* screen_ = nullptr;  // the curses SCREEN
 };

@@ -61,10 +61,9 @@ int main() {
   }
   try {
     woof::StoredFileSystem files;
-    woof::UseFileSystem use(files);
     woof::WebFrontend frontend;
     woof::Console console(frontend);
-    woof::Game game(console);
+    woof::Game game(console, files);
     woof::runGame(game);
     frontend.ended();
   } catch (const std::exception& e) {

@@ -10,15 +10,15 @@
 
 // The page's side of the seam; page.js defines Module.woof.
 // clang-format off
-EM_JS(double, js_now, (), { return Module.woof.now(); });
+EM_JS(double, js_now_us, (), { return Math.round(Module.woof.now() * 1000); });
 // The page keeps the number of waiting keys in *count, so that a poll can
 // look without calling out.
 EM_JS(void, js_share_key_count, (int* count), { Module.woof.shareKeyCount(count); });
-// -1 when no key waits; else kind * 2^21 + code, its time in *time_ms.
-EM_JS(int, js_take_key, (double* time_ms), {
+// -1 when no key waits; else kind * 2^21 + code, its time (us) in *time_us.
+EM_JS(int, js_take_key, (double* time_us), {
   var k = Module.woof.takeKey();
   if (!k) return -1;
-  HEAPF64[time_ms >> 3] = k.time;
+  HEAPF64[time_us >> 3] = Math.round(k.time * 1000);
   return k.kind * 2097152 + k.code;
 });
 EM_ASYNC_JS(void, js_wait, (double ms, int for_key), {
@@ -45,24 +45,26 @@ constexpr std::size_t kMaxHeld = 256;
 // The kinds page.js gives its keys.
 enum JsKind { kText = 0, kChar = 1, kExtended = 2, kModifier = 3 };
 
+Micros jsNow() { return static_cast<Micros>(js_now_us()); }
+
 }  // namespace
 
 WebFrontend::WebFrontend() {
-  poll_ms_ = js_now();
+  poll_us_ = jsNow();
   js_share_key_count(const_cast<int*>(&key_count_));
 }
 
-double WebFrontend::nowMs() { return js_now(); }
+Micros WebFrontend::nowUs() { return jsNow(); }
 
 bool WebFrontend::takeKeyEvent(KeyEvent& out) {
   flushFrame();
   while (keyWaiting()) {
-    double time_ms = 0;
-    const int k = js_take_key(&time_ms);
+    double time_us = 0;
+    const int k = js_take_key(&time_us);
     if (k < 0) return false;
     const int kind = k / 2097152;
     const int code = k % 2097152;
-    out.time_ms = time_ms;
+    out.time_us = static_cast<Micros>(time_us);
     switch (kind) {
       case kText: {
         // Typed text as the console's characters; what it cannot show is
@@ -83,89 +85,86 @@ bool WebFrontend::takeKeyEvent(KeyEvent& out) {
   return false;
 }
 
+void WebFrontend::resumePolling(Micros now) {
+  if (polling_) return;
+  poll_us_ = std::max(poll_us_, now);
+  polling_ = true;
+  unclocked_polls_ = 0;
+}
+
 void WebFrontend::polled(bool found_key) {
-  // The clock is read once per run of polls: each read is a call out of
-  // the game's code, dearer than the poll itself.
   if (polling_) {
-    poll_ms_ += kPollCostMs;
+    poll_us_ += kPollCostUs;
     if (!found_key && ++unclocked_polls_ < kPollsPerClockRead) return;
   } else {
-    poll_ms_ = std::max(poll_ms_, js_now()) + kPollCostMs;
+    resumePolling(jsNow());
+    poll_us_ += kPollCostUs;
   }
   unclocked_polls_ = 0;
-  const double now = js_now();
-  // Coming back to the polls from elsewhere: what passed meanwhile was not
-  // polling time. Within the polls, a late wake is made up.
-  polling_ = true;
-  const double ahead = poll_ms_ - now;
+  const Micros now = jsNow();
+  const Micros ahead = poll_us_ - now;
   // A key found goes to the game at once; the polls' lead is slept off later.
-  if (found_key || ahead < kSleepAheadMs) return;
-  sleep(std::min(ahead, wakeWithinMs()), true);
+  if (found_key || ahead < kSleepAheadUs) return;
+  sleep(limitWait(now, ahead), true);
 }
 
-uint64_t WebFrontend::quietPolls() {
-  if (keyWaiting()) return 0;
-  const double now = js_now();
-  if (!polling_) {
-    poll_ms_ = std::max(poll_ms_, now);
-    polling_ = true;
+uint64_t WebFrontend::passIdlePolls(uint64_t max) {
+  if (max == 0 || keyWaiting()) return 0;
+  Micros now = jsNow();
+  resumePolling(now);
+  const Micros end = max >= static_cast<uint64_t>((kForever - poll_us_) / kPollCostUs)
+                         ? kForever
+                         : poll_us_ + static_cast<Micros>(max) * kPollCostUs;
+  // Sleeps until a key comes or the run's last poll is due; a late wake (a
+  // background tab's throttled timer) passes the polls owed at once.
+  while (!keyWaiting() && end - now >= 1000) {
+    sleep(limitWait(now, end - now), true);
+    now = jsNow();
   }
-  // Polls owed to the clock (a background tab's late timers), or a span of
-  // polls to sleep through; a key wakes the sleep, and the polls after it
-  // are then paid for by sleeping less later.
-  const double until = std::max(now, poll_ms_) + (feedAudio() ? 0.0 : kQuietSpanMs);
-  return static_cast<uint64_t>(std::max(0.0, std::floor((until - poll_ms_) / kPollCostMs)));
+  if (now <= poll_us_) return 0;
+  const uint64_t n = std::min(max, static_cast<uint64_t>((now - poll_us_) / kPollCostUs));
+  poll_us_ += static_cast<Micros>(n) * kPollCostUs;
+  return n;
 }
 
-void WebFrontend::polledQuietly(uint64_t n) {
-  poll_ms_ += static_cast<double>(n) * kPollCostMs;
-  for (;;) {
-    const double ahead = poll_ms_ - js_now();
-    if (ahead < 1.0 || keyWaiting()) return;
-    sleep(std::min(ahead, wakeWithinMs()), true);
-  }
-}
-
-void WebFrontend::waitUntil(double deadline_ms, bool until_key, bool /*ready*/) {
+void WebFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
   polling_ = false;
   for (;;) {
     flushFrame();
     if (until_key && keyWaiting()) return;
-    const double now = js_now();
-    if (now >= deadline_ms) return;
-    sleep(std::min(deadline_ms - now, wakeWithinMs()), until_key);
+    const Micros now = jsNow();
+    if (now >= deadline_us) return;
+    sleep(limitWait(now, deadline_us - now), until_key);
   }
 }
 
-void WebFrontend::sleep(double ms, bool for_key) {
-  js_wait(std::max(0.0, ms), for_key ? 1 : 0);
-  feedAudio();
-  flushFrame();
+Micros WebFrontend::limitWait(Micros now, Micros us) const {
+  us = redraw_.limitWait(now, std::min<Micros>(us, 3600000000LL));
+  if (synth_ && !synth_->idle()) us = std::min(us, kAudioChunkUs);
+  return us;
 }
 
-double WebFrontend::wakeWithinMs() const {
-  double ms = 60000.0;
-  if (console_ != nullptr && console_->version() != drawn_version_)
-    ms = std::min(ms, std::max(1.0, msToNextFrame()));
-  if (synth_ && !synth_->idle()) ms = std::min(ms, kAudioChunkMs);
-  return ms;
+void WebFrontend::sleep(Micros us, bool for_key) {
+  js_wait(static_cast<double>(std::max<Micros>(0, us)) / 1000.0, for_key ? 1 : 0);
+  feedAudio();
+  flushFrame();
 }
 
 void WebFrontend::sound(const SoundEvent& event) {
   const int rate = js_audio_rate();
   if (rate <= 0) {
     // No sound yet: the browser waits for a key or a tap.
-    const double now = js_now();
-    std::erase_if(held_, [now](const SoundEvent& e) { return e.start_ms < now; });
+    const Micros now = jsNow();
+    std::erase_if(held_, [now](const SoundEvent& e) { return e.start_us < now; });
     if (held_.size() < kMaxHeld) held_.push_back(event);
     return;
   }
   if (!synth_ || synth_->sampleRate() != rate) {
     synth_ = std::make_unique<SquareSynth>(rate);
-    audio_offset_ms_ = 0;
+    audio_offset_us_ = 0;
   }
   if (event.kind == SoundKind::Silence && synth_->idle()) return;
-  scheduleOnClock(*synth_, event, js_now(), audio_offset_ms_);
+  scheduleOnClock(*synth_, event, jsNow(), audio_offset_us_);
   feedAudio();
 }
 
@@ -173,35 +172,34 @@ bool WebFrontend::feedAudio() {
   if (!held_.empty() && js_audio_rate() > 0) {
     std::vector<SoundEvent> held;
     held.swap(held_);
-    const double now = js_now();
+    const Micros now = jsNow();
     for (const SoundEvent& e : held)
-      if (e.start_ms >= now) sound(e);
+      if (e.start_us >= now) sound(e);
   }
   if (!synth_ || synth_->idle()) return false;
   const int rate = synth_->sampleRate();
-  double queued = js_audio_queued_ms();
-  // The output ran dry (the page was busy): start again from now.
-  while (queued < kAudioAheadMs && !synth_->idle()) {
-    const std::size_t frames = static_cast<std::size_t>(rate * kAudioChunkMs / 1000.0);
+  double queued_ms = js_audio_queued_ms();
+  while (queued_ms < toMs(kAudioAheadUs) && !synth_->idle()) {
+    const auto frames = static_cast<std::size_t>(static_cast<int64_t>(rate) * kAudioChunkUs / 1000000);
     chunk_.resize(frames);
     synth_->render(chunk_.data(), frames);
     js_audio_push(chunk_.data(), static_cast<int>(frames));
-    queued += kAudioChunkMs;
+    queued_ms += toMs(kAudioChunkUs);
   }
   return !synth_->idle();
 }
 
 void WebFrontend::present(const Console& console) {
   console_ = &console;
+  redraw_.changed(console.version());
   flushFrame();
 }
 
-double WebFrontend::msToNextFrame() const { return last_frame_ms_ + kFrameMs - js_now(); }
-
 void WebFrontend::flushFrame() {
-  if (console_ == nullptr || console_->version() == drawn_version_) return;
-  if (msToNextFrame() > 0.5) return;  // at most one picture per display frame
-  drawn_version_ = console_->version();
+  if (console_ == nullptr) return;
+  redraw_.changed(console_->version());
+  const Micros now = jsNow();
+  if (!redraw_.due(now)) return;
   composeFrame(*console_, image_);
   const std::size_t pixels = static_cast<std::size_t>(image_.width) * image_.height;
   rgba_.resize(pixels * 4);
@@ -212,14 +210,13 @@ void WebFrontend::flushFrame() {
     rgba_[i * 4 + 3] = 255;
   }
   js_show(rgba_.data(), image_.width, image_.height);
-  last_frame_ms_ = js_now();
+  redraw_.shown(console_->version(), now);
 }
 
 void WebFrontend::ended() {
   // The last picture, even one drawn within the final frame.
-  last_frame_ms_ = -1e9;
-  flushFrame();
-  while (feedAudio()) js_wait(kAudioChunkMs, 0);
+  while (console_ != nullptr && redraw_.pending()) sleep(redraw_.untilDue(jsNow()), false);
+  while (feedAudio()) sleep(kAudioChunkUs, false);
   js_ended();
 }
 

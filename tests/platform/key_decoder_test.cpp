@@ -26,7 +26,7 @@ std::vector<Key> decode(const std::string& bytes) {
   KeyDecoder d;
   std::vector<KeyEvent> out;
   d.feed(bytes, 0, out);
-  d.idle(1000, out);  // long after: a trailing Escape is the key itself
+  d.idle(1000000, out);  // long after: a trailing Escape is the key itself
   std::vector<Key> keys;
   for (const auto& e : out) keys.push_back({e.kind, e.code});
   return keys;
@@ -74,38 +74,66 @@ TEST(KeyDecoder, DecodesWhatTerminalsSend) {
   for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
 }
 
+// Ctrl+F12 is the front end's screenshot key: counted, never a key of the
+// game's; F12 with other modifiers stays F12.
+TEST(KeyDecoder, CtrlF12IsTheScreenshotKey) {
+  const struct {
+    std::string bytes;
+    int shots;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"\x1b[24;5~", 1, {}},                       // xterm Ctrl
+      {"\x1b[24;6~\x1b[24;7~\x1b[24;8~", 3, {}},   // with Shift, Alt, both
+      {"\x1b[24^\x1b[24@", 2, {}},                 // rxvt Ctrl, Ctrl+Shift
+      {"a\x1b[24;5~b", 1, {ch('a'), ch('b')}},
+      {"\x1b[24~\x1b[24;2~\x1b[24;3~", 0, {ext(134), ext(134), ext(134)}},
+      {"\x1b[23;5~\x1b[15;5~", 0, {ext(133), ext(63)}},  // other keys with Ctrl
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    KeyDecoder d;
+    std::vector<KeyEvent> out;
+    d.feed(c.bytes, 0, out);
+    std::vector<Key> keys;
+    for (const auto& e : out) keys.push_back({e.kind, e.code});
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(d.takeScreenshotKeys(), c.shots);
+    EXPECT_EQ(d.takeScreenshotKeys(), 0);
+  }
+}
+
 // Sequences and characters may arrive in pieces; an Escape is the key only
 // once nothing followed it for a while.
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   KeyDecoder d;
   std::vector<KeyEvent> out;
-  d.feed("\x1b", 100, out);
-  d.idle(100 + KeyDecoder::kEscapeWaitMs / 2, out);
+  d.feed("\x1b", 100000, out);
+  d.idle(100000 + KeyDecoder::kEscapeWaitUs / 2, out);
   EXPECT_TRUE(out.empty());
-  EXPECT_DOUBLE_EQ(d.deadlineMs(), 100 + KeyDecoder::kEscapeWaitMs);
-  d.feed("[", 105, out);
-  d.feed("2", 106, out);
-  d.feed("4~\xc3", 107, out);
+  EXPECT_EQ(d.deadlineUs(), 100000 + KeyDecoder::kEscapeWaitUs);
+  d.feed("[", 105000, out);
+  d.feed("2", 106000, out);
+  d.feed("4~\xc3", 107000, out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].kind, Kind::Extended);
   EXPECT_EQ(out[0].code, 134);
-  EXPECT_EQ(out[0].time_ms, 107);
-  d.feed("\xa9", 108, out);
+  EXPECT_EQ(out[0].time_us, 107000);
+  d.feed("\xa9", 108000, out);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[1].code, 130);
-  EXPECT_EQ(d.deadlineMs(), kForever);
+  EXPECT_EQ(d.deadlineUs(), kForever);
 
   out.clear();
-  d.feed("\x1b", 200, out);
-  d.idle(200 + KeyDecoder::kEscapeWaitMs, out);
+  d.feed("\x1b", 200000, out);
+  d.idle(200000 + KeyDecoder::kEscapeWaitUs, out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].kind, Kind::Char);
   EXPECT_EQ(out[0].code, 27);
   // A sequence cut off after its introducer is dropped with the Escape.
   out.clear();
-  d.feed("\x1b[", 300, out);
-  d.idle(400, out);
-  d.feed("z", 401, out);
+  d.feed("\x1b[", 300000, out);
+  d.idle(400000, out);
+  d.feed("z", 401000, out);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].code, 27);
   EXPECT_EQ(out[1].code, 'z');

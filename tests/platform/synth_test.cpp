@@ -15,15 +15,18 @@ using test::zeroCrossings;
 constexpr int kRate = 48000;
 constexpr double kSampleMs = 1000.0 / kRate;
 
-SoundEvent tone(double start, double duration, int freq) {
-  return {SoundKind::Tone, start, duration, freq, true};
+// Game time from milliseconds, to the nearest microsecond.
+Micros us(double ms) { return std::llround(ms * 1000); }
+
+SoundEvent tone(double start_ms, double duration_ms, int freq) {
+  return {SoundKind::Tone, us(start_ms), us(duration_ms), freq, true};
 }
 
 // Every note the game plays: exact frequency and duration, alone.
 TEST(SquareSynth, TonesHaveTheirFrequencyAndDuration) {
   for (int freq : {131, 220, 247, 262, 440, 494, 2093, 3520, 3951, 7040}) {
     SCOPED_TRACE(freq);
-    const auto samples = renderSound({tone(50, 244.6, freq)}, kRate, 400);
+    const auto samples = renderSound({tone(50, 244.6, freq)}, kRate, us(400));
     const auto notes = findNotes(samples, kRate);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_NEAR(notes[0].start_ms, 50.0, 2 * kSampleMs);
@@ -42,7 +45,7 @@ TEST(SquareSynth, TitleTuneKeepsItsTiming) {
   double t = 10;
   for (int f : freqs) {
     events.push_back(tone(t, tone_ms, f));
-    events.push_back({SoundKind::Silence, t + tone_ms, gap_ms, 0, true});
+    events.push_back({SoundKind::Silence, us(t + tone_ms), us(gap_ms), 0, true});
     t += tone_ms + gap_ms;
   }
   const auto notes = findNotes(renderSound(events, kRate), kRate);
@@ -59,7 +62,7 @@ TEST(SquareSynth, TitleTuneKeepsItsTiming) {
 // half-wave cut short or a dip in level.
 TEST(SquareSynth, PhaseRunsOnFromNoteToNote) {
   const double boundary = 100;
-  const auto s = renderSound({tone(0, boundary, 440), tone(boundary, 100, 660)}, kRate, 200);
+  const auto s = renderSound({tone(0, boundary, 440), tone(boundary, 100, 660)}, kRate, us(200));
   const auto zc = zeroCrossings(s, static_cast<std::size_t>(20 / kSampleMs),
                                 static_cast<std::size_t>(180 / kSampleMs));
   const double half_440 = kRate / 440.0 / 2, half_660 = kRate / 660.0 / 2;
@@ -80,35 +83,35 @@ TEST(SquareSynth, PhaseRunsOnFromNoteToNote) {
 // Sound starts and stops with a short fade, centred on the edge, so there
 // is no click; outside the fades silence is exact.
 TEST(SquareSynth, FadesInAndOutWithoutClicks) {
-  const auto s = renderSound({tone(100, 50, 131)}, kRate, 200);
-  const double half_fade = SquareSynth::kFadeMs / 2;
+  const auto s = renderSound({tone(100, 50, 131)}, kRate, us(200));
+  const double half_fade = toMs(SquareSynth::kFadeUs) / 2;
   auto at = [&](double ms) { return static_cast<std::size_t>(std::llround(ms / kSampleMs)); };
   for (std::size_t i = 0; i < at(100 - half_fade) - 1; ++i) ASSERT_EQ(s[i], 0.0f) << i;
   for (std::size_t i = at(150 + half_fade) + 1; i < s.size(); ++i) ASSERT_EQ(s[i], 0.0f) << i;
   // No step from one sample to the next larger than the fade's slope allows
   // at the start (the wave is still in its first half-wave there).
-  const float slope = SquareSynth::kLevel / static_cast<float>(SquareSynth::kFadeMs / kSampleMs);
+  const float slope = SquareSynth::kLevel / static_cast<float>(toMs(SquareSynth::kFadeUs) / kSampleMs);
   for (std::size_t i = at(100 - half_fade); i < at(100 + half_fade); ++i)
     ASSERT_LE(std::fabs(s[i + 1] - s[i]), 1.5f * slope) << i;
 }
 
 TEST(SquareSynth, BellIsAShortTone) {
-  const auto notes = findNotes(renderSound({{SoundKind::Beep, 20, 0, 0, false}}, kRate), kRate);
+  const auto notes = findNotes(renderSound({{SoundKind::Beep, us(20), 0, 0, false}}, kRate), kRate);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NEAR(notes[0].freq_hz, SquareSynth::kBellHz, 2);
-  EXPECT_NEAR(notes[0].duration_ms, kBellMs, 2 * kSampleMs);
+  EXPECT_NEAR(notes[0].duration_ms, toMs(kBellUs), 2 * kSampleMs);
 }
 
 // A later event replaces what was queued from its start on: a silence cuts
 // a tone short, a new tone replaces the queued ones.
 TEST(SquareSynth, LaterEventsReplaceWhatFollowsThem) {
   const auto cut = findNotes(
-      renderSound({tone(10, 200, 440), {SoundKind::Silence, 60, 300, 0, false}}, kRate, 400), kRate);
+      renderSound({tone(10, 200, 440), {SoundKind::Silence, us(60), us(300), 0, false}}, kRate, us(400)), kRate);
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_NEAR(cut[0].duration_ms, 50, 2 * kSampleMs);
 
   const auto replaced = findNotes(
-      renderSound({tone(10, 100, 440), tone(110, 100, 330), tone(60, 100, 880)}, kRate, 300), kRate);
+      renderSound({tone(10, 100, 440), tone(110, 100, 330), tone(60, 100, 880)}, kRate, us(300)), kRate);
   ASSERT_EQ(replaced.size(), 2u);
   EXPECT_NEAR(replaced[0].freq_hz, 440, 2);
   EXPECT_NEAR(replaced[0].duration_ms, 50, 0.5);
@@ -119,7 +122,7 @@ TEST(SquareSynth, LaterEventsReplaceWhatFollowsThem) {
 // The device renders in small blocks; the result must not depend on them.
 TEST(SquareSynth, BlockSizeDoesNotChangeTheSound) {
   const std::vector<SoundEvent> events = {tone(3, 40, 247), tone(43, 30, 7040), tone(80, 20, 131)};
-  const auto whole = renderSound(events, kRate, 120);
+  const auto whole = renderSound(events, kRate, us(120));
   SquareSynth synth(kRate);
   for (const auto& e : events) synth.add(e);
   std::vector<float> pieces(whole.size());

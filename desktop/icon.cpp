@@ -1,0 +1,127 @@
+#include "desktop/icon.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/palette.h"
+#include "console/portrait.h"
+#include "platform/headless/headless.h"
+
+namespace woof {
+
+namespace {
+
+constexpr int kW = Console::kPixelWidth;
+constexpr int kH = Console::kPixelHeight;
+// On a 4:3 display the 320x200 screen's pixels are 1.2 times as tall as wide.
+constexpr double kPixelAspect = (3.0 / kH) / (4.0 / kW);
+// Room left around the head, as a share of the icon's side; at least a
+// pixel, so that small icons do not touch their edges either.
+constexpr double kMargin = 0.03;
+
+struct Portrait {
+  std::array<uint8_t, kW * kH> colour{};
+  std::array<bool, kW * kH> seen_through{};  // background reachable from the edge
+};
+
+Portrait drawPortrait(int16_t hair, int16_t eyes) {
+  HeadlessFrontend frontend({});
+  Console console(frontend);
+  console.setGraphicsScreen();
+  drawDog(console, hair, eyes);
+  Portrait p;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) p.colour[y * kW + x] = console.pixel(x, y);
+  // Only the background around the head turns transparent: the black inside
+  // the ears is enclosed by the coat and stays.
+  const uint8_t background = p.colour[0];
+  std::vector<int> todo;
+  auto visit = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= kW || y >= kH) return;
+    const int i = y * kW + x;
+    if (p.seen_through[i] || p.colour[i] != background) return;
+    p.seen_through[i] = true;
+    todo.push_back(i);
+  };
+  for (int x = 0; x < kW; ++x) visit(x, 0), visit(x, kH - 1);
+  for (int y = 0; y < kH; ++y) visit(0, y), visit(kW - 1, y);
+  while (!todo.empty()) {
+    const int i = todo.back();
+    todo.pop_back();
+    visit(i % kW - 1, i / kW), visit(i % kW + 1, i / kW);
+    visit(i % kW, i / kW - 1), visit(i % kW, i / kW + 1);
+  }
+  return p;
+}
+
+// How much of the source pixel [k, k + 1) lies in [from, to).
+double overlap(int k, double from, double to) {
+  return std::max(0.0, std::min<double>(k + 1, to) - std::max<double>(k, from));
+}
+
+}  // namespace
+
+RgbaImage drawIcon(int size, int16_t hair, int16_t eyes) {
+  const Portrait p = drawPortrait(hair, eyes);
+  int left = kW, right = -1, top = kH, bottom = -1;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (!p.seen_through[y * kW + x]) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  // A square as the display shows it, centred on the head, in source pixels.
+  const double margin = std::max(kMargin, 1.0 / size);
+  const double side = std::max(right - left + 1.0, (bottom - top + 1.0) * kPixelAspect) / (1 - 2 * margin);
+  const double x0 = (left + right + 1) / 2.0 - side / 2;
+  const double y0 = (top + bottom + 1) / 2.0 - side / kPixelAspect / 2;
+  const double step_x = side / size;
+  const double step_y = side / kPixelAspect / size;
+
+  const auto& palette = vgaPalette();
+  RgbaImage out{size, size, std::vector<uint8_t>(std::size_t(size) * size * 4)};
+  // Each icon pixel averages the source pixels under it, weighted by area
+  // and by opacity: sharp blocks when enlarging, smooth when shrinking.
+  for (int j = 0; j < size; ++j) {
+    const double ya = y0 + j * step_y, yb = ya + step_y;
+    for (int i = 0; i < size; ++i) {
+      const double xa = x0 + i * step_x, xb = xa + step_x;
+      double r = 0, g = 0, b = 0, a = 0, area = 0;
+      for (int y = int(std::floor(ya)); y < yb; ++y)
+        for (int x = int(std::floor(xa)); x < xb; ++x) {
+          const double w = overlap(x, xa, xb) * overlap(y, ya, yb);
+          area += w;
+          if (x < 0 || y < 0 || x >= kW || y >= kH || p.seen_through[y * kW + x]) continue;
+          const Rgb c = palette[p.colour[y * kW + x]];
+          r += w * c.r, g += w * c.g, b += w * c.b, a += w;
+        }
+      uint8_t* px = &out.rgba[(std::size_t(j) * size + i) * 4];
+      if (a > 0) {
+        px[0] = uint8_t(std::lround(r / a));
+        px[1] = uint8_t(std::lround(g / a));
+        px[2] = uint8_t(std::lround(b / a));
+      }
+      px[3] = uint8_t(std::lround(255 * a / area));
+    }
+  }
+  return out;
+}
+
+bool writeRgbaPng(const RgbaImage& image, const char* path) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGBA;
+  const int ok = png_image_write_to_file(&png, path, 0, image.rgba.data(), 0, nullptr);
+  png_image_free(&png);
+  return ok != 0;
+}
+
+}  // namespace woof

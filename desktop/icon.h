@@ -1,0 +1,22 @@
+#pragma once
+// The game's icon: the dog's portrait as the game draws it, cropped to the
+// head and scaled to a square, with the background transparent.
+#include <cstdint>
+#include <vector>
+
+namespace woof {
+
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom, straight alpha
+};
+
+// The icon `size` pixels square, with the dog in coat colour `hair` and eye
+// colour `eyes` (palette numbers, as the pet record keeps them).
+RgbaImage drawIcon(int size, int16_t hair, int16_t eyes);
+
+// Writes the image as a PNG file; false on failure.
+bool writeRgbaPng(const RgbaImage& image, const char* path);
+
+}  // namespace woof

@@ -1,0 +1,78 @@
+#include "desktop/icon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "core/looks.h"
+
+namespace woof {
+namespace {
+
+struct Px {
+  uint8_t r, g, b, a;
+};
+
+Px at(const RgbaImage& im, int x, int y) {
+  const uint8_t* p = &im.rgba[(std::size_t(y) * im.width + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+const int16_t kBrown = kCoats[4].code();
+const int16_t kLightBlue = kEyes[1].code();
+
+TEST(Icon, TheWholeHeadFramedWithTransparency) {
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    SCOPED_TRACE(size);
+    const RgbaImage im = drawIcon(size, kBrown, kLightBlue);
+    ASSERT_EQ(im.width, size);
+    ASSERT_EQ(im.height, size);
+    // Nothing of the dog on the edges: the crop cuts off no ear and no chin.
+    for (int i = 0; i < size; ++i) {
+      EXPECT_EQ(at(im, i, 0).a, 0) << i;
+      EXPECT_EQ(at(im, i, size - 1).a, 0) << i;
+      EXPECT_EQ(at(im, 0, i).a, 0) << i;
+      EXPECT_EQ(at(im, size - 1, i).a, 0) << i;
+    }
+    // The middle of the face is the coat, fully opaque.
+    const Px mid = at(im, size / 2, size * 2 / 5);
+    EXPECT_EQ(mid.a, 255);
+    EXPECT_EQ((std::array{mid.r, mid.g, mid.b}), (std::array<uint8_t, 3>{0xAA, 0x55, 0x00}));
+  }
+}
+
+TEST(Icon, HeadLooksRoundAndCentred) {
+  // The screen's pixels are taller than wide: the head is an ellipse there
+  // and must come out a circle.
+  const int n = 512;
+  const RgbaImage im = drawIcon(n, kBrown, kLightBlue);
+  auto opaque = [&](int x, int y) { return at(im, x, y).a >= 128; };
+  int top = n, bottom = -1;  // the middle column: from the crown to the chin, no ears
+  for (int y = 0; y < n; ++y)
+    if (opaque(n / 2, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+  const int mid_y = (top + bottom) / 2;
+  int left = n, right = -1;
+  for (int x = 0; x < n; ++x)
+    if (opaque(x, mid_y)) left = std::min(left, x), right = std::max(right, x);
+  const double height = bottom - top + 1, width = right - left + 1;
+  EXPECT_NEAR(height / width, 1.0, 0.03);
+  EXPECT_NEAR((left + right) / 2.0, n / 2.0, n * 0.01);
+  EXPECT_GT(width, n * 0.85);  // the head fills the icon
+}
+
+TEST(Icon, EarInsidesStayBlackOnlyTheBackgroundGoes) {
+  // Screen background and the inside of the ears are both black; only the
+  // black reachable from the edge is background.
+  const RgbaImage im = drawIcon(256, kBrown, kLightBlue);
+  int black = 0;
+  for (int y = 0; y < im.height; ++y)
+    for (int x = 0; x < im.width; ++x) {
+      const Px p = at(im, x, y);
+      if (p.a == 255 && p.r == 0 && p.g == 0 && p.b == 0) ++black;
+    }
+  EXPECT_GT(black, 256 * 256 / 100);
+}
+
+}  // namespace
+}  // namespace woof
