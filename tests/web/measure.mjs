@@ -1,12 +1,30 @@
-// What an idle dog's tab costs: the renderer's CPU time over a minute with
-// a dog on its screen, against an empty page with a one-second timer.
-//   node idle.mjs [SECONDS]      (WOOF_WEB: build/web)
+// The page's figures: how soon the first picture shows after the page
+// opens (five loads), and what an idle dog's tab costs: the renderer's CPU
+// time over a minute with a dog on its screen, against an empty page with a
+// one-second timer.
+//   node measure.mjs [SECONDS]      (WOOF_WEB: build/web)
 import { launch, serve } from './browser.mjs';
 import { openGame, settle, sleep, typeKeys } from './page.mjs';
 
 const seconds = Number(process.argv[2] || 60);
-if (!(seconds > 0)) { console.error('usage: node idle.mjs [SECONDS]'); process.exit(2); }
+if (!(seconds > 0)) { console.error('usage: node measure.mjs [SECONDS]'); process.exit(2); }
 const server = await serve(process.env.WOOF_WEB);
+
+// From the start of the navigation to the first picture on the canvas.
+{
+  const browser = await launch();
+  const times = [];
+  for (let i = 0; i < 5; ++i) {
+    const page = await openGame(browser, server.url);
+    times.push(await page.evaluate(() => window.__woof.lastFrameAt));
+    await page.close();
+  }
+  await browser.close();
+  times.sort((a, b) => a - b);
+  console.log(`first picture after ${times.map((t) => t.toFixed(0)).join(', ')} ms ` +
+              `(median ${times[2].toFixed(0)} ms; the first load compiles the game, later ones ` +
+              'may take it from the cache)');
+}
 
 const kWarmUpMs = 15000;
 const kEmpty = '<!doctype html><title>timer</title><script>setInterval(() => {}, 1000);</script>';
