@@ -3,9 +3,16 @@
 # colours, a too-small terminal that holds game time, a dog created, the
 # terminal given back as it was after "q", SIGTERM and a crash, the last
 # screen left readable.
-# Usage: terminal_test.sh GAME SOUND_PROBE
+# Usage: terminal_test.sh GAME SOUND_PROBE [PART]
+# PART (title, dog, sigterm or crash) runs that part alone; each
+# starts a game of its own, so the parts can run side by side.
 set -uo pipefail
-game=$(realpath "$1") probe=$(realpath "$2")
+game=$(realpath "$1") probe=$(realpath "$2") only="${3:-}"
+case "$only" in
+  ""|title|dog|sigterm|crash) ;;
+  *) echo "terminal_test.sh: no part named $only"; exit 2 ;;
+esac
+part() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 command -v tmux >/dev/null || { echo "SKIP: tmux is missing (scripts/deps.sh installs it)"; exit 77; }
 
 work=$(mktemp -d)
@@ -58,6 +65,7 @@ restored() {
 
 # --- A terminal too small for the first screen: it says so and the game's
 # clock stands still (the maker's line stays, though its pause is 2 s).
+if part title; then
 start 80 20
 wait_for "needs a terminal of at least 80x25" 10 || fail "no message about the size"
 sleep 3
@@ -79,10 +87,12 @@ restored
 [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status") after q"
 screen | grep -qx "Goodbye..." || fail "\"Goodbye...\" not left on the screen"
 t kill-server
+fi
 
 # --- A dog created: a brown Labrador, no auto-save, no password. The status
 # screen's text is readable and the portrait is in the coat colour (6,
 # brown: 130 in the 256-colour palette).
+if part dog; then
 start 80 50
 wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu"
 t send-keys -t game n252Bonnie Enter FN Enter Y
@@ -94,9 +104,11 @@ t send-keys -t game 7 2 y
 restored
 [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status") after quitting"
 t kill-server
+fi
 
 # --- SIGTERM at the menu: the terminal back as it was, the menu left, and
 # the program ends by that signal (status 143). NO_COLOR: no colours.
+if part sigterm; then
 start 80 50 1
 wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu"
 t capture-pane -p -e -t game | grep -qE $'\e\\[[0-9;]*3[0-9;]*m' && fail "colours despite NO_COLOR"
@@ -105,12 +117,15 @@ restored
 [ "$(cat "$work/status")" = 143 ] || fail "exit status $(cat "$work/status") after SIGTERM"
 screen | grep -qF "(N)ew Game (L)oad Game (C)redits (Q)uit" || fail "the menu not left on the screen"
 t kill-server
+fi
 
 # --- A crash: the terminal is still given back.
+if part crash; then
 start 80 50
 wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu"
 kill -SEGV "$(cat "$work/pid")"
 restored
 [ "$(cat "$work/status")" = 139 ] || fail "exit status $(cat "$work/status") after SIGSEGV"
 [ -z "$(ls -A "$work/cwd")" ] || fail "files were left in the working directory"
+fi
 echo "PASS"
