@@ -22,7 +22,7 @@ constexpr const char* kUsage =
     "\n"
     "  (no option)       the window when there is a display, else the terminal\n"
     "  --window          play in a window (Alt+Enter: full screen)\n"
-    "  --terminal        play in this terminal (it needs 80x50 characters)\n"
+    "  --terminal        play in this terminal (80x24 characters or more)\n"
     "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
     "                    of the current directory\n"
     "  --dogs-xdg        the dogs in $XDG_DATA_HOME/woofingtale, by default\n"

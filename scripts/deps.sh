@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libncurses-dev libpng-dev zlib1g-dev libsodium-dev
+  libsdl2-dev libncurses-dev libchafa-dev libpng-dev zlib1g-dev libsodium-dev
   console-setup-linux
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox
+  xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
 )
 

@@ -239,6 +239,21 @@ TEST_F(CommandLine, NamedDogsFolder) {
   EXPECT_NE(slurp(out / "dog.json").find("\"name\": \"Rex     \""), std::string::npos);
 }
 
+TEST_F(CommandLine, DogsFolderKeepsTheSavesConfinement) {
+  // A link in the named folder that leads out of it is not followed.
+  const fs::path dogs = dir_ / "dogs";
+  fs::create_directories(dogs);
+  fs::create_directories(dir_ / "elsewhere");
+  { std::ofstream(dir_ / "elsewhere" / "REX") << "not a dog"; }
+  fs::create_symlink("../elsewhere/REX", dogs / "REX");
+  const fs::path out = dir_ / "out";
+  ASSERT_EQ(run(std::string(kSaveRex) + " --dogs '" + dogs.string() + "' --out '" + out.string() + "'"), 0)
+      << err();
+  EXPECT_NE(slurp(out / "screen.txt").find("Error Number:"), std::string::npos) << slurp(out / "screen.txt");
+  EXPECT_EQ(slurp(dir_ / "elsewhere" / "REX"), "not a dog");
+  EXPECT_TRUE(fs::is_symlink(dogs / "REX"));
+}
+
 TEST_F(CommandLine, DogsFolderFaults) {
   { std::ofstream(dir_ / "REX") << "a dog"; }
   const std::string file = (dir_ / "REX").string();

@@ -1,8 +1,20 @@
 #pragma once
-// The console as a grid of terminal cells. Text screens are their own
-// characters in their colours. The graphics screen becomes 80x50 cells: the
-// picture in quadrant blocks (each cell 4x4 pixels, two colours), and its
-// printed text as real characters on the upper line of each text row.
+// The console as a grid of terminal cells, for a terminal of a given size
+// and cell shape.
+//
+// Text screens are their own characters in their colours. A screen taller
+// than the terminal is shown through a window of the terminal's rows that
+// follows its text, so the 50-row screens play on 24 rows as long as their
+// text spans no more.
+//
+// The graphics screen becomes a picture at the 4:3 of a VGA monitor: as
+// many cells as give 4:3 for the terminal's cell shape (80x30 for the usual
+// 1:2 cells, 64x24 on an 80x24 terminal), drawn in block symbols by libchafa.
+// Without colours the picture is a line drawing: every border between two
+// colours inked, small regions (eyes, mouth) filled, so the face stays. Its
+// printed text stays real characters, one terminal column per text column
+// in a band across the picture's middle, each text row on a terminal row of
+// its own.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,10 +39,44 @@ struct TermPicture {
   std::string rowText(int row) const;
 };
 
-inline constexpr int kGraphicsTermColumns = 80;
-inline constexpr int kGraphicsTermRows = 50;
+// What the terminal offers.
+struct TermView {
+  int columns = 80;
+  int rows = 24;
+  double cell_aspect = 0.5;  // a cell's width over its height
+  bool monochrome = false;   // no colours: NO_COLOR or a terminal without
+};
 
-void layoutConsole(const Console& console, TermPicture& out);
+// Whether the console's screen fits the terminal, and if not what it needs.
+struct TermFit {
+  bool fits = true;
+  int need_columns = 0;
+  int need_rows = 0;
+  std::string reason;  // why the screen needs that size, for the player
+};
+
+// The graphics screen's picture in terminal cells.
+struct PictureSize {
+  int columns = 0;
+  int rows = 0;
+};
+
+// Text columns of the graphics screen's grid.
+inline constexpr int kGraphicsTextColumns = 40;
+
+// The picture size for a terminal; may be larger than the terminal when it
+// is too small for any (fitConsole says so).
+PictureSize graphicsPictureSize(const Console& console, const TermView& view);
+// 0-based terminal row, within the picture, of grid row `row` (1-based).
+int graphicsTextRow(int row, int picture_rows);
+
+TermFit fitConsole(const Console& console, const TermView& view);
+
+// Lays out the screen for the terminal. `top` is the first row (0-based) of
+// a text screen taller than the terminal that is shown; it is kept between
+// calls so the window moves only when text would leave it, and reset when
+// the screen fits whole.
+void layoutConsole(const Console& console, const TermView& view, int& top, TermPicture& out);
 
 // The text of the screen for the normal screen after the end: its rows as
 // UTF-8 (the graphics screen's printed text), trailing blank lines removed.
@@ -38,5 +84,17 @@ std::string finalScreenText(const Console& console);
 
 // The nearest of the 16 console colours to a palette index.
 uint8_t nearestConsoleColour(uint8_t palette_index);
+
+// The cell shape from the terminal's replies to "CSI 16 t" (cell size) and
+// "CSI c" (device attributes, which every terminal answers and so ends the
+// wait). Bytes that are not part of a reply (keys typed meanwhile) go to
+// `rest`.
+struct TermReplies {
+  int cell_width = 0;  // pixels; 0 when the terminal did not say
+  int cell_height = 0;
+  bool attributes_seen = false;
+  std::string rest;
+};
+void parseTermReplies(const std::string& bytes, TermReplies& out);
 
 }  // namespace woof

@@ -1,8 +1,10 @@
 #include "platform/terminal/terminal_frontend.h"
 
 #include <SDL.h>
+#include <chafa.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -149,8 +151,14 @@ TerminalFrontend::TerminalFrontend() {
   keypad(stdscr, FALSE);  // the key decoder reads the sequences itself
   meta(stdscr, TRUE);
   nodelay(stdscr, TRUE);
-  curs_set(0);
+  // Where the cursor cannot be hidden (a vt100) it waits in the corner.
+  // (curs_set does not fail there: it tells the capability's absence.)
+  char* civis = tigetstr(const_cast<char*>("civis"));
+  cursor_hidden_ = curs_set(0) != ERR && civis != nullptr && civis != reinterpret_cast<char*>(-1);
   setupColours();
+  // The pictures are drawn on this thread; the game has no other.
+  chafa_set_n_threads(1);
+  probeCellShape();
 }
 
 TerminalFrontend::~TerminalFrontend() {
@@ -178,7 +186,9 @@ void TerminalFrontend::finish(const Console& console) {
 
 void TerminalFrontend::setupColours() {
   const char* no_colour = std::getenv("NO_COLOR");
+  view_.monochrome = true;
   if ((no_colour != nullptr && *no_colour != '\0') || !has_colors()) return;
+  view_.monochrome = false;
   start_color();
   if (COLORS >= 256) {
     colour_depth_ = 256;
@@ -209,12 +219,57 @@ short TerminalFrontend::pairFor(uint8_t fg, uint8_t bg) {
   return p;
 }
 
-void TerminalFrontend::readInput() {
+bool TerminalFrontend::readCellShapeFromKernel() {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_xpixel == 0 || ws.ws_ypixel == 0 ||
+      ws.ws_col == 0 || ws.ws_row == 0)
+    return false;
+  const double w = static_cast<double>(ws.ws_xpixel) / ws.ws_col;
+  const double h = static_cast<double>(ws.ws_ypixel) / ws.ws_row;
+  view_.cell_aspect = w / h;
+  return true;
+}
+
+void TerminalFrontend::probeCellShape() {
+  if (readCellShapeFromKernel()) return;
+  // Ask for the cell size, then for the device attributes, which every
+  // terminal answers: the second reply ends the wait at once, and a
+  // terminal that knows no cell size leaves the usual 1:2.
+  static constexpr char kQuery[] = "\x1b[16t\x1b[c";
+  if (write(STDOUT_FILENO, kQuery, sizeof kQuery - 1) != static_cast<ssize_t>(sizeof kQuery - 1)) return;
+  std::string bytes;
+  TermReplies replies;
+  const Micros until = clock_.realUs() + kReplyWaitUs;
+  for (;;) {
+    const Micros left = until - clock_.realUs();
+    if (left <= 0) break;
+    struct pollfd pfd {STDIN_FILENO, POLLIN, 0};
+    if (poll(&pfd, 1, static_cast<int>((left + 999) / 1000)) <= 0 || (pfd.revents & POLLIN) == 0) break;
+    char buf[256];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    replies = TermReplies{};
+    parseTermReplies(bytes, replies);
+    if (replies.attributes_seen) break;
+  }
+  replies = TermReplies{};
+  parseTermReplies(bytes, replies);
+  if (replies.cell_width > 0) view_.cell_aspect = static_cast<double>(replies.cell_width) / replies.cell_height;
+  // Keys typed meanwhile are the player's.
+  decoder_.feed(replies.rest, clock_.nowUs(), decoded_);
+  keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+}
+
+bool TerminalFrontend::readInput() {
   if (g_stop_signal != 0) throw FrontendClosed(g_stop_signal);
   std::string bytes;
+  bool resized = false;
   for (int ch = getch(); ch != ERR; ch = getch()) {
     if (ch == KEY_RESIZE) {
       damaged_ = true;
+      resized = true;
+      readCellShapeFromKernel();  // a new font size, maybe
     } else if (ch >= 0 && ch < 256) {
       bytes += static_cast<char>(ch);
     }
@@ -225,6 +280,7 @@ void TerminalFrontend::readInput() {
   decoder_.idle(now, decoded_);
   if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   last_read_real_us_ = clock_.realUs();
+  return !bytes.empty() || resized;
 }
 
 void TerminalFrontend::waitInput(Micros timeout_us) {
@@ -236,34 +292,39 @@ void TerminalFrontend::waitInput(Micros timeout_us) {
   ts.tv_sec = static_cast<time_t>(timeout_us / 1000000);
   ts.tv_nsec = static_cast<long>(timeout_us % 1000000) * 1000;
   const int n = ppoll(&pfd, 1, &ts, nullptr);
-  // The terminal has gone: stop as a hang-up would.
-  if (n > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (pfd.revents & POLLIN) == 0)
-    throw FrontendClosed(SIGHUP);
+  // The terminal has gone: stop as a hang-up would, even when it still
+  // reports input (a hung-up terminal reads as an endless end of input)
+  // and no hang-up signal came. Nothing more of the game runs, so nothing
+  // is saved after it.
+  if (n > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw FrontendClosed(SIGHUP);
   // Nothing came and no signal (a resize, a stop) woke us: nothing to read,
   // unless an Escape waits to be told from a sequence.
   if (n == 0 && decoder_.deadlineUs() == kForever && g_stop_signal == 0) {
     last_read_real_us_ = clock_.realUs();
     return;
   }
-  readInput();
+  // Ready to read yet nothing to read: the end of input.
+  if (!readInput() && n > 0 && (pfd.revents & POLLIN) != 0) throw FrontendClosed(SIGHUP);
+}
+
+TermView TerminalFrontend::view() const {
+  TermView v = view_;
+  v.columns = COLS;
+  v.rows = LINES;
+  return v;
 }
 
 bool TerminalFrontend::fits() const {
   if (console_ == nullptr) return true;
-  const bool graphics = console_->mode() == Mode::Graphics;
-  const int need_w = graphics ? kGraphicsTermColumns : console_->columns();
-  const int need_h = graphics ? kGraphicsTermRows : console_->rows();
-  return COLS >= need_w && LINES >= need_h;
+  return fitConsole(*console_, view()).fits;
 }
 
 void TerminalFrontend::drawTooSmall() {
-  const bool graphics = console_->mode() == Mode::Graphics;
-  const int need_w = graphics ? kGraphicsTermColumns : console_->columns();
-  const int need_h = graphics ? kGraphicsTermRows : console_->rows();
-  const std::string text = "Woofingtale + needs a terminal of at least " + std::to_string(need_w) +
-                           "x" + std::to_string(need_h) + " characters for this screen; this one is " +
-                           std::to_string(COLS) + "x" + std::to_string(LINES) +
-                           ". Make it larger to go on: the game waits.";
+  const TermFit fit = fitConsole(*console_, view());
+  const std::string text = "Woofingtale + needs a terminal of at least " + std::to_string(fit.need_columns) +
+                           "x" + std::to_string(fit.need_rows) + " characters for this screen (" +
+                           fit.reason + "); this one is " + std::to_string(COLS) + "x" +
+                           std::to_string(LINES) + ". Make it larger to go on: the game waits.";
   erase();
   const auto lines = wrapWords(text, std::max(10, COLS - 2));
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
@@ -309,7 +370,7 @@ void TerminalFrontend::redraw() {
   damaged_ = false;
   last_frame_real_us_ = clock_.realUs();
   ++frames_shown_;
-  layoutConsole(*console_, picture_);
+  layoutConsole(*console_, view(), text_top_, picture_);
   erase();
   const int x0 = std::max(0, (COLS - picture_.width) / 2);
   const int y0 = std::max(0, (LINES - picture_.height) / 2);
@@ -328,6 +389,7 @@ void TerminalFrontend::redraw() {
       mvadd_wch(y0 + r, x0 + c, &cc);
     }
   }
+  if (!cursor_hidden_) move(LINES - 1, COLS - 1);
   refresh();
 }
 

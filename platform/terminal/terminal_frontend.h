@@ -1,6 +1,7 @@
 #pragma once
 // The terminal: text screens as real characters in the 16 colours, the
-// graphics screen in quadrant blocks with its text as characters, keys from
+// graphics screen as a 4:3 picture in block symbols with its text as
+// characters, keys from
 // the terminal's own sequences, the bell for beeps and music through the
 // sound device when there is one. The terminal is given back as it was on
 // every way out.
@@ -48,8 +49,14 @@ class TerminalFrontend : public Frontend {
 
  private:
   // Takes what the terminal sent; resizes; throws FrontendClosed on a stop
-  // signal.
-  void readInput();
+  // signal. False when nothing at all came.
+  bool readInput();
+  // The cell's shape from the kernel's window size in pixels, where the
+  // terminal gave it; false when not.
+  bool readCellShapeFromKernel();
+  // Otherwise from the terminal's own answer, waiting at most kReplyWaitUs.
+  void probeCellShape();
+  TermView view() const;
   // Waits for input for at most `timeout_ms`, then reads it.
   void waitInput(Micros timeout_us);
   // While the screen does not fit, shows why and holds the game clock.
@@ -62,6 +69,8 @@ class TerminalFrontend : public Frontend {
   short pairFor(uint8_t fg, uint8_t bg);
   void setupColours();
 
+  static constexpr Micros kReplyWaitUs = 200000;
+
   GameClock clock_;
   PollPacer pacer_;
   KeyDecoder decoder_;
@@ -69,6 +78,9 @@ class TerminalFrontend : public Frontend {
   std::vector<KeyEvent> decoded_;
   const Console* console_ = nullptr;
   TermPicture picture_;
+  TermView view_;     // the cell shape and colours; the size is read when used
+  int text_top_ = 0;  // the first row shown of a text screen taller than the terminal
+  bool cursor_hidden_ = true;
   uint64_t drawn_version_ = UINT64_MAX;
   bool dirty_ = false;
   bool damaged_ = true;

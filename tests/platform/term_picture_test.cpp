@@ -2,17 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <string>
+
 #include "console/portrait.h"
 #include "tests/fake_frontend.h"
 
 namespace woof {
 namespace {
 
+// The column (0-based) where `text` starts on a row; -1 when not there.
+int columnOf(const TermPicture& pic, int row, std::u32string_view text) {
+  for (int col = 0; col + static_cast<int>(text.size()) <= pic.width; ++col) {
+    bool same = true;
+    for (std::size_t k = 0; k < text.size() && same; ++k) same = pic.at(row, col + static_cast<int>(k)).ch == text[k];
+    if (same) return col;
+  }
+  return -1;
+}
+
+std::string dump(const TermPicture& pic) {
+  std::string s;
+  for (int r = 0; r < pic.height; ++r) s += pic.rowText(r) + "\n";
+  return s;
+}
+
 class TermPictureTest : public ::testing::Test {
  protected:
+  void layout(const TermView& view) { layoutConsole(console, view, top, pic); }
+
   test::FakeFrontend fe;
   Console console{fe};
   TermPicture pic;
+  int top = 0;
 };
 
 TEST_F(TermPictureTest, TextScreensAreTheirCharactersInTheirColours) {
@@ -22,7 +45,7 @@ TEST_F(TermPictureTest, TextScreensAreTheirCharactersInTheirColours) {
   console.printText("\xb8\x01\x7f" "A", Form::Semicolon);
   console.setColour(20);  // blinking red shows as red
   console.printText("z", Form::LineBreak);
-  layoutConsole(console, pic);
+  layout({80, 25});
   ASSERT_EQ(pic.width, 40);
   ASSERT_EQ(pic.height, 25);
   EXPECT_EQ(pic.rowText(2), "    \u2555\u263a\u2302Az");
@@ -31,41 +54,292 @@ TEST_F(TermPictureTest, TextScreensAreTheirCharactersInTheirColours) {
   EXPECT_EQ(finalScreenText(console), "\n\n    \u2555\u263a\u2302Az\n");
 }
 
-// The status screen's layout: a frame, the portrait, menu and gauge lines.
-TEST_F(TermPictureTest, GraphicsScreenShowsPictureInBlocksAndTextAsCharacters) {
+// A screen taller than the terminal is shown through a window that follows
+// its text; it asks for more rows only when its text spans more.
+TEST_F(TermPictureTest, TallTextScreensShowTheRowsTheirTextUses) {
+  // The title: the box at rows 18-22, the menu at row 36 of 50.
+  console.setTextScreen(40, 50);
+  console.moveCursor(18, 12);
+  console.printText("*****************", Form::LineBreak);
+  layout({80, 24});
+  EXPECT_EQ(top, 0);  // the box alone fits the first 24 rows
+  ASSERT_EQ(pic.height, 24);
+  EXPECT_EQ(pic.rowText(17), "           *****************");
+  console.moveCursor(36, 1);
+  console.printText("(N)ew Game (L)oad Game (C)redits (Q)uit", Form::LineBreak);
+  EXPECT_TRUE(fitConsole(console, {80, 24}).fits);
+  layout({80, 24});
+  EXPECT_EQ(top, 12);
+  EXPECT_EQ(pic.rowText(23), "(N)ew Game (L)oad Game (C)redits (Q)uit");
+  EXPECT_EQ(pic.rowText(5), "           *****************");
+  // Text higher up inside the window does not move it.
+  console.moveCursor(30, 1);
+  console.printText("x", Form::LineBreak);
+  layout({80, 24});
+  EXPECT_EQ(top, 12);
+  // Text at row 1 makes the span 36 rows: too many for 24.
+  console.moveCursor(1, 1);
+  console.printText("y", Form::LineBreak);
+  const TermFit fit = fitConsole(console, {80, 24});
+  EXPECT_FALSE(fit.fits);
+  EXPECT_EQ(fit.need_columns, 40);
+  EXPECT_EQ(fit.need_rows, 36);
+  EXPECT_EQ(fit.reason, "its text runs from row 1 to row 36");
+  // Cleared, the window goes back to the top.
+  console.clearScreen();
+  layout({80, 24});
+  EXPECT_EQ(top, 0);
+}
+
+TEST_F(TermPictureTest, TextScreenSizeRules) {
+  struct Case {
+    int columns, rows;  // the screen
+    int text_row;       // one line of text there
+    int view_columns, view_rows;
+    bool fits;
+    int need_columns, need_rows;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {80, 25, 12, 80, 24, true, 80, 24, "a 80x25 text screen whose last row stays empty"},
+      {80, 25, 12, 80, 20, false, 80, 24, "a 80x25 text screen whose last row stays empty"},
+      {80, 25, 25, 80, 24, true, 80, 24, "a 80x25 text screen"},  // shown from row 2
+      {80, 25, 12, 79, 30, false, 80, 24, "a 80x25 text screen whose last row stays empty"},
+      {40, 25, 3, 40, 24, true, 40, 24, "a 40x25 text screen whose last row stays empty"},
+      {80, 50, 20, 80, 24, true, 80, 24, "a 80x50 text screen whose last row stays empty"},
+      {80, 43, 5, 80, 24, true, 80, 24, "a 80x43 text screen whose last row stays empty"},
+  };
+  for (const Case& k : cases) {
+    test::FakeFrontend fresh;
+    Console console(fresh);
+    console.setTextScreen(k.columns, k.rows);
+    console.moveCursor(k.text_row, 1);
+    console.printText("text", Form::Semicolon);
+    const TermFit fit = fitConsole(console, {k.view_columns, k.view_rows});
+    SCOPED_TRACE(std::to_string(k.columns) + "x" + std::to_string(k.rows) + " row " +
+                 std::to_string(k.text_row) + " on " + std::to_string(k.view_columns) + "x" +
+                 std::to_string(k.view_rows));
+    EXPECT_EQ(fit.fits, k.fits);
+    EXPECT_EQ(fit.need_columns, k.need_columns);
+    EXPECT_EQ(fit.need_rows, k.need_rows);
+    EXPECT_EQ(fit.reason, k.reason);
+  }
+}
+
+// The status screen as the game draws it.
+void drawStatus(Console& console, int hair = 6, int eyes = 3) {
   console.setGraphicsScreen();
-  drawDog(console, 6, 1);
+  drawDog(console, static_cast<int16_t>(hair), static_cast<int16_t>(eyes));
   console.setColour(15);
   console.drawBox(0, 0, 319, 199, 15);
+  console.drawBox(50, 52, 270, 145, 15);
+  console.moveCursor(4, 2);
+  console.printText("(1)Food  (2)Vet    (3)Games  (4)Shop", Form::LineBreak);
+  console.moveCursor(5, 2);
+  console.printText("(5)Work  (6)Toilet (7)Quit", Form::LineBreak);
   console.moveCursor(20, 2);
   console.printText("Money: $ 250    Age(in days):  12", Form::LineBreak);
   console.moveCursor(21, 2);
   console.printText("Happiness: 100% Hunger:   5%", Form::LineBreak);
-  layoutConsole(console, pic);
-  ASSERT_EQ(pic.width, 80);
-  ASSERT_EQ(pic.height, 50);
+  console.moveCursor(22, 2);
+  console.printText("Health: 100%    Loniness:   0%", Form::LineBreak);
+  console.moveCursor(23, 2);
+  console.printText("Bladder:   0%   Bordness:   0%", Form::LineBreak);
+}
 
-  // Text on the upper line of its two, each run at its own column; the
-  // spaces of a right-aligned number do not split a run.
-  const std::string right_edge = "\u2590";
-  EXPECT_EQ(pic.rowText(38), "\u258c Money: $ 250" + std::string(20, ' ') + "Age(in days):  12" +
-                                 std::string(28, ' ') + right_edge);
-  EXPECT_EQ(pic.rowText(40), "\u258c Happiness: 100% Hunger:   5%" + std::string(49, ' ') + right_edge);
-  EXPECT_EQ(pic.at(38, 2).fg, 15);
-  // No glyph pixels of the text below it.
-  for (int col = 2; col < 68; ++col) EXPECT_EQ(pic.at(39, col).ch, U' ') << col;
+TEST_F(TermPictureTest, GraphicsTextIsEvenlyPlacedCharactersOnRowsOfTheirOwn) {
+  drawStatus(console);
+  for (const TermView view : {TermView{80, 30}, TermView{80, 24}, TermView{200, 60}}) {
+    layout(view);
+    SCOPED_TRACE(dump(pic));
+    // One terminal column per text column: the text reads as printed.
+    int money_row = -1, money_col = -1;
+    for (int r = 0; r < pic.height && money_row < 0; ++r)
+      if ((money_col = columnOf(pic, r, U"Money: $ 250    Age(in days):  12")) >= 0) money_row = r;
+    ASSERT_GE(money_row, 0);
+    // The gauges on the rows right below, each column where it was.
+    const std::u32string below[] = {U"Happiness: 100% Hunger:   5%", U"Health: 100%    Loniness:   0%",
+                                    U"Bladder:   0%   Bordness:   0%"};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(columnOf(pic, money_row + 1 + k, below[k]), money_col) << k;
+    // The menu's two rows likewise, at the same column as the gauges.
+    int menu_row = -1;
+    for (int r = 0; r < money_row; ++r)
+      if (columnOf(pic, r, U"(1)Food  (2)Vet    (3)Games  (4)Shop") == money_col) menu_row = r;
+    ASSERT_GE(menu_row, 0);
+    EXPECT_EQ(columnOf(pic, menu_row + 1, U"(5)Work  (6)Toilet (7)Quit"), money_col);
+    // The text is white on black, the cells beside it the frame's.
+    EXPECT_EQ(pic.at(money_row, money_col), (TermCell{U'M', 15, 0}));
+    EXPECT_EQ(pic.at(money_row, money_col - 1), (TermCell{U' ', 0, 0}));
+  }
+}
 
-  // The frame: white quadrants on black along every edge.
-  EXPECT_EQ(pic.at(0, 0), (TermCell{U'\u259b', 15, 0}));
-  EXPECT_EQ(pic.at(49, 79), (TermCell{U'\u259f', 15, 0}));
-  EXPECT_EQ(pic.at(25, 0).fg, 15);
-  // Coat colour fills the head; the irises show in the eye colour.
-  EXPECT_EQ(pic.at(25, 50), (TermCell{U'\u2588', 6, 0}));
-  bool iris = false;
-  for (int row = 18; row <= 22; ++row)
-    for (int col = 31; col <= 36; ++col) iris |= pic.at(row, col).fg == 1 || pic.at(row, col).bg == 1;
-  EXPECT_TRUE(iris);
-  EXPECT_EQ(finalScreenText(console).substr(0, 20 * 1), std::string(19, '\n') + " ");
+// How much of a cell along one axis is in its foreground colour; `across`
+// for the horizontal, else the vertical.
+double foregroundShare(char32_t ch, bool across) {
+  switch (ch) {
+    case U'\u2588': return 1;
+    case U' ': return 0;
+    case U'\u258c': case U'\u2590': return across ? 0.5 : 1;  // left / right half
+    case U'\u2580': case U'\u2584': return across ? 1 : 0.5;  // upper / lower half
+    default: break;
+  }
+  if (ch >= U'\u2581' && ch <= U'\u2587') return across ? 1 : (ch - U'\u2580') / 8.0;  // lower eighths
+  if (ch >= U'\u2589' && ch <= U'\u258f') return across ? (U'\u2590' - ch) / 8.0 : 1;  // left eighths
+  if (ch == U'\u2594') return across ? 1 : 0.125;
+  if (ch == U'\u2595') return across ? 0.125 : 1;
+  return 0.5;  // quadrants and the rest
+}
+
+// The extent in cells of the non-black run through (row, col) along one
+// axis: whole cells plus the shares of the cells at its ends.
+double extent(const TermPicture& pic, int row, int col, bool across) {
+  auto lit = [&](int r, int c) -> double {
+    const TermCell& t = pic.at(r, c);
+    const double fg = foregroundShare(t.ch, across);
+    return (t.fg != 0 ? fg : 0) + (t.bg != 0 ? 1 - fg : 0);
+  };
+  double total = 0;
+  const int limit = across ? pic.width : pic.height;
+  for (int dir : {-1, 1}) {
+    for (int k = (dir < 0 ? 0 : 1);; ++k) {
+      const int r = across ? row : row + dir * k, c = across ? col + dir * k : col;
+      if ((across ? c : r) < 0 || (across ? c : r) >= limit) break;
+      const double share = lit(r, c);
+      total += share;
+      if (share < 0.999) break;
+    }
+  }
+  return total;
+}
+
+// The head's width over its height as seen: cells times the cell's
+// proportions in the terminal, pixels times the 4:3 display's in the window.
+TEST_F(TermPictureTest, TheHeadHasTheWindowsProportionsForEveryCellShape) {
+  console.setGraphicsScreen();
+  drawDog(console, 15, 1);
+  // In the window: through the head's centre (160, 100), below the ears.
+  int left = 160, right = 160, up = 100, down = 100;
+  while (console.pixel(left - 1, 100) != 0) --left;
+  while (console.pixel(right + 1, 100) != 0) ++right;
+  while (console.pixel(160, up - 1) != 0) --up;
+  while (console.pixel(160, down + 1) != 0) ++down;
+  const double window = ((right - left + 1) / 320.0 * 4) / ((down - up + 1) / 200.0 * 3);
+  ASSERT_NEAR(window, 1.0, 0.05);  // round, as drawn
+
+  struct Case {
+    TermView view;
+    int columns, rows;  // the picture expected
+  };
+  const Case cases[] = {
+      {{80, 24, 0.5}, 64, 24},        // the usual terminal
+      {{80, 30, 0.5}, 80, 30},        // tall enough for 80 columns
+      {{200, 70, 9.0 / 18}, 80, 30},  // larger: no more than the console's 80
+      {{100, 40, 10.0 / 22}, 79, 27},
+      {{100, 40, 8.0 / 14}, 79, 34},
+      {{70, 40, 0.5}, 69, 26},  // too narrow for 80
+  };
+  for (const Case& k : cases) {
+    layout(k.view);
+    SCOPED_TRACE(std::to_string(k.view.columns) + "x" + std::to_string(k.view.rows) + " cells " +
+                 std::to_string(k.view.cell_aspect) + "\n" + dump(pic));
+    EXPECT_EQ(pic.width, k.columns);
+    EXPECT_EQ(pic.height, k.rows);
+    const int row = static_cast<int>(100 / 200.0 * pic.height);
+    const int col = static_cast<int>(160 / 320.0 * pic.width);
+    const double w = extent(pic, row, col, true), h = extent(pic, row, col, false);
+    EXPECT_NEAR(w * k.view.cell_aspect / h / window, 1.0, 0.1) << w << " by " << h << " cells";
+  }
+}
+
+TEST_F(TermPictureTest, GraphicsSizeRules) {
+  drawStatus(console);
+  struct Case {
+    TermView view;
+    bool fits;
+  };
+  const Case cases[] = {
+      {{80, 24, 0.5}, true}, {{64, 24, 0.5}, true},  {{63, 24, 0.5}, false},
+      {{80, 23, 0.5}, false}, {{80, 24, 1.0}, false},  // square cells: 40 columns need 30 rows
+  };
+  for (const Case& k : cases) {
+    const TermFit fit = fitConsole(console, k.view);
+    SCOPED_TRACE(std::to_string(k.view.columns) + "x" + std::to_string(k.view.rows));
+    EXPECT_EQ(fit.fits, k.fits);
+  }
+  const TermFit fit = fitConsole(console, {60, 20, 0.5});
+  EXPECT_EQ(fit.need_columns, 64);
+  EXPECT_EQ(fit.need_rows, 24);
+  EXPECT_EQ(fit.reason, "the dog's picture at 4:3 beside 24 rows of text");
+  // Text on the last grid row needs a row of its own.
+  console.moveCursor(25, 1);
+  console.printText("x", Form::Semicolon);
+  EXPECT_FALSE(fitConsole(console, {80, 24, 0.5}).fits);
+  EXPECT_EQ(fitConsole(console, {80, 24, 0.5}).need_rows, 25);
+}
+
+// Without colours the face is a line drawing with the eyes and the mouth
+// filled: found for every coat and eye colour, the same ones included.
+TEST_F(TermPictureTest, MonochromeShowsTheEyesAndTheMouth) {
+  for (int hair : {8, 15, 14, 5, 6}) {
+    for (int eyes : {1, 3, 4, 0, 6}) {
+      console.clearScreen();
+      drawStatus(console, hair, eyes);
+      layout({80, 30, 0.5, true});
+      SCOPED_TRACE("coat " + std::to_string(hair) + " eyes " + std::to_string(eyes) + "\n" + dump(pic));
+      // The cells whose centres lie in a box of the screen's pixels.
+      auto cells = [&](int x0, int y0, int x1, int y1) {
+        std::u32string found;
+        for (int r = 0; r < pic.height; ++r)
+          for (int c = 0; c < pic.width; ++c) {
+            const double x = (c + 0.5) * 320 / pic.width, y = (r + 0.5) * 200 / pic.height;
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1) found += pic.at(r, c).ch;
+          }
+        return found;
+      };
+      // Each eye (radius 7 around (135, 80) and (185, 80)) and the mouth
+      // (around (160, 118)) inked in every cell; the head between and beside
+      // them blank.
+      for (const auto& box : {std::array{130, 76, 140, 84}, std::array{180, 76, 190, 84},
+                              std::array{155, 112, 165, 124}}) {
+        const std::u32string ink = cells(box[0], box[1], box[2], box[3]);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_EQ(ink.find(U' '), std::u32string::npos) << box[0];
+      }
+      for (const auto& box : {std::array{148, 74, 172, 86}, std::array{118, 92, 126, 108},
+                              std::array{194, 92, 202, 108}}) {
+        const std::u32string head = cells(box[0], box[1], box[2], box[3]);
+        ASSERT_FALSE(head.empty());
+        EXPECT_EQ(head.find_first_not_of(U' '), std::u32string::npos) << box[0];
+      }
+      for (const TermCell& t : pic.cells) ASSERT_EQ(t.fg == 7 || t.fg == 15, true);
+    }
+  }
+}
+
+TEST(ParseTermReplies, CellSizeAndAttributesAmongKeys) {
+  struct Case {
+    std::string bytes;
+    int width, height;
+    bool attributes;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"\x1b[6;18;9t\x1b[?62;22c", 9, 18, true, ""},
+      {"\x1b[?1;2c", 0, 0, true, ""},                   // no cell size: 1:2 stays
+      {"n\x1b[6;20;10t5\x1b[?6c2", 10, 20, true, "n52"},  // keys typed meanwhile
+      {"\x1b[6;0;9t", 0, 0, false, ""},                 // nonsense size ignored
+      {"\x1b[A", 0, 0, false, "\x1b[A"},                // a cursor key is a key
+      {"\x1b[6;18", 0, 0, false, "\x1b[6;18"},          // cut off: not a reply yet
+  };
+  for (const Case& k : cases) {
+    TermReplies r;
+    parseTermReplies(k.bytes, r);
+    SCOPED_TRACE(k.bytes.substr(1));
+    EXPECT_EQ(r.cell_width, k.width);
+    EXPECT_EQ(r.cell_height, k.height);
+    EXPECT_EQ(r.attributes_seen, k.attributes);
+    EXPECT_EQ(r.rest, k.rest);
+  }
 }
 
 TEST(NearestConsoleColour, PaletteBeyondTheSixteen) {

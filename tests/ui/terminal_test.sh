@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The terminal front end in tmux, as a player sees it: the title in its
-# colours, a too-small terminal that holds game time, a dog created, the
-# terminal given back as it was after "q", SIGTERM and a crash, the last
-# screen left readable.
+# colours, a too-small terminal that holds game time and says why, a dog
+# created on an 80x24 terminal, the dog's screen in even columns, no colours
+# and a hidden cursor without them, the terminal given back as it was after
+# "q", SIGTERM and a crash, the last screen left readable.
 # Usage: terminal_test.sh GAME SOUND_PROBE [PART]
-# PART (title, dog, sigterm or crash) runs that part alone; each
+# PART (title, dog, vt100, sigterm or crash) runs that part alone; each
 # starts a game of its own, so the parts can run side by side.
 set -uo pipefail
 game=$(realpath "$1") probe=$(realpath "$2") only="${3:-}"
 case "$only" in
-  ""|title|dog|sigterm|crash) ;;
+  ""|title|dog|vt100|sigterm|crash) ;;
   *) echo "terminal_test.sh: no part named $only"; exit 2 ;;
 esac
 part() { [ -z "$only" ] || [ "$only" = "$1" ]; }
@@ -32,10 +33,12 @@ fail() {
 
 # Starts the game in a fresh session of the given size. The shell around it
 # notes the terminal settings before and after and the exit status.
-start() {  # COLUMNS ROWS [NO_COLOR]
+start() {  # COLUMNS ROWS [NO_COLOR [TERM]]
   rm -f "$work"/{before,after,status,pid,sound.raw}
   mkdir -p "$work/cwd"
+  # tmux sets TERM for its panes; the game gets the one asked for.
   cat >"$work/run.sh" <<RUN
+export TERM="${4:-tmux-256color}"
 stty -g >"$work/before"
 cd "$work/cwd"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" sh -c 'echo \$\$ >"$work/pid"; exec "$game" --terminal'
@@ -44,7 +47,7 @@ stty -g >"$work/after"
 sleep 600
 RUN
   t -f /dev/null new-session -d -s game -x "$1" -y "$2" \
-    -e LANG=C.UTF-8 -e TERM=tmux-256color -e NO_COLOR="${3:-}" "sh $work/run.sh"
+    -e LANG=C.UTF-8 -e NO_COLOR="${3:-}" "sh $work/run.sh"
 }
 screen() { t capture-pane -p -t game; }
 # Waits until the screen shows a text (fixed string), at most S seconds.
@@ -63,11 +66,19 @@ restored() {
   return 0
 }
 
-# --- A terminal too small for the first screen: it says so and the game's
-# clock stands still (the maker's line stays, though its pause is 2 s).
+# The column (1-based) where a text starts on the screen's line holding it.
+column_of() { screen | awk -v s="$1" '{ i = index($0, s); if (i) { print i; exit } }'; }
+no_size_message() {
+  ! screen | grep -qF "needs a terminal" || fail "asked for a larger terminal at $1"
+}
+
+# --- A terminal too small for the first screen: it says which size and why,
+# and the game's clock stands still (the maker's line stays, though its
+# pause is 2 s).
 if part title; then
 start 80 20
-wait_for "needs a terminal of at least 80x25" 10 || fail "no message about the size"
+wait_for "needs a terminal of at least 80x24" 10 || fail "no message about the size"
+screen | grep -qF "80x25 text screen whose last row stays empty" || fail "the message does not say why"
 sleep 3
 t resize-window -t game -x 80 -y 50
 wait_for "Tollerbyworks Presents..." 5 || fail "the game did not go on once the terminal was large enough"
@@ -89,20 +100,54 @@ screen | grep -qx "Goodbye..." || fail "\"Goodbye...\" not left on the screen"
 t kill-server
 fi
 
-# --- A dog created: a brown Labrador, no auto-save, no password. The status
-# screen's text is readable and the portrait is in the coat colour (6,
-# brown: 130 in the 256-colour palette).
+# --- A dog created on an 80x24 terminal: a brown Labrador, no auto-save, no
+# password. No screen on the way asks for a larger terminal; the status
+# screen's text is readable in even columns and the portrait is in the coat
+# colour (6, brown: 130 in the 256-colour palette).
 if part dog; then
-start 80 50
-wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu"
-t send-keys -t game n252Bonnie Enter FN Enter Y
+start 80 24
+wait_for "Tollerbyworks Presents..." 10 || fail "no maker's line on 80x24"
+no_size_message "the maker's line"
+wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu on 80x24"
+screen | grep -qF "* Woofingtale + *" || fail "no title box beside the menu on 80x24"
+[ "$(t display -p -t game '#{cursor_flag}')" = 0 ] || fail "the cursor shows"
+t send-keys -t game n
+wait_for "Type the wrong character to start again" 5 || fail "no breed question on 80x24"
+t send-keys -t game 2 5 2
+wait_for "Name(and then press enter):" 5 || fail "no name question on 80x24"
+t send-keys -t game Bonnie Enter F
+wait_for "This makes the game automatically save." 5 || fail "no auto-save question on 80x24"
+no_size_message "the wizard"
+t send-keys -t game N
+wait_for "Finally please enter a password" 5 || fail "no password question on 80x24"
+t send-keys -t game Enter
+wait_for "Picture:" 5 || fail "no confirmation on 80x24"
+screen | grep -qF "So you want a Female Brown Labrador" || fail "no confirmation text"
+no_size_message "the confirmation"
+t send-keys -t game Y
 wait_for "Money: \$ 500" 10 || fail "no status screen after creating a dog"
-screen | grep -qF "(1)Food" || fail "no menu on the status screen"
+no_size_message "the status screen"
+screen | grep -qF "(5)Work  (6)Toilet (7)Quit   (8)Save" || fail "the menu is not evenly spaced"
 screen | grep -qF "Happiness: 100% Hunger:   0%" || fail "no gauges on the status screen"
-[ "$(t capture-pane -p -e -t game | grep -cF $'\e[38;5;130m')" -gt 15 ] || fail "no brown portrait"
+[ "$(column_of "Hunger:")" = "$(column_of "Age(in days)")" ] || fail "\"Hunger\" is not in the column of \"Age\""
+[ "$(column_of "(5)Work")" = "$(column_of "Money:")" ] || fail "the menu and the gauges start in different columns"
+[ "$(t capture-pane -p -e -t game | grep -cF $'\e[38;5;130m')" -gt 8 ] || fail "no brown portrait"
 t send-keys -t game 7 2 y
 restored
 [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status") after quitting"
+t kill-server
+fi
+
+# --- A vt100, which has no colours and cannot hide its cursor: the dog's
+# portrait a line drawing without colours, the cursor waiting in the corner.
+if part vt100; then
+start 80 24 "" vt100
+wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu on a vt100"
+[ "$(t display -p -t game '#{cursor_x},#{cursor_y}')" = "79,23" ] || fail "the cursor is not in the corner"
+t send-keys -t game n252Bonnie Enter FN Enter Y
+wait_for "Money: \$ 500" 10 || fail "no status screen on a vt100"
+t capture-pane -p -e -t game | grep -qE $'\e\\[[0-9;]*[34][0-9;]*m' && fail "colours on a vt100"
+[ "$(screen | grep -c '[▀▄█▌▐▖▗▘▝▚▞▙▛▜▟]')" -gt 8 ] || fail "no portrait on a vt100"
 t kill-server
 fi
 
