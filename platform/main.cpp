@@ -16,8 +16,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: woofingtale [--window | --terminal] [--dogs DIR | --dogs-xdg]\n"
+    "                   [--record FILE]\n"
     "       woofingtale --headless --keys SCRIPT [--out DIR] [--dogs DIR | --dogs-xdg]\n"
+    "                   [--record FILE]\n"
     "       woofingtale --headless --keys-file FILE [--out DIR] [--dogs DIR | --dogs-xdg]\n"
+    "                   [--record FILE]\n"
     "       woofingtale --help | --version\n"
     "\n"
     "  (no option)       the window when there is a display, else the terminal\n"
@@ -31,14 +34,21 @@ constexpr const char* kUsage =
     "  --keys SCRIPT     the keys to press: every character is one key; tokens:\n"
     "                    {enter} {esc} {bksp} {tab} {up} {down} {left} {right}\n"
     "                    {home} {end} {pgup} {pgdn} {ins} {del} {f1}..{f12} {shift}\n"
+    "                    {code N} (the key of character code N, 1-255: Ctrl+A is\n"
+    "                    {code 1}) {ext N} (the extended key of scan code N)\n"
     "                    {{ (a \"{\"), {wait S} {polls N} {snap NAME}\n"
     "  --keys-file FILE  the key script from a file (line ends are ignored)\n"
     "  --out DIR         write screen.txt, state.json, sound.log, screen.png\n"
     "                    and the snaps to DIR (made if missing)\n"
+    "  --record FILE     write every key the game takes, with its game time, to\n"
+    "                    FILE (a new file, readable by you only: it holds what you\n"
+    "                    type, passwords too) as a key script; --headless\n"
+    "                    --keys-file FILE replays it to the same screens, state\n"
+    "                    and sounds\n"
     "\n"
-    "exit status: 0 the game ended, 3 the script ran out first, 2 a bad option\n"
-    "or script, 1 a file could not be read or written (such as a console font)\n"
-    "or the run failed otherwise; the message says why\n";
+    "exit status: 0 the game ended, 3 the script ran out first, 2 a bad option,\n"
+    "script or recording file, 1 a file could not be read or written (such as a\n"
+    "console font) or the run failed otherwise; the message says why\n";
 
 int bad(const std::string& message) {
   std::cerr << "woofingtale: " << message << "\n"
@@ -95,9 +105,13 @@ int main(int argc, char** argv) try {
       if (dogs_named) return bad("give one --dogs folder only");
       dogs_named = true;
       options.dogs_dir = value;
-    } else if (arg == "--keys" || arg == "--keys-file" || arg == "--out") {
+    } else if (arg == "--keys" || arg == "--keys-file" || arg == "--out" || arg == "--record") {
       if (!take()) return bad(std::string(arg) + " needs a value");
-      if (arg == "--out") {
+      if (arg == "--record") {
+        if (value.empty()) return bad("--record needs a file name");
+        if (options.record) return bad("give one --record only");
+        options.record = value;
+      } else if (arg == "--out") {
         if (value.empty()) return bad("--out needs a directory");
         options.out_dir = value;
       } else {
@@ -125,9 +139,10 @@ int main(int argc, char** argv) try {
       return bad(why);
   }
   if (!headless) {
-    if (window) return woof::runInWindow(options.dogs_dir);
-    if (terminal) return woof::runInTerminal(options.dogs_dir);
-    const int status = woof::runOnBestFrontend(options.dogs_dir);
+    const woof::PlayOptions play{options.dogs_dir, options.record.value_or("")};
+    if (window) return woof::runInWindow(play);
+    if (terminal) return woof::runInTerminal(play);
+    const int status = woof::runOnBestFrontend(play);
     if (status >= 0) return status;
     std::cerr << "woofingtale: no display and no terminal to play in\n";
     std::fputs(kUsage, stderr);

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "console/console.h"
@@ -13,6 +15,9 @@
 #include "core/screens.h"
 #include "pet/file_system.h"
 #include "platform/common/frontend_closed.h"
+#include "platform/common/screenshot.h"
+#include "platform/common/window_settings.h"
+#include "platform/headless/key_recorder.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/terminal/terminal_frontend.h"
 
@@ -20,38 +25,120 @@ namespace woof {
 
 namespace {
 
-int playInWindow(const std::string& dogs_dir) {
-  PosixFileSystem dogs(dogs_dir.empty() ? "." : dogs_dir);
+// The keys of a session, when the player asked for them to be recorded.
+class Recording {
+ public:
+  // False (told to stderr) when the file cannot be made.
+  bool open(const std::string& path) {
+    if (path.empty()) return true;
+    try {
+      recorder_ = std::make_unique<KeyRecorder>(path);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "woofingtale: " << e.what() << "\n";
+      return false;
+    }
+    return true;
+  }
+  // The front end the console should use.
+  Frontend& wrap(Frontend& fe) {
+    if (!recorder_) return fe;
+    frontend_ = std::make_unique<RecordingFrontend>(fe, *recorder_);
+    return *frontend_;
+  }
+  // The session is over: the recording ends now.
+  void finish() {
+    if (!recorder_ || !frontend_) return;
+    recorder_->finish(frontend_->nowUs());
+    frontend_.reset();
+  }
+  // `status`, or 1 (told to stderr) when the recording could not be written
+  // whole. Once the terminal is back, so the message stays readable.
+  int report(int status) const {
+    if (!recorder_ || recorder_->error().empty()) return status;
+    std::cerr << "woofingtale: the recording " << recorder_->path()
+              << " is incomplete: " << recorder_->error() << "\n";
+    return 1;
+  }
+
+ private:
+  std::unique_ptr<KeyRecorder> recorder_;
+  std::unique_ptr<RecordingFrontend> frontend_;
+};
+
+// The window's size, place and full screen from one run to the next.
+class RememberedWindow {
+ public:
+  RememberedWindow() {
+    path_ = windowSettingsPath([](const char* name) { return std::getenv(name); });
+    if (!path_) return;
+    read_ = loadWindowSettings(*path_);
+    if (!read_.problem.empty())
+      std::cerr << "woofingtale: ignoring the window settings in " << *path_ << ": "
+                << read_.problem << "; the window will not remember its size and place until "
+                << "the file is mended or removed\n";
+  }
+  const WindowSettings* settings() const {
+    return read_.settings ? &*read_.settings : nullptr;
+  }
+  // Keeps the window as it is now for the next run.
+  void save(SdlFrontend& fe) const {
+    if (!path_ || read_.keep_file) return;
+    const WindowSettings now = fe.windowSettings();
+    if (read_.settings && *read_.settings == now) return;
+    const std::string problem = saveWindowSettings(*path_, now);
+    if (!problem.empty()) std::cerr << "woofingtale: the window settings: " << problem << "\n";
+  }
+
+ private:
+  std::optional<std::string> path_;
+  WindowSettingsRead read_;
+};
+
+int playInWindow(const PlayOptions& options) {
+  PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
+  Recording recording;
+  if (!recording.open(options.record)) return 2;
+  const RememberedWindow remembered;
   std::unique_ptr<SdlFrontend> fe;
   try {
-    fe = std::make_unique<SdlFrontend>();
+    fe = std::make_unique<SdlFrontend>(remembered.settings());
   } catch (const std::runtime_error& e) {
     std::cerr << "woofingtale: " << e.what() << "\n";
     return 1;
   }
-  Console console(*fe);
+  Screenshots screenshots(options.dogs_dir);
+  fe->setScreenshots(&screenshots);
+  Console console(recording.wrap(*fe));
   Game game(console, dogs);
   try {
     runGame(game);
   } catch (const FrontendClosed&) {
-    return 0;  // the window was closed: the end, as endProgram
+    // The window was closed: the end, as endProgram.
+    recording.finish();
+    remembered.save(*fe);
+    return recording.report(0);
   }
+  recording.finish();
   fe->holdLastPicture();
-  return 0;
+  remembered.save(*fe);
+  return recording.report(0);
 }
 
 }  // namespace
 
-int runInWindow(const std::string& dogs_dir) {
-  const int status = playInWindow(dogs_dir);
+int runInWindow(const PlayOptions& options) {
+  const int status = playInWindow(options);
   SDL_Quit();  // also lets go of the desktop bus SDL talked to
   return status;
 }
 
-int runInTerminal(const std::string& dogs_dir) {
+int runInTerminal(const PlayOptions& options) {
   int stop_signal = 0;
+  int status = 0;
   {
-    PosixFileSystem dogs(dogs_dir.empty() ? "." : dogs_dir);
+    PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
+    Recording recording;
+    if (!recording.open(options.record)) return 2;
     std::unique_ptr<TerminalFrontend> fe;
     try {
       fe = std::make_unique<TerminalFrontend>();
@@ -59,30 +146,39 @@ int runInTerminal(const std::string& dogs_dir) {
       std::cerr << "woofingtale: " << e.what() << "\n";
       return 1;
     }
-    Console console(*fe);
+    Screenshots screenshots(options.dogs_dir);
+    fe->setScreenshots(&screenshots);
+    Console console(recording.wrap(*fe));
     Game game(console, dogs);
+    // Once the terminal is back: the screenshots' notes stay readable.
+    auto give_back = [&] {
+      recording.finish();
+      fe->finish(console);
+      for (const std::string& note : fe->screenshotNotes()) std::cerr << "woofingtale: " << note << "\n";
+    };
     try {
       runGame(game);
     } catch (const FrontendClosed& closed) {
       stop_signal = closed.signalNumber();
     } catch (const std::exception& e) {
-      fe->finish(console);
+      give_back();
       std::cerr << "woofingtale: " << e.what() << "\n";
-      return 1;
+      return recording.report(1);
     }
-    fe->finish(console);
+    give_back();
+    status = recording.report(0);
   }
   if (stop_signal != 0) {
     // End as the signal asked, now that the terminal is back as it was.
     std::signal(stop_signal, SIG_DFL);
     std::raise(stop_signal);
   }
-  return 0;
+  return status;
 }
 
-int runOnBestFrontend(const std::string& dogs_dir) {
-  if (SdlFrontend::displayAvailable()) return runInWindow(dogs_dir);
-  if (TerminalFrontend::terminalAvailable()) return runInTerminal(dogs_dir);
+int runOnBestFrontend(const PlayOptions& options) {
+  if (SdlFrontend::displayAvailable()) return runInWindow(options);
+  if (TerminalFrontend::terminalAvailable()) return runInTerminal(options);
   return -1;
 }
 

@@ -5,13 +5,20 @@
 
 namespace woof {
 
-// Each returns the program's exit status. The dogs are saved in `dogs_dir`,
-// a folder that is there; "" is the current directory.
-int runInWindow(const std::string& dogs_dir);
-int runInTerminal(const std::string& dogs_dir);
+struct PlayOptions {
+  // The dogs are saved in this folder, which is there; "" is the current
+  // directory.
+  std::string dogs_dir;
+  // A new file that gets every key taken, as a key script; "": no recording.
+  std::string record;
+};
+
+// Each returns the program's exit status.
+int runInWindow(const PlayOptions& options);
+int runInTerminal(const PlayOptions& options);
 
 // The window when a display is there, else the terminal when standard input
 // and output are one; -1 when neither is.
-int runOnBestFrontend(const std::string& dogs_dir);
+int runOnBestFrontend(const PlayOptions& options);
 
 }  // namespace woof

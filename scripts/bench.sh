@@ -43,6 +43,8 @@ for _ in $(seq 100); do grep -qs PollKey "$work/terminal_poll.txt" && break; sle
 grep PollKey "$work/terminal_poll.txt" || echo "BM_PollKeyTerminal: no result"
 "$build/bench/woof_life_script" >"$work/life.keys"
 game="$build/platform/woofingtale"
+# The window keeps its size and place here, not in your own settings.
+export XDG_CONFIG_HOME="$work/config"
 
 # Peak resident memory and time of one command, run inside $work.
 measure() {

@@ -9,7 +9,11 @@ packages=(
   console-setup-linux
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
+<<<<<<< HEAD
+  xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox xdg-user-dirs
+=======
   xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3
+>>>>>>> main
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
 )
 

@@ -14,6 +14,8 @@ bench="$build/platform/woof_frontend_bench"
 game="$build/platform/woofingtale"
 
 work=$(mktemp -d)
+# The window keeps its size and place here, not in your own settings.
+export XDG_CONFIG_HOME="$work/config"
 sock="woof-measure-$$"
 xvfb_pid=""
 cleanup() {

@@ -47,6 +47,7 @@ class FaultyFileSystem : public FileSystem {
     FsCall kind;
     std::string path;  // of the descriptor for calls on one; "from -> to" for rename
     int flags = 0;     // of an open
+    mode_t mode = 0;   // of an open
   };
 
   explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -77,7 +78,7 @@ class FaultyFileSystem : public FileSystem {
   }
 
   int open(const std::string& path, int flags, mode_t mode) override {
-    if (int e = check(FsCall::Open, path, flags)) return e;
+    if (int e = check(FsCall::Open, path, flags, mode)) return e;
     const int fd = inner_.open(path, flags, mode);
     if (fd >= 0) paths_[fd] = path;
     return fd;
@@ -113,8 +114,14 @@ class FaultyFileSystem : public FileSystem {
     paths_.erase(fd);
     // The descriptor is released whatever the outcome, as the real call
     // does; a crash, too, closes every descriptor.
+    int e = 0;
+    try {
+      e = check(FsCall::Close, path);
+    } catch (...) {
+      inner_.close(fd);
+      throw;
+    }
     const int real = inner_.close(fd);
-    const int e = check(FsCall::Close, path);
     return e ? e : real;
   }
   int rename(const std::string& from, const std::string& to) override {
@@ -149,9 +156,9 @@ class FaultyFileSystem : public FileSystem {
   };
 
   // 0 to let the call through, else the -errno it fails with. May throw.
-  int check(FsCall kind, const std::string& path, int flags = 0) {
+  int check(FsCall kind, const std::string& path, int flags = 0, mode_t mode = 0) {
     const int index = static_cast<int>(calls.size());
-    calls.push_back({kind, path, flags});
+    calls.push_back({kind, path, flags, mode});
     // After a crash nothing more reaches the disk, as when the process is gone.
     if (crashed_) return -EIO;
     if (index == fail_index_) {

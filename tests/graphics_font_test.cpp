@@ -11,7 +11,7 @@
 #include "console/font.h"
 #include "console/frame.h"
 #include "console/palette.h"
-#include "platform/headless/picture.h"
+#include "platform/common/picture.h"
 #include "tests/fake_frontend.h"
 #include "tests/in_temp_dir.h"
 

@@ -31,6 +31,8 @@ TEST(KeyScript, EveryTokenGivesItsKey) {
       {"{f2}", KK::Extended, 60},    {"{f9}", KK::Extended, 67},
       {"{f10}", KK::Extended, 68},   {"{f11}", KK::Extended, 133},
       {"{f12}", KK::Extended, 134},  {"{shift}", KK::Modifier, 42},
+      {"{code 1}", KK::Char, 1},     {"{CODE 255}", KK::Char, 255},
+      {"{ext 15}", KK::Extended, 15}, {"{ext 0}", KK::Extended, 0},
       {"\xE2\x95\x95", KK::Char, 184},   // the console's character 184 typed as UTF-8
       {"\n\r{esc}\n", KK::Char, 27}, // line ends only lay out a keys file
   };
@@ -110,6 +112,11 @@ TEST(KeyScript, FaultsNameTheirPosition) {
       {"{wait .5}", 7},
       {"{wait 2s}", 7},
       {"{wait 2000000}", 7},   // longer than any run
+      {"{code}", 1},           // a key by number needs its number
+      {"{code 0}", 7},         // NUL is no key
+      {"{code 256}", 7},
+      {"{ext 1000}", 6},
+      {"{code x}", 7},
       {"{polls 1.5}", 8},
       {"{polls 9999999999999}", 8},
       {"{polls 20000000001}", 8},  // longer than the longest wait
@@ -142,6 +149,31 @@ TEST(KeyScript, FaultsNameTheirPosition) {
   } catch (const ScriptError& e) {
     EXPECT_EQ(e.position(), 3u);
   }
+}
+
+// Recordings write keys with keyScriptToken: every key a front end can
+// deliver must come back from the script as the same key, alone.
+TEST(KeyScript, EveryKeyHasATokenThatGivesItBack) {
+  std::vector<KeyEvent> keys = {{KK::Modifier, 0}};
+  for (int code = 1; code < 256; ++code) keys.push_back({KK::Char, static_cast<uint8_t>(code)});
+  for (int code = 0; code < 256; ++code) keys.push_back({KK::Extended, static_cast<uint8_t>(code)});
+  for (const KeyEvent& key : keys) {
+    const std::string token = keyScriptToken(key);
+    SCOPED_TRACE(token + " for code " + std::to_string(key.code));
+    const auto items = parseKeyScript(token);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, Kind::Key);
+    EXPECT_EQ(items[0].key.kind, key.kind);
+    if (key.kind != KK::Modifier) {
+      EXPECT_EQ(items[0].key.code, key.code);
+    }
+    // A recording has one key a line: no token may end with a line end.
+    EXPECT_EQ(token.find_first_of("\r\n"), std::string::npos);
+  }
+  EXPECT_EQ(keyScriptToken({KK::Char, 'n'}), "n");
+  EXPECT_EQ(keyScriptToken({KK::Char, 13}), "{enter}");
+  EXPECT_EQ(keyScriptToken({KK::Char, 10}), "{code 10}");
+  EXPECT_EQ(keyScriptToken({KK::Extended, 15}), "{ext 15}");
 }
 
 }  // namespace

@@ -124,6 +124,32 @@ TEST_F(PasswordFileTest, AFailedPasswordFileLeavesBothFilesAsTheyWere) {
   }
 }
 
+// No other user can read a hash at any moment: every file that holds one is
+// made private by the call that creates it, whatever the umask, and an old
+// readable one is made private at the next save.
+TEST_F(PasswordFileTest, PasswordFilesArePrivateFromTheirFirstCall) {
+  const mode_t old_umask = ::umask(0);
+  test::FaultyFileSystem logged(dir.fs());
+  test::GameOn on(g, logged);
+  on.password = hashPassword("secret");
+  savePet(on);
+  ::umask(old_umask);
+  int created = 0;
+  for (const auto& call : logged.calls)
+    if (call.kind == test::FsCall::Open && (call.flags & O_CREAT) &&
+        call.path.find("password") != std::string::npos) {
+      ++created;
+      EXPECT_EQ(call.mode & 077, 0u) << call.path;
+    }
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(logged.count(test::FsCall::Fchmod), 0);
+  EXPECT_EQ(dir.mode(".REX.password"), 0600u);
+
+  std::filesystem::permissions(dir.path(".REX.password"), std::filesystem::perms(0644));
+  savePet(on);
+  EXPECT_EQ(dir.mode(".REX.password"), 0600u);
+}
+
 TEST_F(PasswordFileTest, AnUnreadablePasswordFileIsAnError) {
   dir.mkdir(".REX.password");
   EXPECT_EQ(errorOf([&] { readPasswordHash(dir.fs(), "rex"); }), err::kPathFileAccess);

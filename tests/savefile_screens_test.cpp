@@ -231,5 +231,37 @@ TEST_F(LoadGameTest, AnUnprotectedDogLoadsWithoutAQuestion) {
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
 }
 
+// The password goes with the dog, not with the file name: a copy of a
+// protected dog under another name asks for that dog's password, since its
+// record sends every later save to the protected dog's file; a file with a
+// password of its own asks for it and takes it along to the record's name.
+TEST_F(LoadGameTest, APasswordFollowsTheDogToTheNameInItsRecord) {
+  const PetRecord rex = saveRex("bone");
+  const std::optional<std::string> hash = readPasswordHash(dir.fs(), "REX");
+  dir.put("BAK", dir.bytes("REX"));  // cp REX BAK
+  {
+    Harness h("bak{enter}guess{enter}", dir.fs());
+    EXPECT_EQ(loadGame(h.game), Screen::Goodbye);
+    EXPECT_EQ(h.row(5), "PASSWORD WRONG!!!");
+  }
+  {
+    Harness h("bak{enter}bone{enter}", dir.fs());
+    EXPECT_EQ(loadGame(h.game), Screen::MainLoop);
+    EXPECT_EQ(h.game.Player, rex);
+    EXPECT_EQ(h.game.password, *hash);
+    savePet(h.game);
+    EXPECT_EQ(readPasswordHash(dir.fs(), "REX"), hash);
+  }
+
+  // BAK protected on its own, its record naming an unprotected Rex.
+  std::filesystem::remove(dir.path(".REX.password"));
+  dir.put(".BAK.password", std::vector<uint8_t>(hash->begin(), hash->end()));
+  Harness h("bak{enter}bone{enter}", dir.fs());
+  EXPECT_EQ(loadGame(h.game), Screen::MainLoop);
+  savePet(h.game);
+  EXPECT_EQ(readPasswordHash(dir.fs(), "REX"), hash);
+  EXPECT_EQ(dir.mode(".REX.password"), 0600u);
+}
+
 }  // namespace
 }  // namespace woof

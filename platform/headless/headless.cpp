@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "console/screen_text.h"
-#include "platform/headless/picture.h"
+#include "platform/common/picture.h"
 
 namespace woof {
 

@@ -176,6 +176,24 @@ ScriptItem parseToken(std::string_view body, std::size_t position) {
   }
   const bool has_arg = space != std::string_view::npos;
 
+  if (name == "code" || name == "ext") {
+    // Any key by its number, for the keys no name or character types
+    // (Ctrl+A is {code 1}, Shift+Tab {ext 15}); recordings use them.
+    if (!has_arg || arg.empty())
+      throw ScriptError(position, "{" + name + "} needs an argument");
+    const bool digits = arg.size() <= 3 &&
+        std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; });
+    int value = -1;
+    if (digits) std::from_chars(arg.data(), arg.data() + arg.size(), value);
+    const int low = name == "code" ? 1 : 0;
+    if (value < low || value > 255)
+      throw ScriptError(arg_position, "{" + name + "} takes a number from " + std::to_string(low) +
+                                          " to 255, not \"" + std::string(arg) + "\"");
+    item.kind = ScriptItem::Kind::Key;
+    item.key.kind = name == "code" ? KeyEvent::Kind::Char : KeyEvent::Kind::Extended;
+    item.key.code = static_cast<uint8_t>(value);
+    return item;
+  }
   if (name == "wait" || name == "polls" || name == "snap") {
     if (!has_arg || arg.empty())
       throw ScriptError(position, "{" + name + "} needs an argument");
@@ -203,6 +221,27 @@ ScriptItem parseToken(std::string_view body, std::size_t position) {
 }
 
 }  // namespace
+
+std::string keyScriptToken(const KeyEvent& key) {
+  if (key.kind == KeyEvent::Kind::Modifier) return "{shift}";
+  for (const auto& named : kNamedKeys)
+    if (named.kind == key.kind && named.code == key.code) return "{" + std::string(named.name) + "}";
+  if (key.kind == KeyEvent::Kind::Extended) return "{ext " + std::to_string(key.code) + "}";
+  if (key.code == '{') return "{{";
+  if (key.code >= 32 && key.code < 127) return std::string(1, static_cast<char>(key.code));
+  if (key.code >= 128) {
+    // The character, where typing it gives this code back.
+    const char32_t c = cp437ToUnicode(key.code);
+    int first = 128;
+    while (first < key.code && cp437ToUnicode(static_cast<uint8_t>(first)) != c) ++first;
+    if (c >= 0x80 && first == key.code) {
+      std::string utf8;
+      appendUtf8(utf8, c);
+      return utf8;
+    }
+  }
+  return "{code " + std::to_string(key.code) + "}";
+}
 
 std::vector<ScriptItem> parseKeyScript(std::string_view script) {
   std::vector<ScriptItem> items;

@@ -1,6 +1,7 @@
 #pragma once
 // The headless front end's key scripts: every character is one key press,
-// except {...} tokens ({enter}, {f1}, {wait 2.5}, {polls 10}, {snap NAME}...).
+// except {...} tokens ({enter}, {f1}, {code 1}, {ext 15}, {wait 2.5},
+// {polls 10}, {snap NAME}...).
 // "{{" types "{"; a "}" on its own is an ordinary key. Line ends (CR, LF) are
 // ignored so that a keys file can be laid out in lines; Enter is {enter}.
 // Characters beyond ASCII type their console (code page 437) character.
@@ -46,5 +47,9 @@ class ScriptError : public std::runtime_error {
 
 // Throws ScriptError naming the position of the first fault.
 std::vector<ScriptItem> parseKeyScript(std::string_view script);
+
+// The script text that presses `key` (its time aside): parseKeyScript gives
+// the same key back for every key a front end can deliver.
+std::string keyScriptToken(const KeyEvent& key);
 
 }  // namespace woof

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "console/console.h"
@@ -10,6 +11,7 @@
 #include "core/state_json.h"
 #include "pet/file_system.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/key_recorder.h"
 
 namespace woof {
 
@@ -70,9 +72,21 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     }
   }
 
+  std::unique_ptr<KeyRecorder> recorder;
+  if (options.record) {
+    try {
+      recorder = std::make_unique<KeyRecorder>(*options.record);
+    } catch (const std::runtime_error& e) {
+      err << "woofingtale: " << e.what() << "\n";
+      return 2;
+    }
+  }
+
   PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
   HeadlessFrontend frontend(std::move(items));
-  Console console(frontend);
+  std::unique_ptr<RecordingFrontend> recording;
+  if (recorder) recording = std::make_unique<RecordingFrontend>(frontend, *recorder);
+  Console console(recording ? static_cast<Frontend&>(*recording) : frontend);
   Game game(console, dogs);
   frontend.attach(console);
   frontend.setOutDir(options.out_dir);
@@ -85,6 +99,14 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
       status = 3;
     }
     frontend.writeFinal();
+    if (recorder) {
+      recorder->finish(recording->nowUs());
+      if (!recorder->error().empty()) {
+        err << "woofingtale: the recording " << recorder->path()
+            << " is incomplete: " << recorder->error() << "\n";
+        return 1;
+      }
+    }
     return status;
   } catch (const std::exception& e) {
     err << "woofingtale: " << e.what() << "\n";

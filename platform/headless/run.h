@@ -11,11 +11,13 @@ struct HeadlessOptions {
   std::optional<std::string> keys_file;  // or a file holding it
   std::string out_dir;                   // empty: write nothing
   std::string dogs_dir;                  // a folder that is there; empty: the current one
+  std::optional<std::string> record;     // write the keys taken here, as a key script
 };
 
 // Runs the game from its title to the end or until the script is used up.
 // Returns the exit status: 0 the game ended, 3 the script ran out first,
-// 2 a bad script or output directory (the fault goes to `err`), 1 a file
+// 2 a bad script, output directory or recording file (the fault goes to
+// `err`), 1 a file
 // that could not be read or written during the run (a console font, an
 // output file) or any other failure of the run, told to `err`.
 int runHeadless(const HeadlessOptions& options, std::ostream& err);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 #include "console/codes.h"
@@ -86,7 +87,25 @@ bool SdlFrontend::displayAvailable() {
   return ok;
 }
 
-SdlFrontend::SdlFrontend() {
+namespace {
+
+// Whether a window at `place` would show enough of itself on some display
+// to be found and moved (its title bar's corner).
+bool onSomeDisplay(const SDL_Rect& place) {
+  const SDL_Rect corner{place.x, place.y, std::min(place.w, 64), std::min(place.h, 32)};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{};
+    SDL_Rect seen{};
+    if (SDL_GetDisplayUsableBounds(i, &bounds) == 0 && SDL_IntersectRect(&corner, &bounds, &seen) &&
+        seen.w * seen.h * 2 >= corner.w * corner.h)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
@@ -106,14 +125,35 @@ SdlFrontend::SdlFrontend() {
     h = 240 * k;
     if (mode.refresh_rate > 0) frame_us_ = 1000000 / mode.refresh_rate;
   }
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (remembered != nullptr && remembered->width > 0 && remembered->height > 0) {
+    // No larger than the largest display there is now.
+    int most_w = 0, most_h = 0;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
+      most_w = std::max(most_w, bounds.w);
+      most_h = std::max(most_h, bounds.h);
+    }
+    w = most_w > 0 ? std::min(remembered->width, std::max(most_w, kMinWindowWidth)) : remembered->width;
+    h = most_h > 0 ? std::min(remembered->height, std::max(most_h, kMinWindowHeight)) : remembered->height;
+  }
+  // A window made smaller to fit goes to the middle, where it fits.
+  const bool shrunk = remembered != nullptr && (w < remembered->width || h < remembered->height);
+  if (remembered != nullptr && remembered->has_position && !shrunk &&
+      onSomeDisplay({remembered->x, remembered->y, w, h})) {
+    x = remembered->x;
+    y = remembered->y;
+  }
+  window_ = SDL_CreateWindow(kTitle, x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot open a window: " + why);
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+  noteWindowed();
+  if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                   SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr)
@@ -138,6 +178,40 @@ SdlFrontend::~SdlFrontend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlFrontend::setFullscreen(bool on) {
+  if (on && !fullscreen_) noteWindowed();  // what to come back to
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!on && fullscreen_) {
+    // Back to the size and place it had; without a window manager nothing
+    // else puts it there.
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  fullscreen_ = on;
+  damaged_ = true;
+}
+
+void SdlFrontend::noteWindowed() {
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  windowed_.has_position = true;
+}
+
+WindowSettings SdlFrontend::windowSettings() {
+  // The player's choice, not the window's flags: without a window manager
+  // they do not always say full screen when the window fills the display.
+  // Out of full screen the window is where the last events put it.
+  SDL_PumpEvents();
+  if (!fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0) noteWindowed();
+  WindowSettings s = windowed_;
+  s.width = std::clamp(s.width, kMinWindowWidth, kMaxWindowSide);
+  s.height = std::clamp(s.height, kMinWindowHeight, kMaxWindowSide);
+  s.x = std::clamp(s.x, -kMaxWindowPlace, kMaxWindowPlace);
+  s.y = std::clamp(s.y, -kMaxWindowPlace, kMaxWindowPlace);
+  s.fullscreen = fullscreen_;
+  return s;
+}
+
 void SdlFrontend::throwIfClosed() const {
   if (closed_) throw FrontendClosed();
 }
@@ -147,9 +221,15 @@ void SdlFrontend::pushKey(KeyEvent::Kind kind, uint8_t code) {
 }
 
 void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
-  ++key_downs_;
   const SDL_Keycode sym = key.keysym.sym;
   const Uint16 mod = key.keysym.mod;
+  // The screenshot keys are the window's own: the game never sees them,
+  // and they do not close the ended game's last picture.
+  if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F12 && (mod & KMOD_CTRL) != 0)) {
+    if (key.repeat == 0) screenshot();
+    return;
+  }
+  ++key_downs_;
   switch (sym) {
     case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
     case SDLK_LALT: case SDLK_RALT:
@@ -157,11 +237,7 @@ void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
       return;
     case SDLK_RETURN: case SDLK_KP_ENTER:
       if ((mod & KMOD_ALT) != 0) {
-        if (key.repeat == 0) {
-          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          damaged_ = true;
-        }
+        if (key.repeat == 0) setFullscreen(!fullscreen_);
         return;
       }
       pushKey(KeyEvent::Kind::Char, key::kEnter);
@@ -222,13 +298,30 @@ void SdlFrontend::handle(const SDL_Event& event) {
   }
 }
 
+void SdlFrontend::screenshot() {
+  if (screenshots_ == nullptr || console_ == nullptr) return;
+  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
+  SDL_SetWindowTitle(window_, (std::string(title_) + " - " + shot.message).c_str());
+  title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
+}
+
+void SdlFrontend::expireTitleNote() {
+  if (title_note_until_real_us_ < 0 || clock_.realUs() < title_note_until_real_us_) return;
+  title_note_until_real_us_ = -1;
+  SDL_SetWindowTitle(window_, title_);
+}
+
 void SdlFrontend::pump() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
   last_pump_real_us_ = clock_.realUs();
+  expireTitleNote();
 }
 
 void SdlFrontend::waitEvents(Micros timeout_us) {
+  // Awake when the title's note is to go.
+  if (title_note_until_real_us_ >= 0)
+    timeout_us = std::min(timeout_us, std::max<Micros>(0, title_note_until_real_us_ - clock_.realUs() + 1000));
   const int ms = static_cast<int>(std::min<Micros>(timeout_us / 1000, 1000000));
   if (ms < 1) {
     pump();
@@ -242,6 +335,7 @@ void SdlFrontend::waitEvents(Micros timeout_us) {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   }
   last_pump_real_us_ = clock_.realUs();
+  expireTitleNote();
 }
 
 bool SdlFrontend::takeKeyEvent(KeyEvent& out) {
@@ -377,7 +471,9 @@ void SdlFrontend::redraw() {
 
 void SdlFrontend::holdLastPicture() {
   if (closed_) return;
-  SDL_SetWindowTitle(window_, kEndedTitle);
+  title_ = kEndedTitle;
+  title_note_until_real_us_ = -1;
+  SDL_SetWindowTitle(window_, title_);
   damaged_ = true;
   keys_.clear();
   pump();

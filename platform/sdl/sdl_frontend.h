@@ -13,6 +13,8 @@
 #include "platform/audio/audio_out.h"
 #include "platform/common/game_clock.h"
 #include "platform/common/poll_pacer.h"
+#include "platform/common/screenshot.h"
+#include "platform/common/window_settings.h"
 
 namespace woof {
 
@@ -24,8 +26,10 @@ class SdlFrontend : public Frontend {
   // A display is there and SDL can use it.
   static bool displayAvailable();
 
-  // Opens the window; throws std::runtime_error when it cannot.
-  SdlFrontend();
+  // Opens the window, where and as it was last time when `remembered` says
+  // (a place off every display is not used); throws std::runtime_error when
+  // it cannot.
+  explicit SdlFrontend(const WindowSettings* remembered = nullptr);
   ~SdlFrontend() override;
   SdlFrontend(const SdlFrontend&) = delete;
   SdlFrontend& operator=(const SdlFrontend&) = delete;
@@ -40,6 +44,16 @@ class SdlFrontend : public Frontend {
   // The game has ended: keeps its last picture, the title saying so, until
   // a key is pressed or the window is closed.
   void holdLastPicture();
+
+  // Where Ctrl+F12 and Print Screen put their pictures; none: the keys do
+  // nothing.
+  void setScreenshots(Screenshots* screenshots) { screenshots_ = screenshots; }
+  // How long the title tells where a screenshot went.
+  static constexpr Micros kTitleNoteUs = 4000000;
+
+  // The window's size and place out of full screen, and whether it is full
+  // screen now: what the next run should start with.
+  WindowSettings windowSettings();
 
   // For measurements: pictures shown so far and the game time of the last.
   uint64_t framesShown() const { return frames_shown_; }
@@ -57,6 +71,14 @@ class SdlFrontend : public Frontend {
   Micros usToNextFrame() const;
   void redraw();
   void throwIfClosed() const;
+  // A screenshot of the console as shown, told in the title for a moment.
+  void screenshot();
+  // Puts the title back once the note's moment is over.
+  void expireTitleNote();
+  // Full screen on or off (Alt+Enter, and the start as last time).
+  void setFullscreen(bool on);
+  // Notes the window's size and place (out of full screen).
+  void noteWindowed();
 
   GameClock clock_;
   PollPacer pacer_;
@@ -77,6 +99,11 @@ class SdlFrontend : public Frontend {
   uint64_t key_downs_ = 0;
   bool closed_ = false;
   std::deque<KeyEvent> keys_;
+  WindowSettings windowed_;  // size and place out of full screen
+  bool fullscreen_ = false;
+  Screenshots* screenshots_ = nullptr;
+  const char* title_ = kTitle;
+  Micros title_note_until_real_us_ = -1;  // < 0: the title says nothing else
   AudioOut audio_{true};  // sound libraries complain on stderr when there is no device
 };
 

@@ -129,7 +129,16 @@ bool KeyDecoder::takeOne(Micros t, std::vector<KeyEvent>& out) {
     const std::string params = pending_.substr(2, i - 2);
     pending_.erase(0, i + 1);
     if (final == '~' || final == '^' || final == '@') {
-      const uint8_t code = tildeKey(std::atoi(params.c_str()));
+      const int number = std::atoi(params.c_str());
+      // Ctrl+F12: "ESC [ 24 ; m ~" with Ctrl among the modifiers m - 1, or
+      // rxvt's "ESC [ 24 ^" and "ESC [ 24 @".
+      const auto semi = params.find(';');
+      const int mods = semi == std::string::npos ? 0 : std::atoi(params.c_str() + semi + 1) - 1;
+      if (number == 24 && (final != '~' || (mods > 0 && (mods & 4) != 0))) {
+        ++screenshot_keys_;
+        return true;
+      }
+      const uint8_t code = tildeKey(number);
       if (code != 0) out.push_back(extKey(code, t));
     } else if (params.find_first_of("<>?=") == std::string::npos) {
       // "ESC [ 1 ; 5 A" and the like: the key with modifiers, taken plain.

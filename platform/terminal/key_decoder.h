@@ -23,6 +23,13 @@ class KeyDecoder {
   void idle(Micros now_us, std::vector<KeyEvent>& out);
   // When idle() could next produce a key; kForever when nothing waits.
   Micros deadlineUs() const;
+  // How many times Ctrl+F12, the screenshot key, came since the last call.
+  // It is no key of the game's.
+  int takeScreenshotKeys() {
+    const int n = screenshot_keys_;
+    screenshot_keys_ = 0;
+    return n;
+  }
 
  private:
   void decode(Micros now_us, std::vector<KeyEvent>& out);
@@ -31,6 +38,7 @@ class KeyDecoder {
   bool takeOne(Micros now_us, std::vector<KeyEvent>& out);
 
   std::string pending_;
+  int screenshot_keys_ = 0;
   Micros pending_since_ = 0;
 };
 

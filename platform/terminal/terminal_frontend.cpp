@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 // After the C++ headers: curses defines macros with common names.
@@ -278,12 +279,47 @@ bool TerminalFrontend::readInput() {
   decoded_.clear();
   decoder_.feed(bytes, now, decoded_);
   decoder_.idle(now, decoded_);
+  for (int n = decoder_.takeScreenshotKeys(); n > 0; --n) screenshot();
   if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   last_read_real_us_ = clock_.realUs();
+<<<<<<< HEAD
+  if (title_note_until_real_us_ >= 0 && last_read_real_us_ >= title_note_until_real_us_) {
+    title_note_until_real_us_ = -1;
+    setTitle("Woofingtale +");
+  }
+}
+
+void TerminalFrontend::screenshot() {
+  if (screenshots_ == nullptr || console_ == nullptr) return;
+  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
+  screenshot_notes_.push_back(shot.message);
+  setTitle("Woofingtale + - " + shot.message);
+  title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
+}
+
+void TerminalFrontend::setTitle(const std::string& text) {
+  if (!started_ || tigetflag(const_cast<char*>("hs")) <= 0) return;
+  const char* to = tigetstr(const_cast<char*>("tsl"));
+  const char* from = tigetstr(const_cast<char*>("fsl"));
+  if (to == nullptr || to == reinterpret_cast<char*>(-1) || from == nullptr ||
+      from == reinterpret_cast<char*>(-1))
+    return;
+  // Printable characters only, and no padding marks for putp to read.
+  std::string safe;
+  for (char c : text) safe += static_cast<unsigned char>(c) < 32 || c == 127 || c == '$' ? '_' : c;
+  const char* start = tparm(const_cast<char*>(to), 0);
+  if (start == nullptr) return;
+  putp((std::string(start) + safe + from).c_str());
+  std::fflush(stdout);
+=======
   return !bytes.empty() || resized;
+>>>>>>> main
 }
 
 void TerminalFrontend::waitInput(Micros timeout_us) {
+  // Awake when the title's note is to go.
+  if (title_note_until_real_us_ >= 0)
+    timeout_us = std::min(timeout_us, title_note_until_real_us_ - clock_.realUs() + 1000);
   const Micros key_deadline = decoder_.deadlineUs();
   if (key_deadline != kForever) timeout_us = std::min(timeout_us, key_deadline - clock_.nowUs() + 1000);
   timeout_us = std::max<Micros>(0, timeout_us);

@@ -15,6 +15,7 @@
 #include "platform/audio/audio_out.h"
 #include "platform/common/game_clock.h"
 #include "platform/common/poll_pacer.h"
+#include "platform/common/screenshot.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/term_picture.h"
 
@@ -43,6 +44,14 @@ class TerminalFrontend : public Frontend {
   // last screen on it, so what the game showed last stays readable.
   void finish(const Console& console);
 
+  // Where Ctrl+F12 puts its pictures (the window's PNG of the moment);
+  // none: the key does nothing.
+  void setScreenshots(Screenshots* screenshots) { screenshots_ = screenshots; }
+  // Where each screenshot went, or why none was taken, for after the end.
+  const std::vector<std::string>& screenshotNotes() const { return screenshot_notes_; }
+  // How long a terminal with a title line tells where a screenshot went.
+  static constexpr Micros kTitleNoteUs = 4000000;
+
   // For measurements: pictures shown so far and the real time of the last.
   uint64_t framesShown() const { return frames_shown_; }
   Micros lastFrameUs() const { return last_frame_real_us_; }
@@ -67,6 +76,9 @@ class TerminalFrontend : public Frontend {
   void redraw();
   void drawTooSmall();
   short pairFor(uint8_t fg, uint8_t bg);
+  void screenshot();
+  // Shows `text` in the terminal's title line, where it has one.
+  void setTitle(const std::string& text);
   void setupColours();
 
   static constexpr Micros kReplyWaitUs = 200000;
@@ -93,6 +105,9 @@ class TerminalFrontend : public Frontend {
   int colour_depth_ = 0;
   std::vector<short> pairs_;  // by fg * 16 + bg; 0: not made yet
   std::unique_ptr<AudioOut> audio_;
+  Screenshots* screenshots_ = nullptr;
+  std::vector<std::string> screenshot_notes_;
+  Micros title_note_until_real_us_ = -1;  // < 0: no note in the title
   bool started_ = false;
   void* screen_ = nullptr;  // the curses SCREEN
 };

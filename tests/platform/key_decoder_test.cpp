@@ -74,6 +74,34 @@ TEST(KeyDecoder, DecodesWhatTerminalsSend) {
   for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
 }
 
+// Ctrl+F12 is the front end's screenshot key: counted, never a key of the
+// game's; F12 with other modifiers stays F12.
+TEST(KeyDecoder, CtrlF12IsTheScreenshotKey) {
+  const struct {
+    std::string bytes;
+    int shots;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"\x1b[24;5~", 1, {}},                       // xterm Ctrl
+      {"\x1b[24;6~\x1b[24;7~\x1b[24;8~", 3, {}},   // with Shift, Alt, both
+      {"\x1b[24^\x1b[24@", 2, {}},                 // rxvt Ctrl, Ctrl+Shift
+      {"a\x1b[24;5~b", 1, {ch('a'), ch('b')}},
+      {"\x1b[24~\x1b[24;2~\x1b[24;3~", 0, {ext(134), ext(134), ext(134)}},
+      {"\x1b[23;5~\x1b[15;5~", 0, {ext(133), ext(63)}},  // other keys with Ctrl
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    KeyDecoder d;
+    std::vector<KeyEvent> out;
+    d.feed(c.bytes, 0, out);
+    std::vector<Key> keys;
+    for (const auto& e : out) keys.push_back({e.kind, e.code});
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(d.takeScreenshotKeys(), c.shots);
+    EXPECT_EQ(d.takeScreenshotKeys(), 0);
+  }
+}
+
 // Sequences and characters may arrive in pieces; an Escape is the key only
 // once nothing followed it for a while.
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {

@@ -32,6 +32,8 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$work/display")"
+# The window keeps its size and place here, not in your own settings.
+export XDG_CONFIG_HOME="$work/config"
 
 mkdir "$work/cwd"
 # The software renderer: the virtual server has no graphics card anyway.

@@ -1,0 +1,129 @@
+#include "platform/common/screenshot.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/common/picture.h"
+
+extern char** environ;
+
+namespace woof {
+
+namespace {
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The standard output of a short command, nullopt when it cannot run or
+// fails. Its input and errors are kept off the terminal the game is using.
+std::optional<std::string> commandOutput(const char* const argv[]) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv),
+                                     environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
+    return std::nullopt;
+  }
+  std::string text;
+  char buf[512];
+  for (;;) {
+    const ssize_t n = ::read(out[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (text.size() < 4096) text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> desktopPicturesFolder() {
+  const char* const argv[] = {"xdg-user-dir", "PICTURES", nullptr};
+  auto text = commandOutput(argv);
+  if (!text) return std::nullopt;
+  while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
+  if (text->empty() || (*text)[0] != '/') return std::nullopt;
+  // With no pictures folder set up, the tool names the home folder.
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && withoutTrailingSlashes(home) == withoutTrailingSlashes(*text))
+    return std::nullopt;
+  return text;
+}
+
+std::string Screenshots::fileName(const std::tm& local, int n) {
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  std::string name = std::string("woofingtale-") + stamp;
+  if (n > 1) name += "-" + std::to_string(n);
+  return name + ".png";
+}
+
+Screenshots::Shot Screenshots::take(const Console& console, std::time_t now) {
+  std::string folder;
+  if (const auto pictures = pictures_(); pictures && isFolder(*pictures)) folder = *pictures;
+  if (folder.empty()) folder = dogs_dir_.empty() ? "." : dogs_dir_;
+  if (char* real = ::realpath(folder.c_str(), nullptr)) {
+    folder = real;  // the message names the folder in full
+    std::free(real);
+  }
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  Shot shot;
+  for (int n = 1; n <= 100; ++n) {
+    const std::string path = withoutTrailingSlashes(folder) + "/" + fileName(local, n);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      shot.message = "no screenshot: cannot write in " + folder + ": " + std::strerror(errno);
+      return shot;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    bool ok = file != nullptr && writeConsolePng(console, file);
+    if (file != nullptr) {
+      ok = std::fclose(file) == 0 && ok;
+    } else {
+      ::close(fd);
+    }
+    if (!ok) {
+      ::unlink(path.c_str());  // no half a picture
+      shot.message = "no screenshot: cannot write " + path;
+      return shot;
+    }
+    shot.path = path;
+    shot.message = "screenshot saved as " + path;
+    return shot;
+  }
+  shot.message = "no screenshot: too many this second";
+  return shot;
+}
+
+}  // namespace woof

@@ -1,0 +1,69 @@
+#pragma once
+// Recordings: every key the game takes from a front end, with the game time
+// at which it took it, written as a key script. The headless front end
+// replays such a script to the same run, since the generator and the clock
+// are the game's own: a player's session becomes a test anyone can run.
+#include <cstdio>
+#include <cstdint>
+#include <string>
+
+#include "console/frontend.h"
+
+namespace woof {
+
+class KeyRecorder {
+ public:
+  // Creates `path`, which must not exist yet, readable by the player only:
+  // a recording holds every key typed, a password too. Throws
+  // std::runtime_error saying why it cannot.
+  explicit KeyRecorder(const std::string& path);
+  ~KeyRecorder();
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+  // The game took `key` at game time `at_us`: "{wait S}" with the time since
+  // the previous key (since the start for the first), then the key, on a
+  // line of its own. Written at once, so a crash keeps what came before.
+  void took(const KeyEvent& key, Micros at_us);
+  // The session ended at `at_us`: a last {wait} carries the replay on to
+  // then. Closes the file.
+  void finish(Micros at_us);
+
+  // "" while every key was written, else what went wrong (the disk is full).
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+
+  // "{wait S}" for a time of `us` microseconds, to the microsecond.
+  static std::string waitToken(Micros us);
+
+ private:
+  void write(const std::string& text);
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  Micros last_us_ = 0;
+  std::string error_;
+};
+
+// A front end that is another one, with every key the console takes
+// written to a recorder.
+class RecordingFrontend : public Frontend {
+ public:
+  RecordingFrontend(Frontend& inner, KeyRecorder& recorder) : inner_(inner), recorder_(recorder) {}
+
+  Micros nowUs() override { return inner_.nowUs(); }
+  bool takeKeyEvent(KeyEvent& out) override;
+  void polled(bool found_key) override { inner_.polled(found_key); }
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
+    inner_.waitUntil(deadline_us, until_key, ready);
+  }
+  void sound(const SoundEvent& event) override { inner_.sound(event); }
+  void present(const Console& console) override { inner_.present(console); }
+  uint64_t passIdlePolls(uint64_t max) override { return inner_.passIdlePolls(max); }
+
+ private:
+  Frontend& inner_;
+  KeyRecorder& recorder_;
+};
+
+}  // namespace woof

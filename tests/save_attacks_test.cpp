@@ -1,0 +1,260 @@
+// What a folder of dogs from someone else can hold, through the real file
+// system: links leading out of it (or anywhere) in place of the save file,
+// of a folder in its name and of every file kept beside it, pipes, and
+// directories in place of each file. No save or load ever reads, writes or
+// creates anything outside the folder, and each gives a clear number.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/game_error.h"
+#include "pet/file_system.h"
+#include "pet/savefile.h"
+#include "tests/fake_frontend.h"
+#include "tests/in_temp_dir.h"
+#include "tests/savefile_fixture.h"
+
+namespace woof {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kSaves = -1;  // the operation succeeds
+
+// The game's folder "game" and a folder beside it that it must never touch.
+class Folders {
+ public:
+  Folders() : game_(tmp_.file("game")), outside_(tmp_.file("outside")) {
+    fs::create_directory(game_);
+    fs::create_directory(outside_);
+    put(outside_ + "/VICTIM", Bytes(64, 0x77));
+    fs::permissions(outside_ + "/VICTIM", fs::perms(0644));
+  }
+
+  std::string in(const std::string& name) const { return game_ + "/" + name; }
+  const std::string& game() const { return game_; }
+
+  static void put(const std::string& path, const Bytes& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  }
+  static Bytes bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Everything outside, with its bytes and mode.
+  std::map<std::string, std::pair<Bytes, unsigned>> outside() const {
+    std::map<std::string, std::pair<Bytes, unsigned>> out;
+    for (const auto& e : fs::recursive_directory_iterator(outside_))
+      out[e.path().string()] = {bytes(e.path().string()),
+                                static_cast<unsigned>(fs::status(e.path()).permissions())};
+    return out;
+  }
+  // Every entry of the game's folder, links as links.
+  std::map<std::string, fs::file_type> entries() const {
+    std::map<std::string, fs::file_type> out;
+    for (const auto& e : fs::recursive_directory_iterator(game_))
+      out[fs::relative(e.path(), game_).string()] = e.symlink_status().type();
+    return out;
+  }
+
+ private:
+  test::TempDir tmp_{"woof-attack"};
+  std::string game_;
+  std::string outside_;
+};
+
+Bytes record(const char* name8, int16_t age) {
+  PetRecord p{};
+  std::memcpy(p.name.data(), name8, 8);
+  p.age = age;
+  p.money = 100;
+  const auto image = encodePet(p);
+  return {image.begin(), image.end()};
+}
+
+Bytes encodeBytes(const Game& g) {
+  const auto image = encodePet(g.Player);
+  return {image.begin(), image.end()};
+}
+
+struct Attack {
+  const char* what;
+  std::function<void(const Folders&)> arrange;
+  const char* name;      // the save file's name, as the record holds it
+  bool with_password;    // the game holds a password for the dog
+  int16_t save;          // the number a save gives, or kSaves
+  int16_t load;          // the number a load gives, or kSaves
+};
+
+void link(const char* target, const Folders& f, const std::string& name) {
+  fs::create_symlink(target, f.in(name));
+}
+void oldRex(const Folders& f) { Folders::put(f.in("REX"), record("Rex     ", 7)); }
+
+TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
+  const Attack attacks[] = {
+      {"a folder link out, to a file there",
+       [](const Folders& f) { link("../outside", f, "L"); }, "L/VICTIM", false,
+       err::kPathNotFound, err::kPathNotFound},
+      {"a folder link out, to a new file",
+       [](const Folders& f) { link("../outside", f, "L"); }, "L/NEW", false, err::kPathNotFound,
+       err::kPathNotFound},
+      {"a folder link that stays inside",
+       [](const Folders& f) {
+         fs::create_directory(f.in("SUB"));
+         Folders::put(f.in("SUB/REX"), record("Rex     ", 7));
+         link("SUB", f, "L");
+       },
+       "L/REX", false, err::kPathNotFound, err::kPathNotFound},
+      {"a folder link by an absolute path",
+       [](const Folders& f) { fs::create_symlink(fs::path(f.game()).parent_path() / "outside", f.in("L")); },
+       "L/VICTIM", false, err::kPathNotFound, err::kPathNotFound},
+      {"the save file a link out", [](const Folders& f) { link("../outside/VICTIM", f, "REX"); },
+       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
+      {"the save file a dangling link out",
+       [](const Folders& f) { link("../outside/NEW", f, "REX"); }, "REX", false,
+       err::kPathFileAccess, err::kPathFileAccess},
+      {"the save file a link to another dog",
+       [](const Folders& f) {
+         Folders::put(f.in("BUDDY"), record("Buddy   ", 3));
+         link("BUDDY", f, "REX");
+       },
+       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
+      {"the journal a link out",
+       [](const Folders& f) {
+         oldRex(f);
+         link("../outside/VICTIM", f, ".REX.journal");
+       },
+       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
+      {"the password file a link out, no password in the game",
+       [](const Folders& f) {
+         oldRex(f);
+         link("../outside/VICTIM", f, ".REX.password");
+       },
+       "REX", false, kSaves, kSaves},
+      {"the password file a link out, a password in the game",
+       [](const Folders& f) {
+         oldRex(f);
+         link("../outside/VICTIM", f, ".REX.password");
+       },
+       "REX", true, err::kPathFileAccess, kSaves},
+      {"the password's new file a link out",
+       [](const Folders& f) {
+         oldRex(f);
+         link("../outside/VICTIM", f, ".REX.password.new");
+       },
+       "REX", true, kSaves, kSaves},
+      {"the save file a pipe",
+       [](const Folders& f) { ASSERT_EQ(mkfifo(f.in("REX").c_str(), 0666), 0); }, "REX", false,
+       err::kPathFileAccess, err::kPathFileAccess},
+      {"the journal a pipe",
+       [](const Folders& f) {
+         oldRex(f);
+         ASSERT_EQ(mkfifo(f.in(".REX.journal").c_str(), 0666), 0);
+       },
+       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
+      {"the save file a directory", [](const Folders& f) { fs::create_directory(f.in("REX")); },
+       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
+      {"the journal a directory",
+       [](const Folders& f) {
+         oldRex(f);
+         fs::create_directory(f.in(".REX.journal"));
+       },
+       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
+      // A save without a password touches no password file, so it is done
+      // and says so (the load screen's refusal is tested below).
+      {"the password file a directory, no password in the game",
+       [](const Folders& f) {
+         oldRex(f);
+         fs::create_directory(f.in(".REX.password"));
+       },
+       "REX", false, kSaves, kSaves},
+      {"the password file a directory, a password in the game",
+       [](const Folders& f) {
+         oldRex(f);
+         fs::create_directory(f.in(".REX.password"));
+       },
+       "REX", true, err::kPathFileAccess, kSaves},
+      {"the password's new file a directory",
+       [](const Folders& f) {
+         oldRex(f);
+         fs::create_directory(f.in(".REX.password.new"));
+       },
+       "REX", true, err::kPathFileAccess, kSaves},
+      {"a folder in the name that is a file",
+       [](const Folders& f) { Folders::put(f.in("SUB"), Bytes(3, 1)); }, "SUB/REX", false,
+       err::kPathNotFound, err::kPathNotFound},
+  };
+
+  for (const Attack& a : attacks) {
+    for (const bool saving : {true, false}) {
+      const std::string where = std::string(a.what) + (saving ? ", saving" : ", loading");
+      Folders f;
+      a.arrange(f);
+      const auto outside_before = f.outside();
+      const auto entries_before = f.entries();
+      const Bytes rex_before = fs::is_regular_file(fs::symlink_status(f.in("REX")))
+                                   ? Folders::bytes(f.in("REX"))
+                                   : Bytes();
+
+      PosixFileSystem files(f.game(), 200);
+      test::FakeFrontend fe;
+      Console console(fe);
+      Game g(console, files);
+      g.savefile = a.name;
+      std::memcpy(g.Player.name.data(), "Rex     ", 8);
+      g.Player.age = 8;
+      if (a.with_password) g.password = "$argon2id$v=19$m=65536,t=2,p=1$hash";
+      const int got = test::errorOf([&] { saving ? savePet(g) : loadPet(g); });
+      EXPECT_EQ(got, saving ? a.save : a.load) << where;
+
+      EXPECT_EQ(f.outside(), outside_before) << where;
+      if (got == kSaves && saving) {
+        const Bytes now = Folders::bytes(f.in(a.name));
+        EXPECT_EQ(Bytes(now.begin(), now.begin() + 50), encodeBytes(g)) << where;
+      } else {
+        // A refusal changes nothing at all in the folder.
+        EXPECT_EQ(f.entries(), entries_before) << where;
+        if (!rex_before.empty()) {
+          EXPECT_EQ(Folders::bytes(f.in("REX")), rex_before) << where;
+        }
+      }
+    }
+  }
+}
+
+// The load screen reads the password file beside the dog: one that is a
+// link, a pipe or a directory is refused rather than followed or taken as
+// "no password".
+TEST(SaveAttacks, APasswordFileThatIsNoPlainFileIsRefused) {
+  const std::function<void(const Folders&)> cases[] = {
+      [](const Folders& f) { link("../outside/VICTIM", f, ".REX.password"); },
+      [](const Folders& f) { link("../outside/NONE", f, ".REX.password"); },
+      [](const Folders& f) { ASSERT_EQ(mkfifo(f.in(".REX.password").c_str(), 0600), 0); },
+      [](const Folders& f) { fs::create_directory(f.in(".REX.password")); },
+  };
+  for (const auto& arrange : cases) {
+    Folders f;
+    oldRex(f);
+    arrange(f);
+    const auto outside_before = f.outside();
+    PosixFileSystem files(f.game());
+    EXPECT_EQ(test::errorOf([&] { readPasswordHash(files, "rex"); }), err::kPathFileAccess);
+    EXPECT_EQ(f.outside(), outside_before);
+  }
+}
+
+}  // namespace
+}  // namespace woof

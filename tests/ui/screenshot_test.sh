@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The screenshot key: in the window under a virtual X server (Ctrl+F12 and
+# Print Screen) and in the terminal in tmux (Ctrl+F12), the picture of the
+# moment goes to the desktop's pictures folder, else the dogs' folder, as
+# the very PNG the headless front end writes of that moment; the title says
+# where for a moment; the game never sees the key.
+# Usage: screenshot_test.sh GAME
+set -uo pipefail
+game=$(realpath "$1")
+for tool in Xvfb xdotool tmux compare xdg-user-dir; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
+done
+
+work=$(mktemp -d)
+sock="woof-shot-$$"
+xvfb_pid="" game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  tmux -L "$sock" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/game.log" ] && sed "s/^/game: /" "$work/game.log"
+  exit 1
+}
+# The same pixels, whatever the encoder's choices.
+same_picture() {  # A B
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+}
+one_file() {  # DIR: the one PNG in it
+  local files=("$1"/woofingtale-*.png)
+  [ "${#files[@]}" -eq 1 ] && [ -f "${files[0]}" ] || fail "not one picture in $1: $(ls "$1")"
+  echo "${files[0]}"
+}
+
+# The headless picture of the main menu, where the window and the terminal
+# will stand when the key is pressed.
+(cd "$work" && "$game" --headless --keys '{snap menu}' --out "$work/headless" >/dev/null 2>&1)
+[ -s "$work/headless/menu.png" ] || fail "no headless picture"
+
+# A desktop whose pictures folder is set up, as xdg-user-dirs does.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$work/pictures" "$work/cwd" "$work/dogs"
+echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+[ "$(xdg-user-dir PICTURES)" = "$work/pictures" ] || fail "xdg-user-dir does not read the fake desktop"
+
+# --- The window.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+(cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$game" --window --record "$work/window.keys") \
+  >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Woofingtale \+$' | head -1)
+[ -n "$window" ] || fail "no window"
+# The menu comes after the title sequence, about 8 s in.
+sleep 10
+xdotool key --window "$window" ctrl+F12
+timeout 5 xdotool search --sync --name "^Woofingtale \+ - screenshot saved as $work/pictures/woofingtale-[0-9-]*\.png\$" >/dev/null ||
+  fail "the title does not say where the screenshot went: $(xdotool getwindowname "$window")"
+shot=$(one_file "$work/pictures")
+same_picture "$shot" "$work/headless/menu.png" || fail "the window's screenshot is not the headless picture"
+[ "$(stat -c %a "$shot")" = 644 ] || fail "the screenshot's mode is $(stat -c %a "$shot")"
+# The note goes after a moment.
+sleep 4.5
+[ "$(xdotool getwindowname "$window")" = "Woofingtale +" ] || fail "the title still says \"$(xdotool getwindowname "$window")\""
+# Print Screen too; a second picture in the same second never replaces the first.
+xdotool key --window "$window" Print
+xdotool key --window "$window" Print
+sleep 1
+[ "$(ls "$work/pictures" | wc -l)" -ge 3 ] || fail "Print Screen made no pictures: $(ls "$work/pictures")"
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the window's exit status $?"
+game_pid=""
+# The game took none of those keys (the Ctrl pressed alone is a key for
+# pauses, nothing more).
+grep -v -x '{wait [0-9.]*}{shift}' "$work/window.keys" | grep -qv -x '{wait [0-9.]*}' &&
+  fail "the game took keys: $(cat "$work/window.keys")"
+
+# --- The terminal, a desktop without a pictures folder: the dogs' folder.
+rm "$XDG_CONFIG_HOME/user-dirs.dirs"
+cat >"$work/run.sh" <<RUN
+cd "$work/cwd"
+SDL_AUDIODRIVER=dummy "$game" --terminal --dogs "$work/dogs" --record "$work/terminal.keys" 2>"$work/game.log"
+echo \$? >"$work/status"
+sleep 600
+RUN
+tmux -L "$sock" -f /dev/null new-session -d -s game -x 80 -y 50 \
+  -e LANG=C.UTF-8 -e TERM=tmux-256color -e HOME="$HOME" -e XDG_CONFIG_HOME="$XDG_CONFIG_HOME" "sh $work/run.sh"
+for _ in $(seq 200); do tmux -L "$sock" capture-pane -p -t game | grep -qF "(N)ew Game (L)oad Game" && break; sleep 0.1; done
+tmux -L "$sock" send-keys -t game C-F12
+for _ in $(seq 50); do ls "$work/dogs"/woofingtale-*.png >/dev/null 2>&1 && break; sleep 0.1; done
+shot=$(one_file "$work/dogs")
+same_picture "$shot" "$work/headless/menu.png" || fail "the terminal's screenshot is not the headless picture"
+title=$(tmux -L "$sock" display -p -t game '#{pane_title}')
+[ "$title" = "Woofingtale + - screenshot saved as $shot" ] || fail "the terminal's title says \"$title\""
+tmux -L "$sock" send-keys -t game q
+for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "the terminal's exit status $(cat "$work/status" 2>/dev/null)"
+grep -qxF "woofingtale: screenshot saved as $shot" "$work/game.log" || fail "no note of the screenshot after the end"
+# The game took the "q" and nothing else (a last line is the time to the end).
+[ "$(grep -cv -x '{wait [0-9.]*}' "$work/terminal.keys")" = 1 ] && grep -qx '{wait [0-9.]*}q' "$work/terminal.keys" ||
+  fail "the game took other keys: $(cat "$work/terminal.keys")"
+[ -z "$(ls -A "$work/cwd")" ] || fail "files were left in the working directory: $(ls -A "$work/cwd")"
+echo "PASS"
