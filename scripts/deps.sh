@@ -9,11 +9,7 @@ packages=(
   console-setup-linux
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-<<<<<<< HEAD
-  xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox xdg-user-dirs
-=======
-  xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3
->>>>>>> main
+  xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 xdg-user-dirs
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
 )
 

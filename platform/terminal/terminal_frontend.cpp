@@ -282,11 +282,11 @@ bool TerminalFrontend::readInput() {
   for (int n = decoder_.takeScreenshotKeys(); n > 0; --n) screenshot();
   if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   last_read_real_us_ = clock_.realUs();
-<<<<<<< HEAD
   if (title_note_until_real_us_ >= 0 && last_read_real_us_ >= title_note_until_real_us_) {
     title_note_until_real_us_ = -1;
     setTitle("Woofingtale +");
   }
+  return !bytes.empty() || resized;
 }
 
 void TerminalFrontend::screenshot() {
@@ -311,9 +311,6 @@ void TerminalFrontend::setTitle(const std::string& text) {
   if (start == nullptr) return;
   putp((std::string(start) + safe + from).c_str());
   std::fflush(stdout);
-=======
-  return !bytes.empty() || resized;
->>>>>>> main
 }
 
 void TerminalFrontend::waitInput(Micros timeout_us) {
