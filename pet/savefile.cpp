@@ -516,7 +516,7 @@ void loadPet(Game& g) {
     // save made holds no dog.
     if (left->old_length == kNoFileBefore) throw GameError(err::kFileNotFound);
     n = left->old_bytes.size();
-    std::memcpy(image, left->old_bytes.data(), n);
+    std::copy(left->old_bytes.begin(), left->old_bytes.end(), image);
   } else {
     n = readUpTo(fs, fd, image, sizeof image);
   }
