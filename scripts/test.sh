@@ -64,13 +64,15 @@ fuzz() {
 } >"$logs/fuzz.test" 2>&1
 
 part() {  # NAME STEP...
-  local name="$1" start=$SECONDS status=0
+  local name="$1" status=0 start
   shift
   for step in "$@"; do
-    "$step" || { status=$?; break; }
+    start=$SECONDS
+    "$step" || status=$?
+    echo "test.sh: $step $([ "$status" = 0 ] && echo passed || echo FAILED) in $((SECONDS - start)) s"
+    [ "$status" = 0 ] || break
   done
   echo "$status" >"$logs/$name.status"
-  echo "test.sh: $name $([ "$status" = 0 ] && echo passed || echo FAILED) after $((SECONDS - start)) s"
 }
 
 part asan asan asan_tests &
