@@ -9,7 +9,7 @@ packages=(
   console-setup-linux
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 xdg-user-dirs
+  xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 fonts-dejavu-core xdg-user-dirs
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
 )
 
