@@ -25,10 +25,10 @@ namespace woof::bench {
 namespace {
 
 // A script whose one press never comes: every poll finds the buffer empty.
-std::vector<ScriptItem> neverEnding() { return parseKeyScript("{polls 999999999999}x"); }
+constexpr const char* kNeverEnding = "{polls 19999999999}x";
 
 void BM_PollKeyHeadless(benchmark::State& state) {
-  HeadlessFrontend frontend(neverEnding());
+  HeadlessFrontend frontend(kNeverEnding);
   Console console(frontend);
   frontend.attach(console);
   for (auto _ : state) benchmark::DoNotOptimize(console.pollKey());
@@ -101,7 +101,7 @@ void BM_ComposeFrameText80x50(benchmark::State& state) {
 BENCHMARK(BM_ComposeFrameText80x50)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeLife(benchmark::State& state) {
-  const std::vector<ScriptItem> script = parseKeyScript(lifeScript());
+  const std::string script = lifeScript();
   uint64_t polls = 0;
   for (auto _ : state) {
     HeadlessFrontend frontend(script);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WOOF_FUZZ_CHECK(keys <= size);
 
   // A game that only polls, and pauses now and then, takes every key.
-  HeadlessFrontend frontend(std::move(items));
+  HeadlessFrontend frontend(text);
   Console console(frontend);
   frontend.attach(console);
   std::size_t taken = 0;

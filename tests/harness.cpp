@@ -8,7 +8,7 @@ namespace woof::test {
 Harness::Harness(std::string_view script) : Harness(script, cwd_files) {}
 
 Harness::Harness(std::string_view script, FileSystem& files)
-    : frontend(parseKeyScript(script)), console(frontend), game(console, files) {
+    : frontend(script), console(frontend), game(console, files) {
   frontend.attach(console);
   frontend.setStateSource([this] { return stateJson(game); });
 }

@@ -11,7 +11,7 @@ namespace {
 
 // Calls the front end as the console does, without drawing anything.
 struct Driver {
-  explicit Driver(const char* script) : fe(parseKeyScript(script)) {}
+  explicit Driver(const char* script) : fe(script) {}
 
   void drain() {
     KeyEvent e;
@@ -216,7 +216,7 @@ TEST(HeadlessSound, LogLines) {
       {{SoundKind::Tone, 10000, 500000, 440, false}, "10.0 tone 440 Hz 500.0 ms"},
       {{SoundKind::Beep, 30120000, 0, 0, false}, "30120.0 beep"},
   };
-  HeadlessFrontend fe({});
+  HeadlessFrontend fe("");
   for (const auto& c : cases) fe.sound(c.event);
   ASSERT_EQ(fe.soundLog().size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(fe.soundLog()[i], cases[i].line);

@@ -23,8 +23,8 @@ TEST(QuietPolls, ClockMovesAsPollByPoll) {
   for (Micros start : starts) {
     for (uint64_t n : runs) {
       SCOPED_TRACE(std::to_string(start) + " + " + std::to_string(n));
-      HeadlessFrontend slow(parseKeyScript("{polls 9999999999}x"));
-      HeadlessFrontend fast(parseKeyScript("{polls 9999999999}x"));
+      HeadlessFrontend slow("{polls 9999999999}x");
+      HeadlessFrontend fast("{polls 9999999999}x");
       slow.waitUntil(start, false, false);
       fast.waitUntil(start, false, false);
       for (uint64_t i = 0; i < n; ++i) slow.polled(false);
@@ -60,7 +60,7 @@ TEST(QuietPolls, StopJustBeforeTheStepIsDue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
-    HeadlessFrontend f(parseKeyScript(c.script));
+    HeadlessFrontend f(c.script);
     const uint64_t quiet = f.quietPolls();
     EXPECT_EQ(quiet, c.quiet);
     // Taking exactly those polls fires nothing; the next poll fires the step

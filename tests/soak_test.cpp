@@ -259,7 +259,7 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
   // Every save of the run goes to a directory of its own.
   std::optional<test::InTempDir> dir(std::in_place, "woof-soak");
 
-  HeadlessFrontend headless(parseKeyScript(text));
+  HeadlessFrontend headless(text);
   PosixFileSystem files;  // the directory just entered
   Watch watch(headless, std::max<uint64_t>(keys / 50, 1000));
   uint64_t runs = 0, game_overs = 0;

@@ -36,36 +36,37 @@ uint64_t pollsBefore(Micros now, Micros limit, uint64_t max) {
 
 }  // namespace
 
-HeadlessFrontend::HeadlessFrontend(std::vector<ScriptItem> script) {
-  Step step;
-  for (const ScriptItem& item : script) {
+HeadlessFrontend::HeadlessFrontend(KeyScriptReader script) : reader_(std::move(script)) {
+  reader_.check();  // a fault anywhere is found before the run begins
+  loadStep();
+}
+
+void HeadlessFrontend::loadStep() {
+  step_ = Step{};
+  ScriptItem item;
+  while (reader_.next(item)) {
     switch (item.kind) {
       case ScriptItem::Kind::Wait:
-        step.timing = Step::Timing::At;
-        step.wait_us = item.wait_us;
+        step_.timing = Step::Timing::At;
+        step_.wait_us = item.wait_us;
         break;
       case ScriptItem::Kind::Polls:
-        step.timing = Step::Timing::Polls;
-        step.polls = item.polls;
+        step_.timing = Step::Timing::Polls;
+        step_.polls = item.polls;
         break;
       case ScriptItem::Kind::Key:
-        step.action = Step::Action::Press;
-        step.key = item.key;
-        steps_.push_back(step);
-        step = Step{};
-        break;
+        step_.action = Step::Action::Press;
+        step_.key = item.key;
+        return;
       case ScriptItem::Kind::Snap:
-        step.action = Step::Action::Snap;
-        step.name = item.name;
-        steps_.push_back(step);
-        step = Step{};
-        break;
+        step_.action = Step::Action::Snap;
+        step_.name = std::move(item.name);
+        return;
     }
   }
   // The end of the script keeps a trailing {wait} or {polls}: the run
   // ends only once that has passed too.
-  step.action = Step::Action::End;
-  steps_.push_back(step);
+  step_.action = Step::Action::End;
 }
 
 bool HeadlessFrontend::due(const Step& step, bool ready) const {
@@ -83,35 +84,32 @@ bool HeadlessFrontend::due(const Step& step, bool ready) const {
 
 void HeadlessFrontend::settle(bool ready) {
   for (;;) {
-    const Step& step = steps_[next_];
-    if (!due(step, ready)) return;
-    if (step.action == Step::Action::End) throw ScriptEnded();
-    fire(step, step.timing == Step::Timing::At ? stepTime(step) : now_us_);
+    if (!due(step_, ready)) return;
+    if (step_.action == Step::Action::End) throw ScriptEnded();
+    fire(step_.timing == Step::Timing::At ? stepTime(step_) : now_us_);
   }
 }
 
 void HeadlessFrontend::forceNext() {
-  const Step& step = steps_[next_];
   Micros at = now_us_;
-  if (step.timing == Step::Timing::At && stepTime(step) > now_us_) at = now_us_ = stepTime(step);
-  if (step.action == Step::Action::End) throw ScriptEnded();
-  fire(step, at);
+  if (step_.timing == Step::Timing::At && stepTime(step_) > now_us_) at = now_us_ = stepTime(step_);
+  if (step_.action == Step::Action::End) throw ScriptEnded();
+  fire(at);
 }
 
-void HeadlessFrontend::fire(const Step& step, Micros at_us) {
-  const Step& s = step;
-  ++next_;
+void HeadlessFrontend::fire(Micros at_us) {
   last_press_us_ = at_us;
   empty_polls_ = 0;
-  if (s.action == Step::Action::Press) {
+  if (step_.action == Step::Action::Press) {
     press_moment_ = moment_;
-    KeyEvent key = s.key;
+    KeyEvent key = step_.key;
     key.time_us = at_us;
     pressed_.push_back(key);
-    presses_.push_back(key);
+    if (recording_) presses_.push_back(key);
   } else {
-    takeSnap(s.name);
+    takeSnap(step_.name);
   }
+  loadStep();
 }
 
 bool HeadlessFrontend::takeKeyEvent(KeyEvent& out) {
@@ -137,7 +135,7 @@ uint64_t HeadlessFrontend::quietPolls() {
   if (!quiet_polls_ || !pressed_.empty()) return 0;
   // Whatever the step does, it happens at the first empty poll at which it is
   // due: the polls before that one are quiet.
-  const Step& step = steps_[next_];
+  const Step& step = step_;
   switch (step.timing) {
     case Step::Timing::Patient:
       return 0;  // the next empty poll is a moment after the previous press
@@ -170,7 +168,7 @@ void HeadlessFrontend::waitUntil(Micros deadline_us, bool until_key, bool ready)
   settle(ready);
   for (;;) {
     if (until_key && !pressed_.empty()) return;
-    const Step& step = steps_[next_];
+    const Step& step = step_;
     if (step.timing == Step::Timing::At) {
       const Micros t = stepTime(step);
       if (t <= deadline_us && (step.action != Step::Action::End || ready)) {
@@ -214,7 +212,7 @@ std::string HeadlessFrontend::soundLine(const SoundEvent& event) {
 }
 
 void HeadlessFrontend::sound(const SoundEvent& event) {
-  sounds_.push_back(event);
+  if (recording_) sounds_.push_back(event);
   sound_log_.push_back(soundLine(event));
 }
 

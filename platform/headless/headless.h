@@ -28,7 +28,12 @@ class ScriptEnded : public std::exception {
 // deadline or to the next timed press, whichever comes first.
 class HeadlessFrontend : public Frontend {
  public:
-  explicit HeadlessFrontend(std::vector<ScriptItem> script);
+  // Checks the whole script first: throws ScriptError at its first fault.
+  // Then reads it as it plays, so a long script costs little more than
+  // its text.
+  explicit HeadlessFrontend(KeyScriptReader script);
+  explicit HeadlessFrontend(std::string_view script)
+      : HeadlessFrontend(KeyScriptReader(std::string(script))) {}
 
   // The console whose screen snaps record. Must be called before the run.
   void attach(const Console& console) { console_ = &console; }
@@ -53,6 +58,9 @@ class HeadlessFrontend : public Frontend {
   // Off: quietPolls is always 0, so every poll is made one by one (to check
   // that both ways give the same run).
   void setQuietPolls(bool on) { quiet_polls_ = on; }
+  // Off: presses() and sounds() stay empty, so a run's memory does not
+  // grow with its keys (the sound log is kept: it is written at the end).
+  void setRecording(bool on) { recording_ = on; }
 
   struct Snap {
     std::string screen;  // as screen.txt
@@ -88,16 +96,19 @@ class HeadlessFrontend : public Frontend {
   // Carries out every step that is due now; `ready` tells that the game is
   // waiting for a key at this moment. Throws ScriptEnded at the end.
   void settle(bool ready);
+  // Reads the next step from the script.
+  void loadStep();
   bool due(const Step& step, bool ready) const;
   // The game waits without limit and nothing else will ever happen: the
   // player answers at once, whatever the step's timing.
   void forceNext();
-  void fire(const Step& step, Micros at_us);
+  // Carries out the current step at `at_us` and moves on to the next.
+  void fire(Micros at_us);
   void takeSnap(const std::string& name);
   Micros stepTime(const Step& step) const { return last_press_us_ + step.wait_us; }
 
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
+  KeyScriptReader reader_;
+  Step step_;
   const Console* console_ = nullptr;
   std::string out_dir_;
   std::function<std::string()> state_;
@@ -116,6 +127,7 @@ class HeadlessFrontend : public Frontend {
   Micros last_press_us_ = 0;
   uint64_t empty_polls_ = 0;  // since the previous press
   bool quiet_polls_ = true;
+  bool recording_ = true;
 };
 
 }  // namespace woof

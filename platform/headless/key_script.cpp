@@ -72,7 +72,8 @@ std::string lower(std::string_view s) {
 // positions in characters so that messages match what the writer sees.
 class Reader {
  public:
-  explicit Reader(std::string_view s) : s_(s) {}
+  Reader(std::string_view s, std::size_t offset, std::size_t position)
+      : s_(s), i_(offset), pos_(position) {}
   bool done() const { return i_ >= s_.size(); }
   std::size_t position() const { return pos_; }
   std::size_t offset() const { return i_; }
@@ -96,8 +97,8 @@ class Reader {
 
  private:
   std::string_view s_;
-  std::size_t i_ = 0;
-  std::size_t pos_ = 0;  // characters read so far
+  std::size_t i_;
+  std::size_t pos_;  // characters read so far
 };
 
 // The console character a typed Unicode character stands for.
@@ -243,47 +244,70 @@ std::string keyScriptToken(const KeyEvent& key) {
   return "{code " + std::to_string(key.code) + "}";
 }
 
-std::vector<ScriptItem> parseKeyScript(std::string_view script) {
-  std::vector<ScriptItem> items;
-  std::set<std::string> snap_names;
-  Reader r(script);
+KeyScriptReader::KeyScriptReader(std::string script) : text_(std::move(script)) {}
+
+bool KeyScriptReader::next(ScriptItem& out) {
+  const std::string_view script = text_;
+  Reader r(script, offset_, position_);
+  // Saves where the reader got to, also when a fault leaves this call.
+  struct Save {
+    KeyScriptReader& self;
+    Reader& r;
+    ~Save() {
+      self.offset_ = r.offset();
+      self.position_ = r.position();
+    }
+  } save{*this, r};
   while (!r.done()) {
     const char32_t c = r.next();
     const std::size_t position = r.position();
     // Line ends only lay a script out (in a keys file); Enter is {enter}.
     if (c == '\n' || c == '\r') continue;
+    ScriptItem item;
+    item.position = position;
     if (c != '{') {
-      ScriptItem item;
       item.kind = ScriptItem::Kind::Key;
       item.key.kind = KeyEvent::Kind::Char;
       item.key.code = toConsoleCode(c, position);
-      item.position = position;
-      items.push_back(std::move(item));
-      continue;
-    }
-    if (!r.done() && r.peek() == '{') {
+    } else if (!r.done() && r.peek() == '{') {
       r.next();
-      ScriptItem item;
       item.kind = ScriptItem::Kind::Key;
       item.key.code = '{';
-      item.position = position;
-      items.push_back(std::move(item));
-      continue;
+    } else {
+      const std::size_t start = r.offset();
+      const std::size_t close = script.find('}', start);
+      const std::size_t line_end = script.find_first_of("\r\n{", start);
+      if (close == std::string_view::npos || line_end < close)
+        throw ScriptError(position, "\"{\" without its \"}\"");
+      item = parseToken(script.substr(start, close - start), position);
+      if (item.kind == ScriptItem::Kind::Snap && !snap_names_.insert(item.name).second)
+        throw ScriptError(position, "a second snap named \"" + item.name + "\"");
+      if (isTiming(item) && last_timing_)
+        throw ScriptError(position, "two timings in a row; put a key or a snap between them");
+      while (r.offset() <= close) r.next();
     }
-    const std::size_t start = r.offset();
-    const std::size_t close = script.find('}', start);
-    const std::size_t line_end = script.find_first_of("\r\n{", start);
-    if (close == std::string_view::npos || line_end < close)
-      throw ScriptError(position, "\"{\" without its \"}\"");
-    const std::string_view body = script.substr(start, close - start);
-    ScriptItem item = parseToken(body, position);
-    if (item.kind == ScriptItem::Kind::Snap && !snap_names.insert(item.name).second)
-      throw ScriptError(position, "a second snap named \"" + item.name + "\"");
-    if (isTiming(item) && !items.empty() && isTiming(items.back()))
-      throw ScriptError(position, "two timings in a row; put a key or a snap between them");
-    items.push_back(std::move(item));
-    while (r.offset() <= close) r.next();
+    last_timing_ = isTiming(item);
+    out = std::move(item);
+    return true;
   }
+  return false;
+}
+
+void KeyScriptReader::check() {
+  ScriptItem item;
+  while (next(item)) {
+  }
+  offset_ = 0;
+  position_ = 0;
+  last_timing_ = false;
+  snap_names_.clear();
+}
+
+std::vector<ScriptItem> parseKeyScript(std::string_view script) {
+  std::vector<ScriptItem> items;
+  KeyScriptReader reader{std::string(script)};
+  ScriptItem item;
+  while (reader.next(item)) items.push_back(std::move(item));
   return items;
 }
 

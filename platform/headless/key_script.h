@@ -6,6 +6,7 @@
 // ignored so that a keys file can be laid out in lines; Enter is {enter}.
 // Characters beyond ASCII type their console (code page 437) character.
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,7 +46,27 @@ class ScriptError : public std::runtime_error {
   std::string detail_;
 };
 
-// Throws ScriptError naming the position of the first fault.
+// Reads a script one item at a time, as it plays: it keeps the text and
+// where it got to, nothing per key.
+class KeyScriptReader {
+ public:
+  explicit KeyScriptReader(std::string script);
+  // The next item; false at the end. Throws ScriptError at a fault.
+  bool next(ScriptItem& out);
+  // Reads the whole script and goes back to its start: throws ScriptError
+  // at the first fault.
+  void check();
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::size_t offset_ = 0;    // bytes read
+  std::size_t position_ = 0;  // characters read
+  bool last_timing_ = false;
+  std::set<std::string> snap_names_;
+};
+
+// Every item at once, for tools and tests. Throws as checkKeyScript.
 std::vector<ScriptItem> parseKeyScript(std::string_view script);
 
 // The script text that presses `key` (its time aside): parseKeyScript gives

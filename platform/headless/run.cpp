@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "console/console.h"
 #include "core/game.h"
@@ -38,26 +37,34 @@ std::string lineAndColumn(const std::string& text, std::size_t position) {
 int runHeadless(const HeadlessOptions& options, std::ostream& err) {
   std::string script;
   if (options.keys_file) {
+    // A regular file is read straight into one string of its size, so a
+    // long script costs its length once; a pipe is read as it comes.
     std::error_code ec;
+    const bool dir = std::filesystem::is_directory(*options.keys_file, ec);
     std::ifstream in(*options.keys_file, std::ios::binary);
-    std::ostringstream text;
-    if (in.is_open() && !std::filesystem::is_directory(*options.keys_file, ec)) text << in.rdbuf();
-    if (!in.is_open() || in.bad() || std::filesystem::is_directory(*options.keys_file, ec)) {
+    bool ok = !dir && in.is_open();
+    if (ok) {
+      const auto size = std::filesystem::file_size(*options.keys_file, ec);
+      if (!ec) script.reserve(static_cast<std::size_t>(size));
+      char buf[1 << 16];
+      while (in.read(buf, sizeof buf) || in.gcount() > 0) script.append(buf, in.gcount());
+      ok = !in.bad();
+    }
+    if (!ok) {
       err << "woofingtale: cannot read the keys file " << *options.keys_file << "\n";
       return 2;
     }
-    script = text.str();
   } else if (options.keys) {
     script = *options.keys;
   }
 
-  std::vector<ScriptItem> items;
+  KeyScriptReader reader(std::move(script));
   try {
-    items = parseKeyScript(script);
+    reader.check();
   } catch (const ScriptError& e) {
     if (options.keys_file)
-      err << "woofingtale: " << *options.keys_file << ":" << lineAndColumn(script, e.position())
-          << ": " << e.detail() << "\n";
+      err << "woofingtale: " << *options.keys_file << ":"
+          << lineAndColumn(reader.text(), e.position()) << ": " << e.detail() << "\n";
     else
       err << "woofingtale: " << e.what() << "\n";
     return 2;
@@ -83,7 +90,8 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
   }
 
   PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
-  HeadlessFrontend frontend(std::move(items));
+  HeadlessFrontend frontend(std::move(reader));
+  frontend.setRecording(false);  // the files say what happened
   std::unique_ptr<RecordingFrontend> recording;
   if (recorder) recording = std::make_unique<RecordingFrontend>(frontend, *recorder);
   Console console(recording ? static_cast<Frontend&>(*recording) : frontend);
