@@ -497,7 +497,8 @@ void loadPet(Game& g) {
   const int flags = O_NONBLOCK | O_NOCTTY;
   int fd = fs.open(t.path, O_RDWR | flags, 0);
   file.readable = file.writable = fd >= 0;
-  if (fd == -EACCES || fd == -EPERM || fd == -EROFS) {
+  // Loading needs only to read; writing is for putting back a journal.
+  if (fd == -EACCES || fd == -EPERM || fd == -EROFS || fd == -ETXTBSY) {
     fd = fs.open(t.path, O_RDONLY | flags, 0);
     file.readable = fd >= 0;
   }
@@ -516,7 +517,7 @@ void loadPet(Game& g) {
     // save made holds no dog.
     if (left->old_length == kNoFileBefore) throw GameError(err::kFileNotFound);
     n = left->old_bytes.size();
-    std::memcpy(image, left->old_bytes.data(), n);
+    std::copy(left->old_bytes.begin(), left->old_bytes.end(), image);
   } else {
     n = readUpTo(fs, fd, image, sizeof image);
   }

@@ -123,7 +123,7 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
     const int k = std::max(1, std::min(mode.w * 4 / 5 / 320, mode.h * 4 / 5 / 240));
     w = 320 * k;
     h = 240 * k;
-    if (mode.refresh_rate > 0) frame_us_ = 1000000 / mode.refresh_rate;
+    if (mode.refresh_rate > 0) redraw_.setFrame(1000000 / mode.refresh_rate);
   }
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (remembered != nullptr && remembered->width > 0 && remembered->height > 0) {
@@ -166,7 +166,6 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
     throw std::runtime_error("cannot draw in the window: " + why);
   }
   SDL_StartTextInput();
-  damaged_ = true;
   redraw();
 }
 
@@ -188,7 +187,7 @@ void SdlFrontend::setFullscreen(bool on) {
     SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
   fullscreen_ = on;
-  damaged_ = true;
+  redraw_.damage();
 }
 
 void SdlFrontend::noteWindowed() {
@@ -285,14 +284,14 @@ void SdlFrontend::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-          damaged_ = true;
+          redraw_.damage();
           break;
         default: break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      damaged_ = true;
+      redraw_.damage();
       break;
     default: break;
   }
@@ -352,13 +351,27 @@ void SdlFrontend::polled(bool /*found_key*/) {
   const Micros sleep_us = pacer_.polled(clock_.nowUs());
   if (sleep_us <= 0) return;
   audio_.idle(clock_.nowUs());
-  if (dirty_ || damaged_) {
-    flushFrame();
-    waitEvents(std::min(sleep_us, std::max<Micros>(1000, usToNextFrame())));
-  } else {
-    waitEvents(sleep_us);
-  }
+  flushFrame();
+  waitEvents(redraw_.limitWait(clock_.realUs(), sleep_us));
   throwIfClosed();
+}
+
+Micros SdlFrontend::longestSleep() const { return audio_.open() ? 250000 : 1000000; }
+
+uint64_t SdlFrontend::passIdlePolls(uint64_t max) {
+  if (max == 0 || !keys_.empty()) return 0;
+  const Micros end = pacer_.runEnd(clock_.nowUs(), max);
+  for (;;) {
+    throwIfClosed();
+    flushFrame();
+    if (!keys_.empty()) break;
+    const Micros now = clock_.nowUs();
+    // The last fraction of a millisecond is polled as usual.
+    if (end - now < 1000) break;
+    audio_.idle(now);
+    waitEvents(redraw_.limitWait(clock_.realUs(), std::min(end - now, longestSleep())));
+  }
+  return pacer_.passed(clock_.nowUs(), max);
 }
 
 void SdlFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
@@ -370,8 +383,8 @@ void SdlFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) 
     const Micros now = clock_.nowUs();
     if (now >= deadline_us) return;
     audio_.idle(now);
-    Micros timeout = std::min<Micros>(deadline_us - now, 250000);
-    if (dirty_ || damaged_) timeout = std::min(timeout, std::max<Micros>(1000, usToNextFrame()));
+    const Micros timeout =
+        redraw_.limitWait(clock_.realUs(), std::min(deadline_us - now, longestSleep()));
     if (timeout < 1000) {
       SDL_Delay(1);  // the last fraction of a millisecond
       continue;
@@ -384,29 +397,17 @@ void SdlFrontend::sound(const SoundEvent& event) { audio_.play(event, clock_.now
 
 void SdlFrontend::present(const Console& console) {
   console_ = &console;
-  if (console.version() != drawn_version_) dirty_ = true;
-  if (dirty_ || damaged_) flushFrame();
-}
-
-Micros SdlFrontend::usToNextFrame() const {
-  return last_frame_real_us_ + frame_us_ - clock_.realUs();
+  redraw_.changed(console.version());
+  flushFrame();
 }
 
 void SdlFrontend::flushFrame() {
-  if (!dirty_ && !damaged_) return;
-  if (usToNextFrame() > 500) return;  // at most one picture per display frame
-  redraw();
+  if (redraw_.due(clock_.realUs())) redraw();
 }
 
 void SdlFrontend::redraw() {
-  if (console_ != nullptr) {
-    drawn_version_ = console_->version();
-    composeFrame(*console_, image_);
-  }
-  dirty_ = false;
-  damaged_ = false;
-  last_frame_real_us_ = clock_.realUs();
-  ++frames_shown_;
+  if (console_ != nullptr) composeFrame(*console_, image_);
+  redraw_.shown(console_ != nullptr ? console_->version() : UINT64_MAX, clock_.realUs());
 
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -474,7 +475,7 @@ void SdlFrontend::holdLastPicture() {
   title_ = kEndedTitle;
   title_note_until_real_us_ = -1;
   SDL_SetWindowTitle(window_, title_);
-  damaged_ = true;
+  redraw_.damage();
   keys_.clear();
   pump();
   const uint64_t before = key_downs_;

@@ -13,6 +13,7 @@
 #include "platform/audio/audio_out.h"
 #include "platform/common/game_clock.h"
 #include "platform/common/poll_pacer.h"
+#include "platform/common/redraw_scheduler.h"
 #include "platform/common/screenshot.h"
 #include "platform/common/window_settings.h"
 
@@ -40,6 +41,8 @@ class SdlFrontend : public Frontend {
   void waitUntil(Micros deadline_us, bool until_key, bool ready) override;
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
+  // Sleeps until a key comes or the polls' time has passed.
+  uint64_t passIdlePolls(uint64_t max) override;
 
   // The game has ended: keeps its last picture, the title saying so, until
   // a key is pressed or the window is closed.
@@ -56,8 +59,8 @@ class SdlFrontend : public Frontend {
   WindowSettings windowSettings();
 
   // For measurements: pictures shown so far and the game time of the last.
-  uint64_t framesShown() const { return frames_shown_; }
-  Micros lastFrameUs() const { return last_frame_real_us_; }
+  uint64_t framesShown() const { return redraw_.framesShown(); }
+  Micros lastFrameUs() const { return redraw_.lastShownUs(); }
 
  private:
   void pump();
@@ -68,8 +71,10 @@ class SdlFrontend : public Frontend {
   void waitEvents(Micros timeout_us);
   // Shows a waiting picture once its display frame has come.
   void flushFrame();
-  Micros usToNextFrame() const;
   void redraw();
+  // The longest sleep: the sound device is closed a while after it falls
+  // silent.
+  Micros longestSleep() const;
   void throwIfClosed() const;
   // A screenshot of the console as shown, told in the title for a moment.
   void screenshot();
@@ -89,13 +94,8 @@ class SdlFrontend : public Frontend {
   int source_w_ = 0, source_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
   RgbImage image_;
   const Console* console_ = nullptr;
-  uint64_t drawn_version_ = UINT64_MAX;
-  bool dirty_ = false;   // the console changed since the last picture
-  bool damaged_ = false; // the window needs the picture again (exposed, resized)
-  Micros frame_us_ = 1000000 / 60;
-  Micros last_frame_real_us_ = -1000000000;
+  RedrawScheduler redraw_;
   Micros last_pump_real_us_ = -1000000000;
-  uint64_t frames_shown_ = 0;
   uint64_t key_downs_ = 0;
   bool closed_ = false;
   std::deque<KeyEvent> keys_;

@@ -160,6 +160,7 @@ TerminalFrontend::TerminalFrontend() {
   // The pictures are drawn on this thread; the game has no other.
   chafa_set_n_threads(1);
   probeCellShape();
+  redraw_.damage();  // the screen is blank until the first picture
 }
 
 TerminalFrontend::~TerminalFrontend() {
@@ -268,7 +269,7 @@ bool TerminalFrontend::readInput() {
   bool resized = false;
   for (int ch = getch(); ch != ERR; ch = getch()) {
     if (ch == KEY_RESIZE) {
-      damaged_ = true;
+      redraw_.damage();
       resized = true;
       readCellShapeFromKernel();  // a new font size, maybe
     } else if (ch >= 0 && ch < 256) {
@@ -371,38 +372,26 @@ void TerminalFrontend::holdWhileTooSmall() {
   if (fits()) return;
   clock_.hold();
   drawTooSmall();
-  damaged_ = false;
+  redraw_.takeDamage();
   while (!fits()) {
     waitInput(250000);
-    if (damaged_) {
-      damaged_ = false;
-      if (!fits()) drawTooSmall();
-    }
+    if (redraw_.takeDamage() && !fits()) drawTooSmall();
   }
   keys_.clear();
   clock_.release();
-  damaged_ = true;
-}
-
-Micros TerminalFrontend::usToNextFrame() const {
-  return last_frame_real_us_ + frame_us_ - clock_.realUs();
+  redraw_.damage();
 }
 
 void TerminalFrontend::flushFrame() {
-  if (console_ == nullptr || (!dirty_ && !damaged_)) return;
+  if (console_ == nullptr || !redraw_.pending()) return;
   if (!fits()) {
     holdWhileTooSmall();
   }
-  if (usToNextFrame() > 500) return;  // at most one picture per display frame
-  redraw();
+  if (redraw_.due(clock_.realUs())) redraw();
 }
 
 void TerminalFrontend::redraw() {
-  drawn_version_ = console_->version();
-  dirty_ = false;
-  damaged_ = false;
-  last_frame_real_us_ = clock_.realUs();
-  ++frames_shown_;
+  redraw_.shown(console_->version(), clock_.realUs());
   layoutConsole(*console_, view(), text_top_, picture_);
   erase();
   const int x0 = std::max(0, (COLS - picture_.width) / 2);
@@ -440,11 +429,26 @@ void TerminalFrontend::polled(bool /*found_key*/) {
   if (sleep_us <= 0) return;
   if (audio_) audio_->idle(clock_.nowUs());
   flushFrame();
-  if (dirty_ || damaged_) {
-    waitInput(std::min(sleep_us, std::max<Micros>(1000, usToNextFrame())));
-  } else {
-    waitInput(sleep_us);
+  waitInput(redraw_.limitWait(clock_.realUs(), sleep_us));
+}
+
+Micros TerminalFrontend::longestSleep() const {
+  return audio_ && audio_->open() ? 250000 : 1000000;
+}
+
+uint64_t TerminalFrontend::passIdlePolls(uint64_t max) {
+  if (max == 0 || !keys_.empty()) return 0;
+  const Micros end = pacer_.runEnd(clock_.nowUs(), max);
+  for (;;) {
+    flushFrame();
+    if (!keys_.empty()) break;
+    const Micros now = clock_.nowUs();
+    // The last fraction of a millisecond is polled as usual.
+    if (end - now < 1000) break;
+    if (audio_) audio_->idle(now);
+    waitInput(redraw_.limitWait(clock_.realUs(), std::min(end - now, longestSleep())));
   }
+  return pacer_.passed(clock_.nowUs(), max);
 }
 
 void TerminalFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
@@ -455,9 +459,7 @@ void TerminalFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*read
     const Micros now = clock_.nowUs();
     if (now >= deadline_us) return;
     if (audio_) audio_->idle(now);
-    Micros timeout = std::min<Micros>(deadline_us - now, 250000);
-    if (dirty_ || damaged_) timeout = std::min(timeout, std::max<Micros>(1000, usToNextFrame()));
-    waitInput(timeout);
+    waitInput(redraw_.limitWait(clock_.realUs(), std::min(deadline_us - now, longestSleep())));
   }
 }
 
@@ -471,8 +473,8 @@ void TerminalFrontend::sound(const SoundEvent& event) {
 
 void TerminalFrontend::present(const Console& console) {
   console_ = &console;
-  if (console.version() != drawn_version_) dirty_ = true;
-  if (dirty_ || damaged_) flushFrame();
+  redraw_.changed(console.version());
+  flushFrame();
 }
 
 }  // namespace woof

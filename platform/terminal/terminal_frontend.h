@@ -15,6 +15,7 @@
 #include "platform/audio/audio_out.h"
 #include "platform/common/game_clock.h"
 #include "platform/common/poll_pacer.h"
+#include "platform/common/redraw_scheduler.h"
 #include "platform/common/screenshot.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/term_picture.h"
@@ -39,6 +40,8 @@ class TerminalFrontend : public Frontend {
   void waitUntil(Micros deadline_us, bool until_key, bool ready) override;
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
+  // Sleeps until a key comes or the polls' time has passed.
+  uint64_t passIdlePolls(uint64_t max) override;
 
   // Gives the terminal back as it was and prints the text of the console's
   // last screen on it, so what the game showed last stays readable.
@@ -53,8 +56,8 @@ class TerminalFrontend : public Frontend {
   static constexpr Micros kTitleNoteUs = 4000000;
 
   // For measurements: pictures shown so far and the real time of the last.
-  uint64_t framesShown() const { return frames_shown_; }
-  Micros lastFrameUs() const { return last_frame_real_us_; }
+  uint64_t framesShown() const { return redraw_.framesShown(); }
+  Micros lastFrameUs() const { return redraw_.lastShownUs(); }
 
  private:
   // Takes what the terminal sent; resizes; throws FrontendClosed on a stop
@@ -72,7 +75,9 @@ class TerminalFrontend : public Frontend {
   void holdWhileTooSmall();
   bool fits() const;
   void flushFrame();
-  Micros usToNextFrame() const;
+  // The longest sleep: the sound device is closed a while after it falls
+  // silent.
+  Micros longestSleep() const;
   void redraw();
   void drawTooSmall();
   short pairFor(uint8_t fg, uint8_t bg);
@@ -93,13 +98,8 @@ class TerminalFrontend : public Frontend {
   TermView view_;     // the cell shape and colours; the size is read when used
   int text_top_ = 0;  // the first row shown of a text screen taller than the terminal
   bool cursor_hidden_ = true;
-  uint64_t drawn_version_ = UINT64_MAX;
-  bool dirty_ = false;
-  bool damaged_ = true;
-  Micros frame_us_ = 1000000 / 60;
-  Micros last_frame_real_us_ = -1000000000;
+  RedrawScheduler redraw_;
   Micros last_read_real_us_ = -1000000000;
-  uint64_t frames_shown_ = 0;
   // Colours: none (NO_COLOR or a monochrome terminal), 8 with bold for the
   // bright ones, 16, or the 256-colour palette with the exact console colours.
   int colour_depth_ = 0;

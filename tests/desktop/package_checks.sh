@@ -42,7 +42,7 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 [ -f "$root/usr/share/doc/woofingtale/copyright" ] || bad "no copyright file"
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort >"$work/depends"
-for need in libsdl2-2.0-0 libncursesw6 libpng16-16 libsodium23 console-setup-linux; do
+for need in libsdl2-2.0-0 libncursesw6 libchafa0 libpng16-16 libsodium23 console-setup-linux; do
   grep -qx "$need" "$work/depends" || bad "no dependency on $need"
 done
 [ $fail -eq 0 ] && echo "package checks passed: $(basename "$deb")"
