@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libncurses-dev libchafa-dev libpng-dev zlib1g-dev libsodium-dev
   console-setup-linux
   libgtest-dev libbenchmark-dev
