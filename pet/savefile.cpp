@@ -497,7 +497,8 @@ void loadPet(Game& g) {
   const int flags = O_NONBLOCK | O_NOCTTY;
   int fd = fs.open(t.path, O_RDWR | flags, 0);
   file.readable = file.writable = fd >= 0;
-  if (fd == -EACCES || fd == -EPERM || fd == -EROFS) {
+  // Loading needs only to read; writing is for putting back a journal.
+  if (fd == -EACCES || fd == -EPERM || fd == -EROFS || fd == -ETXTBSY) {
     fd = fs.open(t.path, O_RDONLY | flags, 0);
     file.readable = fd >= 0;
   }

@@ -206,5 +206,55 @@ TEST_F(SaveFaults, EveryCallOfASaveFailsOrDiesCleanly) {
   }
 }
 
+// A load that finds a journal puts the old record back; dying at any call
+// of that leaves the journal or the old record, so the next load still
+// gives the old record whole.
+TEST_F(SaveFaults, DyingWhileALoadPutsTheOldRecordBack) {
+  Bytes old_save(60, 0xAB);
+  for (std::size_t i = 0; i < 8; ++i) old_save[22 + i] = static_cast<uint8_t>("Rex     "[i]);
+  const Bytes old_record(old_save.begin(), old_save.begin() + 50);
+  // A save that died just after writing the new record.
+  auto cutShort = [&] {
+    for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
+    dir.put("REX", old_save);
+    FaultyFileSystem dying(dir.fs());
+    test::FaultyFileSystem::Fault f;
+    f.call = FsCall::Unlink;
+    f.path = ".REX.journal";
+    f.crash = true;
+    dying.inject(f);
+    test::FakeFrontend fe;
+    Console console(fe);
+    Game g(console, dying);
+    prepare(g, "");
+    EXPECT_THROW(savePet(g), test::SimulatedCrash);
+    ASSERT_TRUE(dir.exists(".REX.journal"));
+  };
+  cutShort();
+  FaultyFileSystem clean(dir.fs());
+  {
+    test::FakeFrontend fe;
+    Console console(fe);
+    Game g(console, clean);
+    g.savefile = "REX";
+    loadPet(g);
+  }
+  for (int i = 0; i < static_cast<int>(clean.calls.size()); ++i) {
+    cutShort();
+    {
+      FaultyFileSystem dying(dir.fs());
+      dying.failCall(i, EIO, true);
+      test::FakeFrontend fe;
+      Console console(fe);
+      Game g(console, dying);
+      g.savefile = "REX";
+      EXPECT_THROW(loadPet(g), test::SimulatedCrash) << i;
+    }
+    EXPECT_EQ(loaded(), old_record) << "died at call " << i;
+    EXPECT_EQ(dir.bytes("REX"), old_save) << i;
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"})) << i;
+  }
+}
+
 }  // namespace
 }  // namespace woof

@@ -237,8 +237,9 @@ TEST_F(SaveFileTest, InjectedFailuresLeaveTheOldFileIntact) {
 }
 
 // Where the journal cannot be made or written (a folder the player may not
-// write, a full disk) the record is written in place all the same.
-TEST_F(SaveFileTest, NoJournalStillSavesInPlace) {
+// write, a full disk) the record is written in place all the same; so it is
+// on a file system without locks.
+TEST_F(SaveFileTest, NoJournalOrNoLockStillSavesInPlace) {
   auto creating = [](int error) {
     Fault f = failing(FsCall::Open, error, ".REX.journal");
     f.nth = 2;  // the first open only looks for a journal left behind
@@ -250,6 +251,7 @@ TEST_F(SaveFileTest, NoJournalStillSavesInPlace) {
       failing(FsCall::Write, ENOSPC, ".REX.journal"),
       failing(FsCall::Write, EFBIG, ".REX.journal"),
       failing(FsCall::Fsync, EIO, ".REX.journal"),
+      failing(FsCall::Lock, ENOLCK, "REX"),
   };
   for (const Fault& f : cases) {
     const std::vector<uint8_t> old = putOldFile();

@@ -122,6 +122,27 @@ std::vector<uint8_t> pictureWithoutText(const Console& c) {
   return px;
 }
 
+// One-pixel lines running down or across the picture (the frames' sides,
+// the snout) made three pixels wide: a cell holds four of the picture's
+// columns, and a line a quarter of a cell wide in its middle has no symbol.
+std::vector<uint8_t> thickenThinLines(const std::vector<uint8_t>& px) {
+  constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;
+  std::vector<uint8_t> out = px;
+  std::vector<bool> thin(px.size(), false);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const uint8_t v = px[y * W + x];
+      thin[y * W + x] = v != 0 && (x == 0 || px[y * W + x - 1] != v) && (x == W - 1 || px[y * W + x + 1] != v);
+    }
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (!thin[y * W + x]) continue;
+      for (int nx : {x - 1, x + 1})
+        if (nx >= 0 && nx < W && !thin[y * W + nx]) out[y * W + nx] = px[y * W + x];
+    }
+  return out;
+}
+
 // Regions of one colour smaller than this (in pixels) are filled in the
 // line drawing: the eyes and the mouth, not the head or the background.
 constexpr std::size_t kSmallRegion = 320;
@@ -187,19 +208,24 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
   if (monochrome) {
     rgb = lineDrawing(px);
   } else {
+    const std::vector<uint8_t> bold = thickenThinLines(px);
     rgb.resize(px.size() * 3);
     const auto& pal = vgaPalette();
     for (std::size_t i = 0; i < px.size(); ++i) {
-      rgb[3 * i] = pal[px[i]].r;
-      rgb[3 * i + 1] = pal[px[i]].g;
-      rgb[3 * i + 2] = pal[px[i]].b;
+      rgb[3 * i] = pal[bold[i]].r;
+      rgb[3 * i + 1] = pal[bold[i]].g;
+      rgb[3 * i + 2] = pal[bold[i]].b;
     }
   }
-  // Blocks, halves, quadrants and eighths: the symbols nearly every
-  // terminal font has.
+  // Blocks, halves, quadrants and eighths for areas, box-drawing lines and
+  // diagonals for the one-pixel lines (frames, the snout) that fall inside
+  // a cell: symbols nearly every terminal font has.
   std::unique_ptr<ChafaSymbolMap, ChafaDeleter> symbols(chafa_symbol_map_new());
-  chafa_symbol_map_add_by_tags(symbols.get(),
-                               static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+  chafa_symbol_map_add_by_tags(
+      symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
+                                                  CHAFA_SYMBOL_TAG_DIAGONAL | CHAFA_SYMBOL_TAG_SPACE));
+  chafa_symbol_map_remove_by_tags(symbols.get(),
+                                  static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
   std::unique_ptr<ChafaCanvasConfig, ChafaDeleter> config(chafa_canvas_config_new());
   chafa_canvas_config_set_geometry(config.get(), columns, rows);
   chafa_canvas_config_set_canvas_mode(config.get(),
@@ -208,7 +234,9 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
   // The median keeps a cell's colours those of the picture, not mixtures.
   chafa_canvas_config_set_color_extractor(config.get(), CHAFA_COLOR_EXTRACTOR_MEDIAN);
   chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-  chafa_canvas_config_set_work_factor(config.get(), 1.0f);
+  // A fifth of the full symbol search: about 6 ms a picture on one thread
+  // instead of 80, with the same shapes on this picture of flat colours.
+  chafa_canvas_config_set_work_factor(config.get(), 0.2f);
   if (monochrome) {
     chafa_canvas_config_set_fg_color(config.get(), 0xffffff);
     chafa_canvas_config_set_bg_color(config.get(), 0x000000);
@@ -232,8 +260,8 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
       TermCell& t = out.cells[row * out.width + col];
       t.ch = chafa_canvas_get_char_at(canvas.get(), col, row);
       if (monochrome) {
-        t.fg = 7;
-        t.bg = 0;
+        t.fg = colourCode(Colour::LightGrey);
+        t.bg = colourCode(kBackground);
         continue;
       }
       gint fg = 0, bg = 0;
@@ -277,7 +305,7 @@ void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
       TermCell& t = out.cells[row * out.width + band + col - 1];
       t.ch = blank(cell) ? U' ' : cp437ToUnicode(cell.ch);
       t.fg = nearestConsoleColour(cell.colour);
-      t.bg = 0;
+      t.bg = colourCode(kBackground);
     }
   }
 }
