@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libncurses-dev libchafa-dev libpng-dev zlib1g-dev libsodium-dev
+  libsdl2-dev libx11-dev libncurses-dev libchafa-dev libpng-dev zlib1g-dev libsodium-dev
   console-setup-linux
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
