@@ -4,7 +4,10 @@
 # for a bounded time, several at once. Fails, naming the input, when a target
 # crashes, hangs or trips a sanitizer.
 #
-#   scripts/fuzz.sh [--time SECONDS] [--jobs N] [TARGET...]
+#   scripts/fuzz.sh [--time SECONDS] [--jobs N] [--build-jobs N] [TARGET...]
+#
+# --jobs: fuzzers run at once (default: one per processor); --build-jobs:
+# compilers at once (the same by default).
 #
 # New inputs go to a scratch corpus under build/fuzz/work; the committed
 # seeds in fuzz/corpus/ are only read. A failing input is kept under
@@ -13,12 +16,14 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=30
 jobs="$(nproc)"
+build_jobs="$(nproc)"
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --time) seconds="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    --build-jobs) build_jobs="$2"; shift 2 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -31,7 +36,7 @@ fi
 build="$here/build/fuzz"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DWOOF_FUZZ=ON -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_all -j"$(nproc)"
+cmake --build "$build" --target fuzz_all -j"$build_jobs"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

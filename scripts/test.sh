@@ -1,20 +1,94 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once in a
-# release build, once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then fuzzes every input the game reads.
+# Installs what is missing, builds everything and runs every test: a release
+# build with all of them (the real window and terminal included), a build
+# under AddressSanitizer and UndefinedBehaviorSanitizer with all but the
+# real-display ones, and every input the game reads fuzzed. The three run
+# side by side; their outputs follow one another once all have ended, the
+# two ctest summaries last. Exits non-zero when anything failed.
+#
+# The everyday run is much shorter: ctest --test-dir build/release -L unit
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$here/scripts/deps.sh"
 
-cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=ON
-cmake --build "$here/build/release" -j"$jobs"
-ctest --test-dir "$here/build/release" --output-on-failure -j"$jobs"
+logs="$here/build/test-logs"
+mkdir -p "$logs"
+rm -f "$logs"/*
 
-cmake -S "$here" -B "$here/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWOOF_SANITIZE=ON -DWOOF_BENCH=OFF
-cmake --build "$here/build/asan" -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$here/build/asan" --output-on-failure -j"$jobs"
+# A new tree uses Ninja, which keeps every core busy; a tree that exists
+# keeps the generator it was made with.
+configure() {  # DIR CMAKE-ARGS...
+  local dir="$1"
+  shift
+  local generator=()
+  [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S "$here" -B "$dir" "${generator[@]}" "$@"
+}
+
+# Each part writes its build to NAME.build, its tests to NAME.test and its
+# exit status to NAME.status. The sanitizer build is the longest, so it has
+# the processors first; the others take what it leaves.
+release() {
+  local dir="$here/build/release"
+  configure "$dir" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=ON -DWOOF_BENCH=ON &&
+    nice -n 10 cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))" || return
+  # A test without one of the labels would fall out of the everyday run.
+  local unlabelled
+  unlabelled="$(ctest --test-dir "$dir" -N -LE '^(unit|ui|soak|fuzz|package)$' | grep -E '^ *Test +#' || true)"
+  if [ -n "$unlabelled" ]; then
+    echo "tests without a label (unit, ui, soak, fuzz or package):"
+    echo "$unlabelled"
+    return 1
+  fi
+} >"$logs/release.build" 2>&1
+release_tests() {
+  ctest --test-dir "$here/build/release" --output-on-failure -j"$jobs"
+} >"$logs/release.test" 2>&1
+
+asan() {
+  local dir="$here/build/asan"
+  configure "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWOOF_SANITIZE=ON -DWOOF_BENCH=OFF &&
+    cmake --build "$dir" -j"$jobs"
+} >"$logs/asan.build" 2>&1
+asan_tests() {
+  # The real window and terminal are the release build's: under the
+  # sanitizers they would only test the same code more slowly.
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$here/build/asan" --output-on-failure -j"$jobs" -LE '^ui$'
+} >"$logs/asan.test" 2>&1
 
 # Every kind of untrusted input, fuzzed for a bounded time (clang, libFuzzer).
-"$here/scripts/fuzz.sh" --time 30
+fuzz() {
+  nice -n 10 "$here/scripts/fuzz.sh" --time 30 --build-jobs "$(( (jobs + 2) / 3 ))"
+} >"$logs/fuzz.test" 2>&1
+
+part() {  # NAME STEP...
+  local name="$1" status=0 start
+  shift
+  for step in "$@"; do
+    start=$SECONDS
+    "$step" || status=$?
+    echo "test.sh: $step $([ "$status" = 0 ] && echo passed || echo FAILED) in $((SECONDS - start)) s"
+    [ "$status" = 0 ] || break
+  done
+  echo "$status" >"$logs/$name.status"
+}
+
+part asan asan asan_tests &
+part release release release_tests &
+part fuzz fuzz &
+wait
+
+failed=0
+for name in fuzz release asan; do
+  [ "$(cat "$logs/$name.status" 2>/dev/null || echo 1)" = 0 ] || failed=1
+  if [ -f "$logs/$name.test" ]; then
+    echo "==== $name"
+    cat "$logs/$name.test"
+  else
+    echo "==== $name: the build failed; the end of $logs/$name.build:"
+    tail -60 "$logs/$name.build"
+  fi
+done
+exit "$failed"

@@ -7,7 +7,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/console.h"
+#include "console/screen_text.h"
+#include "core/game.h"
+#include "core/screens.h"
+#include "core/state_json.h"
+#include "fake_frontend.h"
 #include "in_temp_dir.h"
+#include "pet/file_system.h"
+#include "platform/headless/headless.h"
 #include "platform/headless/key_recorder.h"
 #include "platform/headless/run.h"
 
@@ -132,6 +140,94 @@ TEST(Recording, AFileThatCannotBeARecordingLosesNothing) {
   }
   EXPECT_EQ(slurp(tmp.path() / "REX"), "a dog's save");
   EXPECT_FALSE(fs::exists(tmp.path() / "elsewhere"));
+}
+
+// A real front end's clock: real time, so polls cost what they happen to
+// take and waits end a little after their deadline.
+class SloppyClock : public test::FakeFrontend {
+ public:
+  void polled(bool found_key) override {
+    FakeFrontend::polled(found_key);
+    now += (polls % 3 == 0 ? 41 : -13);  // 50 us on average, never exactly
+  }
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
+    FakeFrontend::waitUntil(deadline_us, until_key, ready);
+    now += 777;  // woken late
+  }
+};
+
+// The sounds as the game made them, before the recording passes them on.
+class SoundTap : public Frontend {
+ public:
+  explicit SoundTap(Frontend& inner) : inner_(inner) {}
+  Micros nowUs() override { return inner_.nowUs(); }
+  bool takeKeyEvent(KeyEvent& out) override { return inner_.takeKeyEvent(out); }
+  void polled(bool found_key) override { inner_.polled(found_key); }
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
+    inner_.waitUntil(deadline_us, until_key, ready);
+  }
+  void sound(const SoundEvent& event) override {
+    log += HeadlessFrontend::soundLine(event) + "\n";
+    inner_.sound(event);
+  }
+  void present(const Console& console) override { inner_.present(console); }
+  uint64_t passIdlePolls(uint64_t max) override { return inner_.passIdlePolls(max); }
+  std::string log;
+
+ private:
+  Frontend& inner_;
+};
+
+// A session on a real-time clock, recorded, replays headless to the same
+// screen, the same state (the tick count too) and the same sounds: the
+// recording's own clock is the one the game saw.
+TEST(Recording, ASessionOnARealClockReplaysExactly) {
+  test::InTempDir tmp;
+  fs::create_directories(tmp.path() / "played");
+  const fs::path rec = tmp.path() / "session.keys";
+  SloppyClock real;
+  // Keys at real times (microseconds): the title, a dog with a typed name
+  // and a refused key, a day and a half, a bone whose message Shift cuts
+  // short, a key pressed while the bell of a refused key sounds, quitting.
+  Micros t = 0;
+  auto at = [&](Micros us, std::string_view keys) {
+    t += us;
+    real.type(keys, t);
+  };
+  at(1300000, "x");
+  at(4100000, "n");
+  at(900000, "252");
+  at(700000, "Bonnie");
+  real.press(9, t + 300000);  // Tab: no character, a beep
+  at(500000, "\rFN\rY");
+  at(31000000, "1");
+  at(600000, "2");
+  real.press(42, t + 700000, KeyEvent::Kind::Modifier);
+  at(2500000, "9");  // no choice of the dog's screen
+  at(1000000, "72y");
+  std::string screen, state;
+  {
+    PosixFileSystem files((tmp.path() / "played").string());
+    KeyRecorder recorder(rec.string());
+    RecordingFrontend recording(real, recorder);
+    SoundTap tap(recording);
+    Console console(tap);
+    Game game(console, files);
+    runGame(game);
+    recorder.finish(recording.nowUs());
+    screen = screenText(console);
+    state = stateJson(game);
+    ASSERT_EQ(recorder.error(), "");
+    ASSERT_TRUE(real.pending.empty());
+    ASSERT_NE(state.find("\"age\": 2,"), std::string::npos) << state;  // a day and the bone's
+
+    const Outcome replay = play(tmp.path() / "replayed", rec.string(), true, (tmp.path() / "again.keys").string());
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(slurp(tmp.path() / "replayed" / "out" / "screen.txt"), screen);
+    EXPECT_EQ(slurp(tmp.path() / "replayed" / "out" / "state.json"), state);
+    EXPECT_EQ(slurp(tmp.path() / "replayed" / "out" / "sound.log"), tap.log);
+    EXPECT_EQ(slurp(tmp.path() / "again.keys"), slurp(rec));
+  }
 }
 
 TEST(Recording, WaitTokensKeepEveryMicrosecond) {

@@ -119,8 +119,9 @@ TEST(SaveRace, ASaverHeldAtEachStepWhileAnotherSavesNeverLosesTheDog) {
   }();
   const Bytes tail(old_file.begin() + 50, old_file.end());
   const Bytes a = image(2), b = image(3);
-  // The other game waits for the lock a short while only.
-  PosixFileSystem quick(dir.dir(), 100);
+  // The other game waits for the lock a short while only: it never needs
+  // to wait unless the held one has the lock, and then it must give up.
+  PosixFileSystem quick(dir.dir(), 30);
 
   for (const bool kill_it : {false, true}) {
     for (int hold = 0;; ++hold) {

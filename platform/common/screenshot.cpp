@@ -97,31 +97,53 @@ Screenshots::Shot Screenshots::take(const Console& console, std::time_t now) {
   }
   std::tm local{};
   ::localtime_r(&now, &local);
+  const std::string dir = withoutTrailingSlashes(folder);
   Shot shot;
-  for (int n = 1; n <= 100; ++n) {
-    const std::string path = withoutTrailingSlashes(folder) + "/" + fileName(local, n);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      shot.message = "no screenshot: cannot write in " + folder + ": " + std::strerror(errno);
-      return shot;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    bool ok = file != nullptr && writeConsolePng(console, file);
-    if (file != nullptr) {
-      ok = std::fclose(file) == 0 && ok;
-    } else {
-      ::close(fd);
-    }
-    if (!ok) {
-      ::unlink(path.c_str());  // no half a picture
-      shot.message = "no screenshot: cannot write " + path;
-      return shot;
-    }
-    shot.path = path;
-    shot.message = "screenshot saved as " + path;
+
+  // The whole picture first, under a hidden name, then given its own name:
+  // nobody sees half a picture, and an existing file is never replaced.
+  std::string temp = dir + "/.woofingtale-screenshot-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    shot.message = "no screenshot: cannot write in " + folder + ": " + std::strerror(errno);
     return shot;
   }
+  ::fchmod(fd, 0644);
+  std::FILE* file = ::fdopen(fd, "wb");
+  bool ok = file != nullptr && writeConsolePng(console, file);
+  if (file != nullptr) {
+    ok = std::fclose(file) == 0 && ok;
+  } else {
+    ::close(fd);
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    shot.message = "no screenshot: cannot write in " + folder;
+    return shot;
+  }
+  for (int n = 1; n <= 100; ++n) {
+    const std::string path = dir + "/" + fileName(local, n);
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+      shot.path = path;
+      shot.message = "screenshot saved as " + path;
+      return shot;
+    }
+    if (errno == EEXIST) continue;
+    // A file system that cannot rename without replacing: a second link
+    // fails on a name that is taken just as well.
+    if (errno == EINVAL && ::link(temp.c_str(), path.c_str()) == 0) {
+      ::unlink(temp.c_str());
+      shot.path = path;
+      shot.message = "screenshot saved as " + path;
+      return shot;
+    }
+    if (errno == EEXIST) continue;
+    const int e = errno;
+    ::unlink(temp.c_str());
+    shot.message = "no screenshot: cannot write " + path + ": " + std::strerror(e);
+    return shot;
+  }
+  ::unlink(temp.c_str());
   shot.message = "no screenshot: too many this second";
   return shot;
 }

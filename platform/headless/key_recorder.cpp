@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -61,8 +62,34 @@ void KeyRecorder::finish(Micros at_us) {
 
 bool RecordingFrontend::takeKeyEvent(KeyEvent& out) {
   if (!inner_.takeKeyEvent(out)) return false;
-  recorder_.took(out, nowUs());
+  out.time_us = now_us_;
+  recorder_.took(out, now_us_);
   return true;
+}
+
+void RecordingFrontend::polled(bool found_key) {
+  now_us_ += kPollCostUs;
+  inner_.polled(found_key);
+}
+
+uint64_t RecordingFrontend::passIdlePolls(uint64_t max) {
+  const uint64_t n = inner_.passIdlePolls(max);
+  now_us_ += static_cast<Micros>(n) * kPollCostUs;
+  return n;
+}
+
+void RecordingFrontend::waitUntil(Micros deadline_us, bool until_key, bool ready) {
+  const Micros start = inner_.nowUs();
+  const Micros length = deadline_us == kForever ? kForever : std::max<Micros>(0, deadline_us - now_us_);
+  inner_.waitUntil(length == kForever ? kForever : start + length, until_key, ready);
+  const Micros waited = std::max<Micros>(0, inner_.nowUs() - start);
+  now_us_ += std::min(waited, length);
+}
+
+void RecordingFrontend::sound(const SoundEvent& event) {
+  SoundEvent real = event;
+  real.start_us += offset();
+  inner_.sound(real);
 }
 
 }  // namespace woof

@@ -47,23 +47,37 @@ class KeyRecorder {
 
 // A front end that is another one, with every key the console takes
 // written to a recorder.
+//
+// A replay must see the clock the session saw, at every call the game
+// makes. A real front end's clock is real time, which the headless front
+// end cannot know; so while recording, the game runs on a clock of the
+// recording's own that moves as the headless one does: a poll costs
+// kPollCostUs, a run of idle polls their count times that, a wait ends
+// exactly at its deadline or as long after its start as the real wait took
+// when a key ended it first. The real front end still paces the polls,
+// sleeps and sounds in real time; only the game reads this clock, which
+// runs ahead of real time by the polls the pacer makes up after each wait.
 class RecordingFrontend : public Frontend {
  public:
   RecordingFrontend(Frontend& inner, KeyRecorder& recorder) : inner_(inner), recorder_(recorder) {}
 
-  Micros nowUs() override { return inner_.nowUs(); }
+  Micros nowUs() override { return now_us_; }
+  // The key carries the time the game took it: the time the replay gives it.
   bool takeKeyEvent(KeyEvent& out) override;
-  void polled(bool found_key) override { inner_.polled(found_key); }
-  void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
-    inner_.waitUntil(deadline_us, until_key, ready);
-  }
-  void sound(const SoundEvent& event) override { inner_.sound(event); }
+  void polled(bool found_key) override;
+  void waitUntil(Micros deadline_us, bool until_key, bool ready) override;
+  // At the inner front end's time for the same moment.
+  void sound(const SoundEvent& event) override;
   void present(const Console& console) override { inner_.present(console); }
-  uint64_t passIdlePolls(uint64_t max) override { return inner_.passIdlePolls(max); }
+  uint64_t passIdlePolls(uint64_t max) override;
 
  private:
+  // How far the inner front end's clock is ahead of this one.
+  Micros offset() { return inner_.nowUs() - now_us_; }
+
   Frontend& inner_;
   KeyRecorder& recorder_;
+  Micros now_us_ = 0;
 };
 
 }  // namespace woof

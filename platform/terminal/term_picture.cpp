@@ -42,7 +42,8 @@ uint8_t nearestOf(const Rgb6& rgb) {
 
 bool blank(const Cell& cell) { return cell.ch == ' ' || cell.ch == 0; }
 
-constexpr uint8_t kBlack = colourCode(Colour::Black);
+// The background: black, what the picture is cleared to.
+constexpr uint8_t kBlack = colourCode(kBackground);
 
 // First and last rows (1-based) holding any character; 0, 0 when none.
 std::pair<int, int> textRows(const Console& c) {
@@ -263,7 +264,7 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
       t.ch = chafa_canvas_get_char_at(canvas.get(), col, row);
       if (monochrome) {
         t.fg = colourCode(Colour::LightGrey);
-        t.bg = kBlack;
+        t.bg = colourCode(kBackground);
         continue;
       }
       gint fg = 0, bg = 0;
@@ -307,7 +308,7 @@ void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
       TermCell& t = out.cells[row * out.width + band + col - 1];
       t.ch = blank(cell) ? U' ' : cp437ToUnicode(cell.ch);
       t.fg = nearestConsoleColour(cell.colour);
-      t.bg = kBlack;
+      t.bg = colourCode(kBackground);
     }
   }
 }

@@ -18,7 +18,7 @@ cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   tmux -L "$sock" kill-server 2>/dev/null
-  rm -rf "$work"
+  [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
@@ -60,13 +60,21 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Woofingtale \+$' | head -1)
 [ -n "$window" ] || fail "no window"
-# The menu comes after the title sequence, about 8 s in.
-sleep 10
-xdotool key --window "$window" ctrl+F12
-timeout 5 xdotool search --sync --name "^Woofingtale \+ - screenshot saved as $work/pictures/woofingtale-[0-9-]*\.png\$" >/dev/null ||
-  fail "the title does not say where the screenshot went: $(xdotool getwindowname "$window")"
-shot=$(one_file "$work/pictures")
-same_picture "$shot" "$work/headless/menu.png" || fail "the window's screenshot is not the headless picture"
+# The menu comes after the title sequence, about 8 s in: screenshots until
+# one shows it, each as soon as it is on the screen, so none lags behind.
+shot=""
+for _ in $(seq 60); do
+  xdotool key --window "$window" ctrl+F12
+  sleep 0.5
+  for f in "$work/pictures"/woofingtale-*.png; do
+    [ -f "$f" ] || continue
+    if same_picture "$f" "$work/headless/menu.png"; then shot=$f; break 2; fi
+    rm -f "$f"
+  done
+done
+[ -n "$shot" ] || fail "no screenshot of the window is the headless picture of the menu"
+title=$(xdotool getwindowname "$window")
+[ "$title" = "Woofingtale + - screenshot saved as $shot" ] || fail "the title says \"$title\""
 [ "$(stat -c %a "$shot")" = 644 ] || fail "the screenshot's mode is $(stat -c %a "$shot")"
 # The note goes after a moment.
 sleep 4.5
@@ -96,7 +104,11 @@ tmux -L "$sock" -f /dev/null new-session -d -s game -x 80 -y 50 \
   -e LANG=C.UTF-8 -e TERM=tmux-256color -e HOME="$HOME" -e XDG_CONFIG_HOME="$XDG_CONFIG_HOME" "sh $work/run.sh"
 for _ in $(seq 200); do tmux -L "$sock" capture-pane -p -t game | grep -qF "(N)ew Game (L)oad Game" && break; sleep 0.1; done
 tmux -L "$sock" send-keys -t game C-F12
-for _ in $(seq 50); do ls "$work/dogs"/woofingtale-*.png >/dev/null 2>&1 && break; sleep 0.1; done
+# The title says where once the picture is written whole.
+for _ in $(seq 50); do
+  tmux -L "$sock" display -p -t game '#{pane_title}' | grep -q "screenshot saved as" && break
+  sleep 0.1
+done
 shot=$(one_file "$work/dogs")
 same_picture "$shot" "$work/headless/menu.png" || fail "the terminal's screenshot is not the headless picture"
 title=$(tmux -L "$sock" display -p -t game '#{pane_title}')

@@ -4,9 +4,16 @@
 # created on an 80x24 terminal, the dog's screen in even columns, no colours
 # and a hidden cursor without them, the terminal given back as it was after
 # "q", SIGTERM and a crash, the last screen left readable.
-# Usage: terminal_test.sh GAME SOUND_PROBE
+# Usage: terminal_test.sh GAME SOUND_PROBE [PART]
+# PART (title, dog, vt100, sigterm or crash) runs that part alone; each
+# starts a game of its own, so the parts can run side by side.
 set -uo pipefail
-game=$(realpath "$1") probe=$(realpath "$2")
+game=$(realpath "$1") probe=$(realpath "$2") only="${3:-}"
+case "$only" in
+  ""|title|dog|vt100|sigterm|crash) ;;
+  *) echo "terminal_test.sh: no part named $only"; exit 2 ;;
+esac
+part() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 command -v tmux >/dev/null || { echo "SKIP: tmux is missing (scripts/deps.sh installs it)"; exit 77; }
 
 work=$(mktemp -d)
@@ -68,6 +75,7 @@ no_size_message() {
 # --- A terminal too small for the first screen: it says which size and why,
 # and the game's clock stands still (the maker's line stays, though its
 # pause is 2 s).
+if part title; then
 start 80 20
 wait_for "needs a terminal of at least 80x24" 10 || fail "no message about the size"
 screen | grep -qF "80x25 text screen whose last row stays empty" || fail "the message does not say why"
@@ -90,11 +98,13 @@ restored
 [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status") after q"
 screen | grep -qx "Goodbye..." || fail "\"Goodbye...\" not left on the screen"
 t kill-server
+fi
 
 # --- A dog created on an 80x24 terminal: a brown Labrador, no auto-save, no
 # password. No screen on the way asks for a larger terminal; the status
 # screen's text is readable in even columns and the portrait is in the coat
 # colour (6, brown: 130 in the 256-colour palette).
+if part dog; then
 start 80 24
 wait_for "Tollerbyworks Presents..." 10 || fail "no maker's line on 80x24"
 no_size_message "the maker's line"
@@ -126,9 +136,11 @@ t send-keys -t game 7 2 y
 restored
 [ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status") after quitting"
 t kill-server
+fi
 
 # --- A vt100, which has no colours and cannot hide its cursor: the dog's
 # portrait a line drawing without colours, the cursor waiting in the corner.
+if part vt100; then
 start 80 24 "" vt100
 wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu on a vt100"
 [ "$(t display -p -t game '#{cursor_x},#{cursor_y}')" = "79,23" ] || fail "the cursor is not in the corner"
@@ -137,9 +149,11 @@ wait_for "Money: \$ 500" 10 || fail "no status screen on a vt100"
 t capture-pane -p -e -t game | grep -qE $'\e\\[[0-9;]*[34][0-9;]*m' && fail "colours on a vt100"
 [ "$(screen | grep -c '[▀▄█▌▐▖▗▘▝▚▞▙▛▜▟]')" -gt 8 ] || fail "no portrait on a vt100"
 t kill-server
+fi
 
 # --- SIGTERM at the menu: the terminal back as it was, the menu left, and
 # the program ends by that signal (status 143). NO_COLOR: no colours.
+if part sigterm; then
 start 80 50 1
 wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu"
 t capture-pane -p -e -t game | grep -qE $'\e\\[[0-9;]*3[0-9;]*m' && fail "colours despite NO_COLOR"
@@ -148,12 +162,15 @@ restored
 [ "$(cat "$work/status")" = 143 ] || fail "exit status $(cat "$work/status") after SIGTERM"
 screen | grep -qF "(N)ew Game (L)oad Game (C)redits (Q)uit" || fail "the menu not left on the screen"
 t kill-server
+fi
 
 # --- A crash: the terminal is still given back.
+if part crash; then
 start 80 50
 wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu"
 kill -SEGV "$(cat "$work/pid")"
 restored
 [ "$(cat "$work/status")" = 139 ] || fail "exit status $(cat "$work/status") after SIGSEGV"
 [ -z "$(ls -A "$work/cwd")" ] || fail "files were left in the working directory"
+fi
 echo "PASS"

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# A session played in the terminal in tmux and recorded with --record, then
+# replayed by the headless front end: the same screens, the same dog saved,
+# the same tune, and every key taken at the very game time it was taken in
+# the session (recording the replay gives the recording back).
+# Usage: record_replay_test.sh GAME SOUND_PROBE
+set -uo pipefail
+game=$(realpath "$1") probe=$(realpath "$2")
+command -v tmux >/dev/null || { echo "SKIP: tmux is missing (scripts/deps.sh installs it)"; exit 77; }
+
+work=$(mktemp -d)
+sock="woof-replay-$$"
+t() { tmux -L "$sock" "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null
+  [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  t capture-pane -p -t game 2>/dev/null | sed 's/^/screen: /'
+  exit 1
+}
+screen() { t capture-pane -p -t game; }
+wait_for() {  # TEXT SECONDS
+  for _ in $(seq $(($2 * 10))); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  fail "no \"$1\" on the screen"
+}
+keys() { t send-keys -t game "$@"; }
+# The status screen's text: its four gauge lines, spaces as they are
+# (the terminal draws the picture's frame beside them: only text is kept).
+gauges() { grep -E '(Money|Happiness|Health|Bladder): ' | LC_ALL=C sed 's/[^ -~]//g; s/^ *//; s/ *$//'; }
+
+mkdir -p "$work/played" "$work/replayed"
+cat >"$work/run.sh" <<RUN
+cd "$work/played"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" "$game" --terminal --record "$work/session.keys" 2>"$work/err"
+echo \$? >"$work/status"
+sleep 600
+RUN
+t -f /dev/null new-session -d -s game -x 80 -y 50 -e LANG=C.UTF-8 -e TERM=tmux-256color "sh $work/run.sh"
+
+# A player: a key the title menu does not list, a new dog with a name
+# typed, corrected and with a key that is no character (a beep), two days
+# of waiting, a bone from the cupboard whose message a key cuts short, the
+# save menu, and quitting.
+wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20
+keys x; sleep 0.7
+keys n; sleep 0.4
+keys 2; sleep 0.3; keys 5; sleep 0.3; keys 2; sleep 0.5
+keys -l Bonx; sleep 0.2; keys BSpace; sleep 0.2; keys -l nie; keys Tab; sleep 0.3; keys Enter
+sleep 0.3; keys F; sleep 0.3; keys N; sleep 0.3; keys Enter; sleep 0.5; keys Y
+wait_for "Money: \$ 500" 10
+sleep 45
+screen | gauges >"$work/days.txt"
+grep -qF "Age(in days):   2" "$work/days.txt" || fail "two days did not pass: $(cat "$work/days.txt")"
+keys 1; sleep 0.6; keys 2; sleep 0.8; keys z; sleep 4
+screen | gauges >"$work/before_save.txt"
+keys 8; sleep 0.8; keys 1; sleep 3
+keys 7; sleep 0.8; keys 2; sleep 0.5; keys y
+for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "the session's exit status $(cat "$work/status" 2>/dev/null): $(cat "$work/err")"
+[ -s "$work/played/BONNIE" ] || fail "the session saved no dog"
+
+# The replay, recorded in its turn: every key it takes at the game time the
+# session took it gives the session's recording back, line for line.
+(cd "$work/replayed" && "$game" --headless --keys-file "$work/session.keys" --out "$work/out" \
+  --record "$work/replayed.keys" >/dev/null 2>"$work/replay.err")
+status=$?
+[ "$status" = 0 ] || fail "the replay's exit status $status: $(cat "$work/replay.err")"
+keys_total=$(grep -c '}.' "$work/session.keys")
+moved=$(diff "$work/session.keys" "$work/replayed.keys" | grep -c '^>')
+echo "keys recorded: $keys_total; taken at another game time in the replay: $moved"
+# The same dog, byte for byte, and the same last screen.
+cmp -s "$work/played/BONNIE" "$work/replayed/BONNIE" || fail "the replay saved another dog"
+grep -qx "Goodbye..." "$work/out/screen.txt" || fail "the replay did not end with \"Goodbye...\""
+screen | grep -qx "Goodbye..." || fail "the session did not end with \"Goodbye...\""
+
+# The same screens where the session's were read: snaps just before the
+# first "1" and the first "8" the game took (each at its key's time, the
+# key itself right after it, at the same time).
+awk '
+  !one && /^\{wait [0-9.]*\}1$/ { sub(/1$/, "{snap days}"); print; print "{wait 0.000000}1"; one = 1; next }
+  !eight && /^\{wait [0-9.]*\}8$/ { sub(/8$/, "{snap before_save}"); print; print "{wait 0.000000}8"; eight = 1; next }
+  { print }' "$work/session.keys" >"$work/snapped.keys"
+mkdir "$work/snapped"
+(cd "$work/snapped" && "$game" --headless --keys-file "$work/snapped.keys" --out "$work/snaps" >/dev/null 2>&1) ||
+  fail "the replay with snaps failed"
+for snap in days before_save; do
+  gauges <"$work/snaps/$snap.txt" | diff - "$work/$snap.txt" >/dev/null ||
+    fail "the gauges at \"$snap\" differ: $(gauges <"$work/snaps/$snap.txt") / $(cat "$work/$snap.txt")"
+done
+
+# The same tune: the notes the session sounded, in the same order.
+"$probe" "$work/sound.raw" 48000 | awk '{ printf "%d\n", $3 + 0.5 }' >"$work/played_notes"
+awk '$2 == "tone" { print $3 }' "$work/out/sound.log" >"$work/replayed_notes"
+[ -s "$work/played_notes" ] || fail "the session sounded no notes"
+awk 'NR == FNR { a[FNR] = $1; n = FNR; next } { if (FNR > n || ($1 - a[FNR]) ^ 2 > ($1 * 0.005) ^ 2) bad = 1; m = FNR }
+     END { exit bad || m != n }' "$work/played_notes" "$work/replayed_notes" ||
+  fail "the notes differ: $(tr '\n' ' ' <"$work/played_notes") / $(tr '\n' ' ' <"$work/replayed_notes")"
+# Last, as the strictest: every key at its own time.
+[ "$moved" = 0 ] || fail "keys fell on other times: $(diff "$work/session.keys" "$work/replayed.keys" | head -6)"
+echo "PASS"
