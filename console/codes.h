@@ -68,6 +68,7 @@ enum class Colour : uint8_t {
 };
 
 inline constexpr int kTextColours = 16;
+inline constexpr int kDarkColours = 8;  // 0-7; 8-15 are the same eight bright
 inline constexpr int kTopTextColour = 2 * kTextColours - 1;  // the last blinking form
 inline constexpr int kPaletteColours = 256;
 
@@ -76,6 +77,10 @@ constexpr int colourCode(Colour c) { return static_cast<int>(c); }
 constexpr int blinking(Colour c) { return colourCode(c) + kTextColours; }
 // The colour a text colour code (0-31) shows, blinking or not.
 constexpr Colour steadyColour(int code) { return static_cast<Colour>(code % kTextColours); }
+
+// What every screen stands on: the cleared graphics picture and the
+// background of all text.
+inline constexpr Colour kBackground = Colour::Black;
 
 // The one character above 127 that the screens print: code 184, the
 // box-drawing corner U+2555 in the PC character set, which follows

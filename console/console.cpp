@@ -99,7 +99,7 @@ void Console::setGraphicsScreen() {
   columns_ = 40;
   rows_ = 25;
   text_colour_ = colourCode(Colour::White);
-  pixels_.fill(0);
+  pixels_.fill(colourCode(kBackground));
   clearRows(1, kMaxRows);
   cursor_row_ = 1;
   cursor_column_ = 1;
@@ -109,7 +109,7 @@ void Console::clearScreen() {
   if (mode_ == Mode::Text) {
     clearRows(1, rows_ - 1);  // the last row lies outside the scrolling area
   } else {
-    pixels_.fill(0);
+    pixels_.fill(colourCode(kBackground));
     clearRows(1, kMaxRows);
   }
   cursor_row_ = 1;
@@ -147,7 +147,8 @@ void Console::scrollUp() {
     const std::size_t line = kPixelWidth;
     std::memmove(pixels_.data(), pixels_.data() + kCellPixels * line,
                  (band - kCellPixels) * line);
-    std::memset(pixels_.data() + (band - kCellPixels) * line, 0, kCellPixels * line);
+    std::memset(pixels_.data() + (band - kCellPixels) * line, colourCode(kBackground),
+                kCellPixels * line);
   }
   ++scrolls_;
   touch();

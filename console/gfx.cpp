@@ -163,7 +163,7 @@ void Console::paintCell(int row, int col) {
   const Cell& cell = this->cell(row, col);
   int x0 = (col - 1) * 8, y0 = (row - 1) * 8;
   for (int j = 0; j < 8; ++j)
-    for (int i = 0; i < 8; ++i) setPixel(x0 + i, y0 + j, font.on(cell.ch, i, j) ? cell.colour : 0);
+    for (int i = 0; i < 8; ++i) setPixel(x0 + i, y0 + j, font.on(cell.ch, i, j) ? cell.colour : colourCode(kBackground));
   touch();
 }
 

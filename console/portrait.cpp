@@ -8,32 +8,35 @@ namespace woof {
 // head fill cannot reach, to the coat colour.
 void drawDog(Console& c, int16_t hair, int16_t eyes) {
   const int h = hair, e = eyes;
+  constexpr int black = colourCode(Colour::Black);
+  constexpr int grey = colourCode(Colour::LightGrey);
+  constexpr int red = colourCode(Colour::Red);
   c.drawCircle(125, 65, 12, h);  // ears
   c.floodFill(125, 65, h);
   c.drawCircle(195, 65, 12, h);
   c.floodFill(195, 65, h);
-  c.drawCircle(125, 65, 9, 0);  // their dark insides
-  c.floodFill(125, 65, 0);
-  c.drawCircle(195, 65, 9, 0);
-  c.floodFill(195, 65, 0);
+  c.drawCircle(125, 65, 9, black);  // their dark insides
+  c.floodFill(125, 65, black);
+  c.drawCircle(195, 65, 9, black);
+  c.floodFill(195, 65, black);
   c.drawCircle(160, 100, 50, h);  // head
   c.floodFill(160, 100, h);
   c.floodFill(125, 71, h);
   c.floodFill(195, 71, h);
-  c.drawCircle(135, 80, 7, 7);  // whites of the eyes
-  c.drawCircle(185, 80, 7, 7);
-  c.floodFill(135, 80, 7);
-  c.floodFill(185, 80, 7);
+  c.drawCircle(135, 80, 7, grey);  // whites of the eyes
+  c.drawCircle(185, 80, 7, grey);
+  c.floodFill(135, 80, grey);
+  c.floodFill(185, 80, grey);
   c.drawCircle(135, 80, 5, e);  // irises
   c.drawCircle(185, 80, 5, e);
   c.floodFill(135, 80, e);
   c.floodFill(185, 80, e);
-  c.drawCircle(210, 100, 50, 7, 3.0f, 4.1860466f);  // snout lines
-  c.drawCircle(110, 100, 50, 7, 5.2173915f, 0.14705883f);
-  c.drawCircle(210, 100, 51, 4, 3.364486f, 3.75f);  // mouth
-  c.drawCircle(110, 100, 51, 4, 5.671875f, 6.101695f);
-  c.drawCircle(160, 120, 10, 4, 3.75f, 5.625f);
-  c.floodFill(160, 115, 4);
+  c.drawCircle(210, 100, 50, grey, 3.0f, 4.1860466f);  // snout lines
+  c.drawCircle(110, 100, 50, grey, 5.2173915f, 0.14705883f);
+  c.drawCircle(210, 100, 51, red, 3.364486f, 3.75f);  // mouth
+  c.drawCircle(110, 100, 51, red, 5.671875f, 6.101695f);
+  c.drawCircle(160, 120, 10, red, 3.75f, 5.625f);
+  c.floodFill(160, 115, red);
 }
 
 }  // namespace woof

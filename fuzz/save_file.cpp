@@ -92,12 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A day later: every field moves, so a save that wrote nothing shows.
   PetRecord& p = g.Player;
-  for (int16_t* field : {&p.hair, &p.eyes, &p.hunger, &p.injury, &p.reserved1, &p.level,
-                         &p.happiness, &p.health, &p.boredom, &p.bladder, &p.autosave,
-                         &p.loneliness, &p.age, &p.money, &p.ball, &p.toybone, &p.reserved2,
-                         &p.reserved3, &p.reserved4, &p.tv, &p.reserved5})
-    *field = static_cast<int16_t>(static_cast<uint16_t>(*field) ^ 0x5A5A);
-  for (char& c : p.name) c = static_cast<char>(c ^ 0x20);
+  forEachRecordField(
+      p,
+      [](const RecordField&, int, int16_t& v) {
+        v = static_cast<int16_t>(static_cast<uint16_t>(v) ^ 0x5A5A);
+      },
+      [](const RecordField&, int, std::array<char, 8>& text) {
+        for (char& c : text) c = static_cast<char>(c ^ 0x20);
+      });
   try {
     savePet(g);
   } catch (const GameError& e) {

@@ -260,8 +260,8 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
       TermCell& t = out.cells[row * out.width + col];
       t.ch = chafa_canvas_get_char_at(canvas.get(), col, row);
       if (monochrome) {
-        t.fg = 7;
-        t.bg = 0;
+        t.fg = colourCode(Colour::LightGrey);
+        t.bg = colourCode(kBackground);
         continue;
       }
       gint fg = 0, bg = 0;
@@ -305,7 +305,7 @@ void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
       TermCell& t = out.cells[row * out.width + band + col - 1];
       t.ch = blank(cell) ? U' ' : cp437ToUnicode(cell.ch);
       t.fg = nearestConsoleColour(cell.colour);
-      t.bg = 0;
+      t.bg = colourCode(kBackground);
     }
   }
 }

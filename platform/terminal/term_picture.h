@@ -19,14 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "console/codes.h"
 #include "console/console.h"
 
 namespace woof {
 
 struct TermCell {
   char32_t ch = U' ';
-  uint8_t fg = 7;  // one of the 16 console colours
-  uint8_t bg = 0;
+  uint8_t fg = colourCode(Colour::LightGrey);  // one of the 16 console colours
+  uint8_t bg = colourCode(kBackground);
   bool operator==(const TermCell&) const = default;
 };
 

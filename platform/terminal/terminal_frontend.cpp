@@ -22,6 +22,7 @@
 // After the C++ headers: curses defines macros with common names.
 #include <curses.h>
 
+#include "console/codes.h"
 #include "console/console.h"
 #include "platform/common/frontend_closed.h"
 
@@ -199,11 +200,11 @@ void TerminalFrontend::setupColours() {
   } else {
     colour_depth_ = 8;
   }
-  pairs_.assign(256, 0);
+  pairs_.assign(kTextColours * kTextColours, 0);
 }
 
 short TerminalFrontend::pairFor(uint8_t fg, uint8_t bg) {
-  short& p = pairs_[fg * 16 + bg];
+  short& p = pairs_[fg * kTextColours + bg];
   if (p != 0) return p;
   short f, b;
   if (colour_depth_ == 256) {
@@ -213,8 +214,8 @@ short TerminalFrontend::pairFor(uint8_t fg, uint8_t bg) {
     f = kAnsi[fg];
     b = kAnsi[bg];
   } else {
-    f = kAnsi[fg & 7];
-    b = kAnsi[bg & 7];
+    f = kAnsi[fg % kDarkColours];
+    b = kAnsi[bg % kDarkColours];
   }
   const int made = alloc_pair(f, b);
   p = made > 0 && made < 32768 ? static_cast<short>(made) : 0;
@@ -404,7 +405,7 @@ void TerminalFrontend::redraw() {
       short pair = 0;
       if (colour_depth_ > 0) {
         pair = pairFor(cell.fg, cell.bg);
-        if (colour_depth_ == 8 && cell.fg >= 8) attr |= A_BOLD;
+        if (colour_depth_ == 8 && cell.fg >= kDarkColours) attr |= A_BOLD;
       }
       cchar_t cc;
       setcchar(&cc, wch, attr, pair, nullptr);
