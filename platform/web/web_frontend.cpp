@@ -85,21 +85,9 @@ bool WebFrontend::takeKeyEvent(KeyEvent& out) {
   return false;
 }
 
-void WebFrontend::resumePolling(Micros now) {
-  if (polling_) return;
-  poll_us_ = std::max(poll_us_, now);
-  polling_ = true;
-  unclocked_polls_ = 0;
-}
-
 void WebFrontend::polled(bool found_key) {
-  if (polling_) {
-    poll_us_ += kPollCostUs;
-    if (!found_key && ++unclocked_polls_ < kPollsPerClockRead) return;
-  } else {
-    resumePolling(jsNow());
-    poll_us_ += kPollCostUs;
-  }
+  poll_us_ += kPollCostUs;
+  if (!found_key && ++unclocked_polls_ < kPollsPerClockRead) return;
   unclocked_polls_ = 0;
   const Micros now = jsNow();
   const Micros ahead = poll_us_ - now;
@@ -111,7 +99,6 @@ void WebFrontend::polled(bool found_key) {
 uint64_t WebFrontend::passIdlePolls(uint64_t max) {
   if (max == 0 || keyWaiting()) return 0;
   Micros now = jsNow();
-  resumePolling(now);
   const Micros end = max >= static_cast<uint64_t>((kForever - poll_us_) / kPollCostUs)
                          ? kForever
                          : poll_us_ + static_cast<Micros>(max) * kPollCostUs;
@@ -128,12 +115,16 @@ uint64_t WebFrontend::passIdlePolls(uint64_t max) {
 }
 
 void WebFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
-  polling_ = false;
+  // The wait is no polling time: the polls' time moves on with it, keeping
+  // whatever they owed or were ahead before.
+  const Micros start = jsNow();
   for (;;) {
     flushFrame();
-    if (until_key && keyWaiting()) return;
     const Micros now = jsNow();
-    if (now >= deadline_us) return;
+    if ((until_key && keyWaiting()) || now >= deadline_us) {
+      poll_us_ += now - start;
+      return;
+    }
     sleep(limitWait(now, deadline_us - now), until_key);
   }
 }

@@ -52,8 +52,6 @@ class WebFrontend : public Frontend {
   bool feedAudio();
   // A wait of `us` from `now`, cut short for a picture or sound that is due.
   Micros limitWait(Micros now, Micros us) const;
-  // The polls go on from `now` after time spent elsewhere.
-  void resumePolling(Micros now);
 
   bool keyWaiting() const { return key_count_ > 0; }
 
@@ -62,12 +60,10 @@ class WebFrontend : public Frontend {
   RgbImage image_;
   std::vector<uint8_t> rgba_;
 
-  // Poll pacing: the game time the idle polls have reached. Lag that builds
-  // up while polling (a late timer in a background tab) is made up, so days
-  // keep their length; time spent elsewhere (a pause, a typed line) is not
-  // polling time.
+  // Poll pacing: the game time the polls have reached. Lag (a late timer in
+  // a background tab) is made up, so days keep their length; time spent
+  // waiting (a pause, a typed line) is not polling time.
   Micros poll_us_ = 0;
-  bool polling_ = false;
   int unclocked_polls_ = 0;
 
   // Written by the page whenever its key queue changes.

@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { launch, serve } from './browser.mjs';
 import {
-  headless, lastPicture, openGame, panelDownload, pictureDifference, readPng, settle, sleep,
+  headless, instrumentPage, lastPicture, openGame, panelDownload, pictureDifference, readPng, settle, sleep,
   tempDir, typeKeys,
 } from './page.mjs';
 
@@ -124,6 +124,39 @@ const cases = {
     await page.focus('#typing');
     await typeKeys(page, 'lRex{enter}bone{enter}');
     samePicture(await lastPicture(page), path.join(out, 'loaded.png'), 'the uploaded dog');
+  },
+
+  // Game time and wall time. A frozen page's time is no game time. A tab
+  // whose long timers fire late (as a background tab's do) still has a day
+  // every 20 seconds: with each long sleep 9 s late, a dog left alone for
+  // 80 s is 3 days old, not 2.
+  async clock({ browser, url, dir }) {
+    void dir;
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const setTimeoutFirst = window.setTimeout;
+      window.setTimeout = (f, ms, ...rest) => setTimeoutFirst(f, ms >= 5000 ? ms + 9000 : ms, ...rest);
+    });
+    await page.evaluateOnNewDocument(instrumentPage);
+    await page.goto(url);
+    await settle(page, kTitleQuietMs);
+
+    const session = await page.target().createCDPSession();
+    const before = await page.evaluate(() => ({ game: Module.woof.now(), wall: Date.now() }));
+    await session.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await sleep(4000);
+    await session.send('Page.setWebLifecycleState', { state: 'active' });
+    const after = await page.evaluate(() => ({ game: Module.woof.now(), wall: Date.now() }));
+    assert.ok(after.wall - before.wall >= 4000);
+    assert.ok(after.game - before.game < after.wall - before.wall - 3000,
+              `the frozen page's clock went on: ${after.game - before.game} ms game time in ` +
+              `${after.wall - before.wall} ms`);
+
+    await typeKeys(page, 'n111Tab{enter}my{enter}y');
+    await sleep(80000);
+    const save = await panelDownload(page, 'TAB');
+    assert.ok(save, 'the dog was never saved');
+    assert.equal(save.readInt16LE(32), 3, 'the dog\'s age in days (the record\'s 17th field)');
   },
 
   // The title tune as it reaches the speakers: 17 square-wave notes at the

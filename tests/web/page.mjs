@@ -8,7 +8,7 @@ import path from 'node:path';
 // Watches the page from its first script on: every picture the game puts on
 // its canvas (the last one kept), and every sample that reaches the
 // speakers, taken from the audio graph where a node meets the destination.
-function instrument() {
+export function instrumentPage() {
   window.__woof = { frames: 0, lastFrameAt: 0, last: null, samples: [], rate: 0 };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (img, ...rest) {
@@ -39,7 +39,7 @@ export async function openGame(browser, url, { width = 1200, height = 800 } = {}
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
   await page.setViewport({ width, height });
-  await page.evaluateOnNewDocument(instrument);
+  await page.evaluateOnNewDocument(instrumentPage);
   await page.goto(url);
   page.problems = problems;
   await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
