@@ -136,7 +136,11 @@ kill "$gpid"; wait "$gpid" 2>/dev/null || true
 report "title" "$title" "$floor_window"
 report "dog's screen" "$dog" "$floor_window"
 report "menu (cupboard)" "$menu" "$floor_window"
-awk 'NR > 1 { d = $1 - prev; s += d; n++; printf "day_seconds=%.3f\n", d } { prev = $1 }
+# A save touches the file more than once (its journal): a day's end is the
+# first touch after a second of none.
+awk 'NR > 1 && $1 - last < 1 { last = $1; next }
+     NR > 1 { d = $1 - prev; s += d; n++; printf "day_seconds=%.3f\n", d }
+     { prev = $1; last = $1 }
      END { if (n > 0) printf "day_seconds_mean=%.3f (%.2f %% off 20 s)\n", s / n, 100 * (s / n - 20) / 20 }' \
   "$work/saves" 2>/dev/null || echo "day_seconds=none seen"
 echo "game:  $(tr '\n' ' ' <<<"$game_keys")"
