@@ -57,6 +57,11 @@ measure() {
 
 echo "== whole runs of the program"
 measure "headless, 900 days" "$game" --headless --keys-file "$work/life.keys"
+# A wait costs what the keys and days it covers cost, not its polls; a key
+# script costs its text.
+measure "headless, {wait 100000} at title" "$game" --headless --keys "{wait 100000}"
+head -c 10485760 /dev/zero | tr '\0' x >"$work/10mb.keys"
+measure "headless, 10 MB key script" "$game" --headless --keys-file "$work/10mb.keys"
 
 # The window and the terminal: the title, a new dog, a day left alone, quit.
 report() {  # LABEL TIME_FILE

@@ -5,13 +5,19 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libncurses-dev libchafa-dev libpng-dev zlib1g-dev libsodium-dev
+  libsdl2-dev libx11-dev libncurses-dev libchafa-dev libpng-dev zlib1g-dev libsodium-dev
   console-setup-linux
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 fonts-dejavu-core xdg-user-dirs
+  libxdamage-dev libxtst-dev
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
+  emscripten chromium
 )
+# The browser tests' driver comes from npm; a node of another origin
+# brings its own npm, so Debian's is needed only where there is none.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

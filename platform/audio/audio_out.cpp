@@ -105,19 +105,7 @@ void AudioOut::play(const SoundEvent& event, Micros now_us) {
   }
   silent_since_us_ = -1;
   SDL_LockAudioDevice(device_);
-  const Micros position = synth_->positionUs();
-  // An idle synth takes "now" as the next sample it renders; while it plays,
-  // the mapping stays, so queued notes keep their exact spacing, unless an
-  // event would start in the past: then everything from it on moves later.
-  // (A little later than the next sample, so the fade-in fits before it.)
-  if (synth_->busyUntilUs() <= position) offset_us_ = position + SquareSynth::kFadeUs - now_us;
-  SoundEvent e = event;
-  e.start_us += offset_us_;
-  if (e.start_us < position) {
-    offset_us_ += position - e.start_us;
-    e.start_us = position;
-  }
-  synth_->add(e);
+  scheduleOnClock(*synth_, event, now_us, offset_us_);
   SDL_UnlockAudioDevice(device_);
 }
 

@@ -119,4 +119,21 @@ std::vector<float> renderSound(const std::vector<SoundEvent>& events, int sample
   return out;
 }
 
+void scheduleOnClock(SquareSynth& synth, const SoundEvent& event, Micros now_us,
+                     Micros& offset_us) {
+  const Micros position = synth.positionUs();
+  // An idle synth takes "now" as the next sample it renders; while it plays,
+  // the mapping stays, so queued notes keep their exact spacing, unless an
+  // event would start in the past: then everything from it on moves later.
+  // (A little later than the next sample, so the fade-in fits before it.)
+  if (synth.busyUntilUs() <= position) offset_us = position + SquareSynth::kFadeUs - now_us;
+  SoundEvent e = event;
+  e.start_us += offset_us;
+  if (e.start_us < position) {
+    offset_us += position - e.start_us;
+    e.start_us = position;
+  }
+  synth.add(e);
+}
+
 }  // namespace woof

@@ -62,6 +62,12 @@ class SquareSynth {
   double level_ = 0;  // envelope 0..1
 };
 
+// Schedules an event whose times are on the game clock (`now_us` is the
+// game clock now), with synth timeline = game clock + `offset_us`, a mapping
+// the caller keeps from call to call.
+void scheduleOnClock(SquareSynth& synth, const SoundEvent& event, Micros now_us,
+                     Micros& offset_us);
+
 // Renders events (times on the synth timeline) from 0 until `until_us`,
 // or until the last one has ended and faded when `until_us` is negative.
 std::vector<float> renderSound(const std::vector<SoundEvent>& events, int sample_rate,

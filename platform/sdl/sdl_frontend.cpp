@@ -1,5 +1,9 @@
 #include "platform/sdl/sdl_frontend.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -179,7 +183,19 @@ SdlFrontend::~SdlFrontend() {
 
 void SdlFrontend::setFullscreen(bool on) {
   if (on && !fullscreen_) noteWindowed();  // what to come back to
-  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (windowManagerPresent()) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else {
+    // Nobody would act on a request for full screen, and SDL would take the
+    // window for the display's size while it stays as it is: the picture
+    // would be drawn cropped. The window covers the display itself instead.
+    SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+    SDL_Rect display{};
+    if (on && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
+  }
   if (!on && fullscreen_) {
     // Back to the size and place it had; without a window manager nothing
     // else puts it there.
@@ -188,6 +204,33 @@ void SdlFrontend::setFullscreen(bool on) {
   }
   fullscreen_ = on;
   redraw_.damage();
+}
+
+bool SdlFrontend::windowManagerPresent() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  // Other window systems always have someone who places windows.
+  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* d = info.info.x11.display;
+  // A window manager that follows the desktop conventions names its window
+  // on the root window, and that window names it back.
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  auto wmWindow = [&](::Window on) -> ::Window {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window w = None;
+    if (XGetWindowProperty(d, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
+      w = *reinterpret_cast<::Window*>(data);
+    if (data != nullptr) XFree(data);
+    return w;
+  };
+  const ::Window wm = wmWindow(DefaultRootWindow(d));
+  return wm != None && wmWindow(wm) == wm;
 }
 
 void SdlFrontend::noteWindowed() {

@@ -84,6 +84,8 @@ class SdlFrontend : public Frontend {
   void setFullscreen(bool on);
   // Notes the window's size and place (out of full screen).
   void noteWindowed();
+  // Someone places the windows and acts on requests for full screen.
+  bool windowManagerPresent();
 
   GameClock clock_;
   PollPacer pacer_;

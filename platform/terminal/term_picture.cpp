@@ -30,7 +30,7 @@ uint8_t nearestOf(const Rgb6& rgb) {
   const auto& pal = vgaPalette6();
   uint8_t best = 0;
   int best_d = distance(rgb, {pal[0].r, pal[0].g, pal[0].b});
-  for (uint8_t k = 1; k < 16; ++k) {
+  for (uint8_t k = 1; k < kTextColours; ++k) {
     const int d = distance(rgb, {pal[k].r, pal[k].g, pal[k].b});
     if (d < best_d) {
       best = k;
@@ -41,6 +41,9 @@ uint8_t nearestOf(const Rgb6& rgb) {
 }
 
 bool blank(const Cell& cell) { return cell.ch == ' ' || cell.ch == 0; }
+
+// The background: black, what the picture is cleared to.
+constexpr uint8_t kBlack = colourCode(kBackground);
 
 // First and last rows (1-based) holding any character; 0, 0 when none.
 std::pair<int, int> textRows(const Console& c) {
@@ -132,7 +135,7 @@ std::vector<uint8_t> thickenThinLines(const std::vector<uint8_t>& px) {
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       const uint8_t v = px[y * W + x];
-      thin[y * W + x] = v != 0 && (x == 0 || px[y * W + x - 1] != v) && (x == W - 1 || px[y * W + x + 1] != v);
+      thin[y * W + x] = v != kBlack && (x == 0 || px[y * W + x - 1] != v) && (x == W - 1 || px[y * W + x + 1] != v);
     }
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
@@ -187,7 +190,7 @@ std::vector<uint8_t> lineDrawing(const std::vector<uint8_t>& px) {
         }
       }
     }
-    if (v != 0 && members.size() < kSmallRegion)
+    if (v != kBlack && members.size() < kSmallRegion)
       for (int p : members) ink[p] = 255;
   }
   std::vector<uint8_t> rgb(px.size() * 3);
@@ -267,7 +270,7 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
       gint fg = 0, bg = 0;
       chafa_canvas_get_raw_colors_at(canvas.get(), col, row, &fg, &bg);
       auto console = [](gint packed) {
-        if (packed < 0) return uint8_t{0};
+        if (packed < 0) return kBlack;
         return nearestOf({((packed >> 16) & 255) * 63 / 255, ((packed >> 8) & 255) * 63 / 255,
                           (packed & 255) * 63 / 255});
       };
@@ -275,7 +278,7 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
       t.bg = console(bg);
       if (t.ch == U' ') t.fg = t.bg;
       if (t.ch == U'\u2588') t.bg = t.fg;
-      if (t.fg == t.bg) t.ch = t.fg == 0 ? U' ' : U'\u2588';
+      if (t.fg == t.bg) t.ch = t.fg == kBlack ? U' ' : U'\u2588';
     }
   }
 }
@@ -361,7 +364,7 @@ TermFit fitConsole(const Console& c, const TermView& view) {
 }
 
 uint8_t nearestConsoleColour(uint8_t palette_index) {
-  if (palette_index < 16) return palette_index;
+  if (palette_index < kTextColours) return palette_index;
   const Rgb p = vgaPalette6()[palette_index];
   return nearestOf({p.r, p.g, p.b});
 }

@@ -104,7 +104,11 @@ tmux -L "$sock" -f /dev/null new-session -d -s game -x 80 -y 50 \
   -e LANG=C.UTF-8 -e TERM=tmux-256color -e HOME="$HOME" -e XDG_CONFIG_HOME="$XDG_CONFIG_HOME" "sh $work/run.sh"
 for _ in $(seq 200); do tmux -L "$sock" capture-pane -p -t game | grep -qF "(N)ew Game (L)oad Game" && break; sleep 0.1; done
 tmux -L "$sock" send-keys -t game C-F12
-for _ in $(seq 50); do ls "$work/dogs"/woofingtale-*.png >/dev/null 2>&1 && break; sleep 0.1; done
+# The title says where once the picture is written whole.
+for _ in $(seq 50); do
+  tmux -L "$sock" display -p -t game '#{pane_title}' | grep -q "screenshot saved as" && break
+  sleep 0.1
+done
 shot=$(one_file "$work/dogs")
 same_picture "$shot" "$work/headless/menu.png" || fail "the terminal's screenshot is not the headless picture"
 title=$(tmux -L "$sock" display -p -t game '#{pane_title}')

@@ -1,0 +1,379 @@
+// The page's side of the game: the clock, the key queue, the picture, the
+// sound output and the dogs' folder. The game pulls from here (see
+// web_frontend.cpp); nothing here knows the game's rules.
+Module.woof = (function () {
+  'use strict';
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('picture');
+  const typing = $('typing');
+  const screenBox = $('screen');
+  const DOGS = '/dogs';
+
+  // ---- Clock ---------------------------------------------------------------
+  // Game time is the page's time, except while the browser has frozen the
+  // page: then it stands still, and the game goes on where it stood. A
+  // hidden tab that merely runs its timers late keeps its time; the game
+  // makes up the polls it owes.
+  const start = performance.now();
+  let frozenMs = 0;
+  let frozenAt = -1;
+  document.addEventListener('freeze', () => { frozenAt = performance.now(); });
+  document.addEventListener('resume', () => {
+    if (frozenAt >= 0) frozenMs += performance.now() - frozenAt;
+    frozenAt = -1;
+  });
+  const now = () => performance.now() - start - frozenMs;
+
+  // ---- Waiting ---------------------------------------------------------------
+  let waker = null;
+  function wait(ms, forKey) {
+    return new Promise((resolve) => {
+      if (forKey && keys.length > 0) { resolve(); return; }
+      const done = () => { clearTimeout(timer); waker = null; resolve(); };
+      const timer = setTimeout(done, ms);
+      waker = forKey ? done : null;
+    });
+  }
+
+  // ---- Keys ----------------------------------------------------------------
+  // kind 0: a typed character (Unicode); 1: a key's character code;
+  // 2: an extended key's scan code; 3: Shift, Ctrl or Alt alone.
+  const keys = [];
+  let keyCountAt = 0;
+  const shareCount = () => { if (keyCountAt) HEAP32[keyCountAt >> 2] = keys.length; };
+  function shareKeyCount(address) { keyCountAt = address; shareCount(); }
+  function takeKey() {
+    const k = keys.shift();
+    shareCount();
+    return k;
+  }
+  function push(kind, code) {
+    keys.push({ kind: kind, code: code, time: now() });
+    shareCount();
+    audio.allow();
+    if (waker) waker();
+  }
+  const scanCodes = {
+    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
+    PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
+    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+    F11: 133, F12: 134,
+  };
+  const charCodes = { Enter: 13, Escape: 27, Backspace: 8 };
+  typing.addEventListener('keydown', (e) => {
+    if (e.isComposing) return;
+    const k = e.key;
+    let handled = true;
+    if (k === 'Enter' && e.altKey) {
+      if (!e.repeat) toggleFullScreen();
+    } else if (k in charCodes) {
+      push(1, charCodes[k]);
+    } else if (k === 'Tab') {
+      if (e.shiftKey) push(2, 15); else push(1, 9);
+    } else if (k in scanCodes) {
+      push(2, scanCodes[k]);
+    } else if (k === 'Shift' || k === 'Control' || k === 'Alt') {
+      if (!e.repeat) push(3, 0);
+      handled = false;
+    } else if (e.ctrlKey && !e.altKey && !e.metaKey && /^[a-zA-Z]$/.test(k)) {
+      // A control code, as on the PC. (Ctrl+Alt is AltGr on some layouts.)
+      push(1, k.toLowerCase().charCodeAt(0) - 96);
+    } else {
+      handled = false;  // text arrives as input, with the layout's accents
+    }
+    if (handled) e.preventDefault();
+  });
+  // The field holds one selected invisible character that typing replaces:
+  // a selection has no blinking caret, which would redraw the page twice a
+  // second while the dog sleeps.
+  const kFiller = '\u200b';
+  function fill() {
+    typing.value = kFiller;
+    typing.select();
+  }
+  function takeTyped() {
+    const text = typing.value;
+    fill();
+    for (const ch of text) if (ch !== kFiller && ch !== '\n' && ch !== '\r') push(0, ch.codePointAt(0));
+  }
+  typing.addEventListener('focus', fill);
+  typing.addEventListener('pointerup', fill);
+  typing.addEventListener('input', (e) => { if (!e.isComposing) takeTyped(); });
+  typing.addEventListener('compositionend', takeTyped);
+  // A tap or click on the picture brings up the keyboard (on a phone, the
+  // device's own) and lets the sound start.
+  screenBox.addEventListener('pointerdown', (e) => {
+    if (e.target === $('again')) return;
+    e.preventDefault();
+    typing.focus();
+    audio.allow();
+  });
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen)
+      document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  // ---- Picture -------------------------------------------------------------
+  // The console's picture at its own size, then on the page at 4:3 filling
+  // the width or the height: nearest-neighbour by whole factors, then a
+  // smooth scale to the exact size, so pixels stay sharp and even.
+  const source = document.createElement('canvas');
+  const sourceCtx = source.getContext('2d');
+  const scaled = document.createElement('canvas');
+  const scaledCtx = scaled.getContext('2d');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  let shown = false;
+
+  function show(rgba, w, h) {
+    if (source.width !== w || source.height !== h) { source.width = w; source.height = h; }
+    sourceCtx.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+    shown = true;
+    paint();
+  }
+
+  function layout() {
+    const bw = screenBox.clientWidth, bh = screenBox.clientHeight;
+    let w = bw, h = Math.floor(bw * 3 / 4);
+    if (h > bh) { h = bh; w = Math.floor(bh * 4 / 3); }
+    const dpr = window.devicePixelRatio || 1;
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    canvas.style.left = Math.floor((bw - w) / 2) + 'px';
+    canvas.style.top = Math.floor((bh - h) / 2) + 'px';
+    Object.assign(typing.style, { left: canvas.style.left, top: canvas.style.top,
+                                  width: canvas.style.width, height: canvas.style.height });
+    const pw = Math.max(1, Math.round(w * dpr)), ph = Math.max(1, Math.round(h * dpr));
+    if (canvas.width !== pw || canvas.height !== ph) { canvas.width = pw; canvas.height = ph; }
+    paint();
+  }
+
+  function paint() {
+    if (!shown) return;
+    const tw = canvas.width, th = canvas.height, sw = source.width, sh = source.height;
+    if (tw % sw === 0 && th % sh === 0) {
+      ctx.imageSmoothingEnabled = false;
+      ctx.drawImage(source, 0, 0, tw, th);
+      return;
+    }
+    const kx = Math.max(1, Math.ceil(tw / sw)), ky = Math.max(1, Math.ceil(th / sh));
+    if (scaled.width !== sw * kx || scaled.height !== sh * ky) {
+      scaled.width = sw * kx;
+      scaled.height = sh * ky;
+    }
+    scaledCtx.imageSmoothingEnabled = false;
+    scaledCtx.drawImage(source, 0, 0, scaled.width, scaled.height);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'high';
+    ctx.drawImage(scaled, 0, 0, tw, th);
+  }
+  new ResizeObserver(layout).observe(screenBox);
+  window.addEventListener('resize', layout);
+
+  // ---- Sound ---------------------------------------------------------------
+  // The game renders samples a little ahead; they are queued in a worklet
+  // (or a script processor where there is none). The output is suspended
+  // after a while of silence, so a quiet game costs the audio thread nothing.
+  const audio = (function () {
+    const kSuspendAfterMs = 3000;
+    let ac = null, node = null, ready = false, allowed = false, endTime = 0, idleTimer = 0;
+    const fallbackQueue = [];
+    let fallbackOffset = 0;
+    async function open() {
+      const AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC) return;
+      ac = new AC();
+      ac.onstatechange = () => {
+        if (ac.state !== 'running') return;
+        allowed = true;
+        suspendWhenSilent();
+      };
+      if (ac.state === 'running') { allowed = true; suspendWhenSilent(); }
+      try {
+        if (!ac.audioWorklet) throw new Error('no worklet');
+        await ac.audioWorklet.addModule('audio_worklet.js');
+        node = new AudioWorkletNode(ac, 'woof-synth-out',
+                                    { numberOfInputs: 0, outputChannelCount: [1] });
+      } catch (e) {
+        node = ac.createScriptProcessor(1024, 0, 1);
+        node.onaudioprocess = (ev) => {
+          const out = ev.outputBuffer.getChannelData(0);
+          let i = 0;
+          while (i < out.length && fallbackQueue.length > 0) {
+            const block = fallbackQueue[0];
+            const n = Math.min(out.length - i, block.length - fallbackOffset);
+            out.set(block.subarray(fallbackOffset, fallbackOffset + n), i);
+            i += n;
+            fallbackOffset += n;
+            if (fallbackOffset >= block.length) { fallbackQueue.shift(); fallbackOffset = 0; }
+          }
+          out.fill(0, i);
+        };
+      }
+      node.connect(ac.destination);
+      ready = true;
+    }
+    // Checked again whenever something is queued.
+    function suspendWhenSilent() {
+      clearTimeout(idleTimer);
+      idleTimer = setTimeout(() => {
+        if (ac.currentTime >= endTime) ac.suspend().catch(() => {});
+        else suspendWhenSilent();
+      }, Math.max(0, endTime - ac.currentTime) * 1000 + kSuspendAfterMs);
+    }
+    open();
+    return {
+      // Browsers let sound start only after the player did something.
+      allow() {
+        if (ac && ac.state === 'suspended') ac.resume().catch(() => {});
+      },
+      rate() { return ready && allowed ? ac.sampleRate : 0; },
+      queuedMs() { return ac ? Math.max(0, endTime - ac.currentTime) * 1000 : 0; },
+      push(samples) {
+        if (!ready) return;
+        if (ac.state === 'suspended') ac.resume().catch(() => {});
+        endTime = Math.max(endTime, ac.currentTime) + samples.length / ac.sampleRate;
+        if (node.port) node.port.postMessage(samples, [samples.buffer]);
+        else fallbackQueue.push(samples);
+        suspendWhenSilent();
+      },
+    };
+  })();
+
+  // ---- The dogs' folder ----------------------------------------------------
+  // IndexedDB through the in-memory file system; one copy at a time.
+  let storing = Promise.resolve();
+  function storeDogs() {
+    const run = () => new Promise((resolve) => {
+      FS.syncfs(false, (err) => resolve(err ? (err.errno || 5) : 0));
+    });
+    const result = storing.then(run, run);
+    storing = result;
+    return result.then((r) => { listDogs(); return r; });
+  }
+
+  const message = (text) => { $('message').textContent = text; };
+  let links = [];
+  function download(name, path) {
+    const a = document.createElement('a');
+    const url = URL.createObjectURL(new Blob([FS.readFile(path)],
+                                             { type: 'application/octet-stream' }));
+    links.push(url);
+    a.href = url;
+    a.download = name;
+    return a;
+  }
+  const isFile = (path) => {
+    try { return FS.isFile(FS.stat(path).mode); } catch (e) { return false; }
+  };
+  function listDogs() {
+    for (const url of links) URL.revokeObjectURL(url);
+    links = [];
+    const list = $('dogs');
+    list.textContent = '';
+    let names = [];
+    try { names = FS.readdir(DOGS); } catch (e) {}
+    names = names.filter((n) => !n.startsWith('.') && isFile(DOGS + '/' + n)).sort();
+    for (const n of names) {
+      const li = document.createElement('li');
+      const a = download(n, DOGS + '/' + n);
+      a.textContent = n;
+      a.title = 'Download the save file of ' + n;
+      li.appendChild(a);
+      const pw = DOGS + '/.' + n + '.password';
+      if (isFile(pw)) {
+        const p = download('.' + n + '.password', pw);
+        p.textContent = 'password file';
+        p.title = 'Download the password file of ' + n;
+        li.appendChild(p);
+      }
+      list.appendChild(li);
+    }
+    if (names.length === 0) list.innerHTML = '<li>None yet</li>';
+  }
+
+  // A save file is stored under the name the game looks for; a password
+  // file (".NAME.password", or without the dot, which browsers may drop on
+  // download) beside its dog's file.
+  const kMaxUpload = 65536;
+  // Asks the game's own name rules (ccall would wait for the sleeping game).
+  function isSaveName(name) {
+    const n = lengthBytesUTF8(name) + 1;
+    const p = _malloc(n);
+    try {
+      stringToUTF8(name, p, n);
+      return _woof_is_save_name(p) !== 0;
+    } finally {
+      _free(p);
+    }
+  }
+  async function upload(files) {
+    const done = [];
+    for (const f of files) {
+      let name = f.name, target;
+      const pw = /^[._]?(.+)\.password$/.exec(name);
+      if (pw) {
+        if (!isSaveName(pw[1])) {
+          message('"' + name + '" is not the password file of a dog: nothing was stored.');
+          return;
+        }
+        target = '.' + pw[1] + '.password';
+      } else if (isSaveName(name)) {
+        target = name;
+      } else {
+        message('"' + name + '" is not the name of a save file (a dog\'s name in capitals, ' +
+                'as the game writes it): nothing was stored.');
+        return;
+      }
+      if (f.size > kMaxUpload) {
+        message('"' + name + '" is ' + f.size + ' bytes, too large for a dog: nothing was stored.');
+        return;
+      }
+      const path = DOGS + '/' + target;
+      if (isFile(path) && !window.confirm('Replace ' + target + ' with the uploaded file?')) {
+        message('Nothing was replaced.');
+        return;
+      }
+      FS.writeFile(path, new Uint8Array(await f.arrayBuffer()));
+      done.push(target);
+    }
+    const err = await storeDogs();
+    message(err ? 'The browser could not store the files (error ' + err + ').'
+                : 'Stored: ' + done.join(', ') + '. Load the dog from the title.');
+  }
+  $('upload').addEventListener('change', (e) => {
+    const files = Array.from(e.target.files);
+    e.target.value = '';
+    upload(files).finally(() => typing.focus());
+  });
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    FS.mkdir(DOGS);
+    FS.mount(IDBFS, {}, DOGS);
+    addRunDependency('dogs');
+    FS.syncfs(true, (err) => {
+      if (err) message('The browser\'s storage could not be read; dogs saved now may not last.');
+      listDogs();
+      removeRunDependency('dogs');
+    });
+  });
+
+  $('again').addEventListener('click', () => location.reload());
+  typing.focus();
+  window.addEventListener('focus', () => typing.focus());
+  layout();
+
+  return {
+    now, keys, takeKey, shareKeyCount, wait, show, audio, storeDogs,
+    ended() {
+      document.title = 'Woofingtale + (the game has ended)';
+      $('again').style.display = 'block';
+      $('again').focus();
+    },
+    failed(why) {
+      message('The game stopped: ' + why);
+      $('again').style.display = 'block';
+    },
+  };
+})();

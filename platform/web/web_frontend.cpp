@@ -1,0 +1,214 @@
+#include "platform/web/web_frontend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/console.h"
+#include "platform/common/text_input.h"
+
+// The page's side of the seam; page.js defines Module.woof.
+// clang-format off
+EM_JS(double, js_now_us, (), { return Math.round(Module.woof.now() * 1000); });
+// The page keeps the number of waiting keys in *count, so that a poll can
+// look without calling out.
+EM_JS(void, js_share_key_count, (int* count), { Module.woof.shareKeyCount(count); });
+// -1 when no key waits; else kind * 2^21 + code, its time (us) in *time_us.
+EM_JS(int, js_take_key, (double* time_us), {
+  var k = Module.woof.takeKey();
+  if (!k) return -1;
+  HEAPF64[time_us >> 3] = Math.round(k.time * 1000);
+  return k.kind * 2097152 + k.code;
+});
+EM_ASYNC_JS(void, js_wait, (double ms, int for_key), {
+  await Module.woof.wait(ms, for_key != 0);
+});
+EM_JS(void, js_show, (const uint8_t* rgba, int w, int h), {
+  Module.woof.show(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+});
+EM_JS(int, js_audio_rate, (), { return Module.woof.audio.rate(); });
+EM_JS(double, js_audio_queued_ms, (), { return Module.woof.audio.queuedMs(); });
+EM_JS(void, js_audio_push, (const float* samples, int n), {
+  Module.woof.audio.push(HEAPF32.slice(samples >> 2, (samples >> 2) + n));
+});
+EM_JS(void, js_ended, (), { Module.woof.ended(); });
+// clang-format on
+
+namespace woof {
+
+namespace {
+
+// More than the longest tune queues at once.
+constexpr std::size_t kMaxHeld = 256;
+
+// The kinds page.js gives its keys.
+enum JsKind { kText = 0, kChar = 1, kExtended = 2, kModifier = 3 };
+
+Micros jsNow() { return static_cast<Micros>(js_now_us()); }
+
+}  // namespace
+
+WebFrontend::WebFrontend() {
+  poll_us_ = jsNow();
+  js_share_key_count(const_cast<int*>(&key_count_));
+}
+
+Micros WebFrontend::nowUs() { return jsNow(); }
+
+bool WebFrontend::takeKeyEvent(KeyEvent& out) {
+  flushFrame();
+  while (keyWaiting()) {
+    double time_us = 0;
+    const int k = js_take_key(&time_us);
+    if (k < 0) return false;
+    const int kind = k / 2097152;
+    const int code = k % 2097152;
+    out.time_us = static_cast<Micros>(time_us);
+    switch (kind) {
+      case kText: {
+        // Typed text as the console's characters; what it cannot show is
+        // dropped, as the window drops it.
+        const int c = unicodeToCp437(static_cast<char32_t>(code));
+        if (c <= 0) continue;
+        out.kind = KeyEvent::Kind::Char;
+        out.code = static_cast<uint8_t>(c);
+        return true;
+      }
+      case kChar: out.kind = KeyEvent::Kind::Char; break;
+      case kExtended: out.kind = KeyEvent::Kind::Extended; break;
+      default: out.kind = KeyEvent::Kind::Modifier; break;
+    }
+    out.code = static_cast<uint8_t>(code);
+    return true;
+  }
+  return false;
+}
+
+void WebFrontend::polled(bool found_key) {
+  poll_us_ += kPollCostUs;
+  if (!found_key && ++unclocked_polls_ < kPollsPerClockRead) return;
+  unclocked_polls_ = 0;
+  const Micros now = jsNow();
+  const Micros ahead = poll_us_ - now;
+  // A key found goes to the game at once; the polls' lead is slept off later.
+  if (found_key || ahead < kSleepAheadUs) return;
+  sleep(limitWait(now, ahead), true);
+}
+
+uint64_t WebFrontend::passIdlePolls(uint64_t max) {
+  if (max == 0 || keyWaiting()) return 0;
+  Micros now = jsNow();
+  const Micros end = max >= static_cast<uint64_t>((kForever - poll_us_) / kPollCostUs)
+                         ? kForever
+                         : poll_us_ + static_cast<Micros>(max) * kPollCostUs;
+  // Sleeps until a key comes or the run's last poll is due; a late wake (a
+  // background tab's throttled timer) passes the polls owed at once.
+  while (!keyWaiting() && end - now >= 1000) {
+    sleep(limitWait(now, end - now), true);
+    now = jsNow();
+  }
+  if (now <= poll_us_) return 0;
+  const uint64_t n = std::min(max, static_cast<uint64_t>((now - poll_us_) / kPollCostUs));
+  poll_us_ += static_cast<Micros>(n) * kPollCostUs;
+  return n;
+}
+
+void WebFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
+  // The wait is no polling time: the polls' time moves on with it, keeping
+  // whatever they owed or were ahead before.
+  const Micros start = jsNow();
+  for (;;) {
+    flushFrame();
+    const Micros now = jsNow();
+    if ((until_key && keyWaiting()) || now >= deadline_us) {
+      poll_us_ += now - start;
+      return;
+    }
+    sleep(limitWait(now, deadline_us - now), until_key);
+  }
+}
+
+Micros WebFrontend::limitWait(Micros now, Micros us) const {
+  us = redraw_.limitWait(now, std::min<Micros>(us, 3600000000LL));
+  if (synth_ && !synth_->idle()) us = std::min(us, kAudioChunkUs);
+  return us;
+}
+
+void WebFrontend::sleep(Micros us, bool for_key) {
+  js_wait(static_cast<double>(std::max<Micros>(0, us)) / 1000.0, for_key ? 1 : 0);
+  feedAudio();
+  flushFrame();
+}
+
+void WebFrontend::sound(const SoundEvent& event) {
+  const int rate = js_audio_rate();
+  if (rate <= 0) {
+    // No sound yet: the browser waits for a key or a tap.
+    const Micros now = jsNow();
+    std::erase_if(held_, [now](const SoundEvent& e) { return e.start_us < now; });
+    if (held_.size() < kMaxHeld) held_.push_back(event);
+    return;
+  }
+  if (!synth_ || synth_->sampleRate() != rate) {
+    synth_ = std::make_unique<SquareSynth>(rate);
+    audio_offset_us_ = 0;
+  }
+  if (event.kind == SoundKind::Silence && synth_->idle()) return;
+  scheduleOnClock(*synth_, event, jsNow(), audio_offset_us_);
+  feedAudio();
+}
+
+bool WebFrontend::feedAudio() {
+  if (!held_.empty() && js_audio_rate() > 0) {
+    std::vector<SoundEvent> held;
+    held.swap(held_);
+    const Micros now = jsNow();
+    for (const SoundEvent& e : held)
+      if (e.start_us >= now) sound(e);
+  }
+  if (!synth_ || synth_->idle()) return false;
+  const int rate = synth_->sampleRate();
+  double queued_ms = js_audio_queued_ms();
+  while (queued_ms < toMs(kAudioAheadUs) && !synth_->idle()) {
+    const auto frames = static_cast<std::size_t>(static_cast<int64_t>(rate) * kAudioChunkUs / 1000000);
+    chunk_.resize(frames);
+    synth_->render(chunk_.data(), frames);
+    js_audio_push(chunk_.data(), static_cast<int>(frames));
+    queued_ms += toMs(kAudioChunkUs);
+  }
+  return !synth_->idle();
+}
+
+void WebFrontend::present(const Console& console) {
+  console_ = &console;
+  redraw_.changed(console.version());
+  flushFrame();
+}
+
+void WebFrontend::flushFrame() {
+  if (console_ == nullptr) return;
+  redraw_.changed(console_->version());
+  const Micros now = jsNow();
+  if (!redraw_.due(now)) return;
+  composeFrame(*console_, image_);
+  const std::size_t pixels = static_cast<std::size_t>(image_.width) * image_.height;
+  rgba_.resize(pixels * 4);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    rgba_[i * 4] = image_.rgb[i * 3];
+    rgba_[i * 4 + 1] = image_.rgb[i * 3 + 1];
+    rgba_[i * 4 + 2] = image_.rgb[i * 3 + 2];
+    rgba_[i * 4 + 3] = 255;
+  }
+  js_show(rgba_.data(), image_.width, image_.height);
+  redraw_.shown(console_->version(), now);
+}
+
+void WebFrontend::ended() {
+  // The last picture, even one drawn within the final frame.
+  while (console_ != nullptr && redraw_.pending()) sleep(redraw_.untilDue(jsNow()), false);
+  while (feedAudio()) sleep(kAudioChunkUs, false);
+  js_ended();
+}
+
+}  // namespace woof

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the game as a web page in build/web/: index.html, woofingtale.js,
+# woofingtale.wasm and woofingtale.data (the console fonts).
+#   scripts/web.sh            build
+#   scripts/web.sh --serve    build, then serve it on http://localhost:PORT/
+#                             (PORT 8080 unless given: --serve 9000)
+#   scripts/web.sh --prepare-tests
+#                             build, and install the browser tests' driver
+#                             (npm ci in tests/web)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+serve=""
+prepare=""
+port=8080
+case "${1:-}" in
+  "") ;;
+  --prepare-tests) prepare=1 ;;
+  --serve)
+    serve=1
+    if [ -n "${2:-}" ]; then
+      [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 1 ] && [ "$2" -le 65535 ] || {
+        echo "web.sh: the port must be a number from 1 to 65535, not \"$2\"" >&2; exit 2; }
+      port="$2"
+    fi
+    ;;
+  *) echo "usage: scripts/web.sh [--serve [PORT]]" >&2; exit 2 ;;
+esac
+
+"$here/scripts/deps.sh"
+# emcc runs its JavaScript tools with node and needs Debian's node modules
+# (acorn) when this node is not Debian's own.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+# zlib and libsodium from Debian's source packages, with a source list of
+# our own so the system's apt configuration stays as it is.
+src="$here/build/web-sources"
+if [ ! -f "$src/zlib/zlib.h" ] || [ ! -f "$src/libsodium/src/libsodium/include/sodium.h" ]; then
+  rm -rf "$src"
+  mkdir -p "$src/apt/lists/partial" "$src/apt/cache/archives/partial" "$src/get"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
+    >"$src/apt/sources.list"
+  apt_opts=(-o "Dir::Etc::SourceList=$src/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
+            -o "Dir::State::Lists=$src/apt/lists" -o "Dir::Cache=$src/apt/cache"
+            -o "APT::Sandbox::User=root")
+  apt-get "${apt_opts[@]}" -qq update
+  (cd "$src/get" && apt-get "${apt_opts[@]}" -qq source --download-only zlib libsodium)
+  (cd "$src/get" && dpkg-source -q -x zlib_*.dsc "$src/zlib" && dpkg-source -q -x libsodium_*.dsc "$src/libsodium")
+fi
+
+build="$here/build/web-cmake"
+emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF \
+  -DWOOF_WEB_SOURCES="$src" -DWOOF_WEB_OUT="$here/build/web" >/dev/null
+cmake --build "$build" -j"${WOOF_JOBS:-4}"
+
+if [ -n "$prepare" ]; then
+  tests="$here/tests/web"
+  if [ ! -f "$tests/node_modules/.package-lock.json" ] ||
+     [ "$tests/package-lock.json" -nt "$tests/node_modules/.package-lock.json" ]; then
+    (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi
+
+if [ -n "$serve" ]; then
+  echo "Serving the game on http://localhost:$port/ (Ctrl+C stops)"
+  cd "$here/build/web"
+  exec python3 -m http.server --bind 127.0.0.1 "$port"
+fi

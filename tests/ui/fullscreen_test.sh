@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Alt+Enter under a virtual X server without a window manager: full screen
+# covers the display with the whole picture at 4:3 (black bars above and
+# below on a 5:4 display), and the second Alt+Enter brings back the window
+# as it was with the whole picture in it. Each picture is checked against
+# the headless picture of the same screen.
+# Usage: fullscreen_test.sh GAME
+set -uo pipefail
+game=$(realpath "$1")
+for tool in Xvfb xdotool xwininfo import compare convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/game.log" ] && sed "s/^/game: /" "$work/game.log"
+  exit 1
+}
+
+# The headless picture of the main menu, where the window will stand.
+(cd "$work" && "$game" --headless --keys '{snap menu}' --out "$work/headless" >/dev/null 2>&1)
+[ -s "$work/headless/menu.png" ] || fail "no headless picture"
+size=$(identify -format '%wx%h' "$work/headless/menu.png")
+
+# How far a picture of the screen (scaled back to the console's size) is
+# from the headless one: 0 the same, 1 nothing alike.
+distance() {  # PICTURE
+  convert "$1" -filter box -resize "$size!" "$work/scaled.png"
+  compare -metric RMSE "$work/scaled.png" "$work/headless/menu.png" null: 2>&1 |
+    sed -n 's/.*(\(.*\)).*/\1/p'
+}
+expect_whole() {  # PICTURE WHAT
+  local d
+  d=$(distance "$1")
+  [ -n "$d" ] || fail "$2: no comparison"
+  awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' || fail "$2: not the whole picture (distance $d)"
+}
+geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+  /Width/ { w = $2 } /Height/ { h = $2 } END { print w "x" h "+" x "+" y }'; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$work/cwd"
+(cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$game" --window) \
+  >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Woofingtale \+$' | head -1)
+[ -n "$window" ] || fail "no window"
+sleep 10  # the title sequence; then the menu waits
+before=$(geometry)
+
+xdotool key --window "$window" alt+Return
+sleep 1.5
+[ "$(geometry)" = "1280x1024+0+0" ] || fail "full screen is $(geometry), not the display"
+import -window root "$work/full.png"
+# The 4:3 picture is 1280x960 in the middle; the bars are black.
+convert "$work/full.png" -crop 1280x960+0+32 +repage "$work/picture.png"
+expect_whole "$work/picture.png" "full screen"
+for bar in 1280x32+0+0 1280x32+0+992; do
+  mean=$(convert "$work/full.png" -crop "$bar" +repage -format '%[fx:mean]' info:)
+  awk -v m="$mean" 'BEGIN { exit !(m == 0) }' || fail "the bar $bar is not black ($mean)"
+done
+
+xdotool key --window "$window" alt+Return
+sleep 1.5
+[ "$(geometry)" = "$before" ] || fail "out of full screen the window is $(geometry), not $before"
+import -window "$window" "$work/window.png"
+expect_whole "$work/window.png" "back in the window"
+
+kill -TERM "$game_pid"
+wait "$game_pid"
+game_pid=""
+echo "PASS"

@@ -1,0 +1,238 @@
+// The page in a real browser, held against the desktop game's headless runs.
+//   node cases.mjs CASE     (WOOF_BIN: the desktop program; WOOF_WEB: build/web)
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, serve } from './browser.mjs';
+import {
+  headless, instrumentPage, lastPicture, openGame, panelDownload, pictureDifference, readPng, settle, sleep,
+  tempDir, typeKeys,
+} from './page.mjs';
+
+const bin = process.env.WOOF_BIN;
+const web = process.env.WOOF_WEB;
+
+// A Westie called "aged" (98 days old), auto-save on, no password.
+const kNewDog = 'n111aged{enter}my{enter}y';
+// A dog with a password, auto-save off.
+const kPasswordDog = 'n253Rex{enter}fnbone{enter}y';
+
+// The title's longest still moment before its menu is a two-second pause.
+const kTitleQuietMs = 2500;
+
+function samePicture(actual, pngFile, what) {
+  const diff = pictureDifference(actual, readPng(pngFile));
+  assert.equal(diff, null, `${what}: ${diff}`);
+}
+
+const cases = {
+  // The title's picture is the desktop game's, pixel for pixel; the page
+  // shows it at 4:3 in the middle.
+  async title({ browser, url, dir }) {
+    const out = headless(bin, dir, '{snap title}');
+    const page = await openGame(browser, url);
+    await settle(page, kTitleQuietMs);
+    samePicture(await lastPicture(page), path.join(out, 'title.png'), 'the title');
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('picture').getBoundingClientRect();
+      const s = document.getElementById('screen').getBoundingClientRect();
+      return { w: c.width, h: c.height, left: c.left - s.left, right: s.right - c.right,
+               top: c.top - s.top, bottom: s.bottom - c.bottom };
+    });
+    assert.ok(Math.abs(box.w / box.h - 4 / 3) < 0.01, `the picture is ${box.w}x${box.h}`);
+    assert.ok(Math.abs(box.left - box.right) <= 1 && Math.abs(box.top - box.bottom) <= 1,
+              `the picture is off centre: ${JSON.stringify(box)}`);
+    assert.equal(await page.title(), 'Woofingtale +');
+    assert.deepEqual(page.problems, []);
+  },
+
+  // A new dog typed into the page reaches the dog's screen as in the
+  // desktop game; saved, the page reloaded and the dog loaded, it is the
+  // same dog, and its file is the one the desktop game writes.
+  async dog({ browser, url, dir }) {
+    const out = headless(bin, dir,
+      `${kNewDog}{snap status}81{snap saved}73ylaged{enter}{snap loaded}`);
+    let page = await openGame(browser, url);
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, kNewDog);
+    samePicture(await lastPicture(page), path.join(out, 'status.png'), "the dog's screen");
+
+    await typeKeys(page, '81');
+    await settle(page, 1500);
+    const text = await page.evaluate(() => document.getElementById('dogs').textContent);
+    assert.match(text, /AGED/, 'the panel lists the saved dog');
+    assert.deepEqual(await panelDownload(page, 'AGED'), fs.readFileSync(path.join(dir, 'AGED')),
+                     'the downloaded save file is the desktop game\'s');
+
+    await page.reload();
+    await page.waitForFunction(() => window.__woof.frames > 0);
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, 'laged{enter}');
+    samePicture(await lastPicture(page), path.join(out, 'loaded.png'), 'the loaded dog');
+    assert.deepEqual(page.problems, []);
+  },
+
+  // After a reload, a dog with a password asks for it, and refuses a wrong one.
+  async password({ browser, url, dir }) {
+    const out = headless(bin, dir,
+      `${kPasswordDog}81{snap saved}73ylRex{enter}{snap asks}cat{enter}`);
+    const page = await openGame(browser, url);
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, kPasswordDog + '81');
+    await settle(page, 1500);
+    await page.reload();
+    await page.waitForFunction(() => window.__woof.frames > 0);
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, 'lRex{enter}');
+    samePicture(await lastPicture(page), path.join(out, 'asks.png'), 'the password prompt');
+    const names = await page.evaluate(() =>
+      Array.from(document.querySelectorAll('#dogs a')).map((a) => a.download));
+    assert.deepEqual(names, ['REX', '.REX.password']);
+
+    await typeKeys(page, 'cat{enter}');
+    await page.waitForFunction(() => document.title.includes('ended'), { timeout: 10000 });
+    samePicture(await lastPicture(page), path.join(out, 'screen.png'), 'the end');
+    assert.ok(await page.$eval('#again', (b) => b.offsetParent !== null), 'no button to start again');
+    await page.click('#again');
+    await page.waitForFunction(() => window.__woof && window.__woof.frames > 0 &&
+                               document.title === 'Woofingtale +', { timeout: 10000 });
+  },
+
+  // A dog saved by the desktop game, uploaded with its password file, loads
+  // in the page as it loads on the desktop; a file that names no dog is
+  // refused and stores nothing.
+  async upload({ browser, url, dir }) {
+    const out = headless(bin, dir,
+      `${kPasswordDog}81{snap saved}73ylRex{enter}bone{enter}{snap loaded}`);
+    const page = await openGame(browser, url);
+    await settle(page, kTitleQuietMs);
+    const input = await page.$('#upload');
+
+    const bad = path.join(dir, 'not a dog.txt');
+    fs.writeFileSync(bad, 'hello');
+    await input.uploadFile(bad);
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+    assert.match(await page.$eval('#message', (m) => m.textContent), /nothing was stored/);
+
+    const pw = path.join(dir, 'REX.password');  // as a browser saves ".REX.password"
+    fs.copyFileSync(path.join(dir, '.REX.password'), pw);
+    await input.uploadFile(path.join(dir, 'REX'), pw);
+    await page.waitForFunction(() => /Stored/.test(document.getElementById('message').textContent));
+    assert.deepEqual(await panelDownload(page, 'REX'), fs.readFileSync(path.join(dir, 'REX')));
+    assert.deepEqual(await panelDownload(page, '.REX.password'),
+                     fs.readFileSync(path.join(dir, '.REX.password')));
+    await page.focus('#typing');
+    await typeKeys(page, 'lRex{enter}bone{enter}');
+    samePicture(await lastPicture(page), path.join(out, 'loaded.png'), 'the uploaded dog');
+  },
+
+  // Game time and wall time. A frozen page's time is no game time. A tab
+  // whose long timers fire late (as a background tab's do) still has a day
+  // every 20 seconds: with each long sleep 9 s late, a dog left alone for
+  // 80 s is 3 days old, not 2.
+  async clock({ browser, url, dir }) {
+    void dir;
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const setTimeoutFirst = window.setTimeout;
+      window.setTimeout = (f, ms, ...rest) => setTimeoutFirst(f, ms >= 5000 ? ms + 9000 : ms, ...rest);
+    });
+    await page.evaluateOnNewDocument(instrumentPage);
+    await page.goto(url);
+    await settle(page, kTitleQuietMs);
+
+    const session = await page.target().createCDPSession();
+    const before = await page.evaluate(() => ({ game: Module.woof.now(), wall: Date.now() }));
+    await session.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await sleep(4000);
+    await session.send('Page.setWebLifecycleState', { state: 'active' });
+    const after = await page.evaluate(() => ({ game: Module.woof.now(), wall: Date.now() }));
+    assert.ok(after.wall - before.wall >= 4000);
+    assert.ok(after.game - before.game < after.wall - before.wall - 3000,
+              `the frozen page's clock went on: ${after.game - before.game} ms game time in ` +
+              `${after.wall - before.wall} ms`);
+
+    await typeKeys(page, 'n111Tab{enter}my{enter}y');
+    await sleep(80000);
+    const save = await panelDownload(page, 'TAB');
+    assert.ok(save, 'the dog was never saved');
+    assert.equal(save.readInt16LE(32), 3, 'the dog\'s age in days (the record\'s 17th field)');
+  },
+
+  // The title tune as it reaches the speakers: 17 square-wave notes at the
+  // tune's pitches, each sounding 95 timer units (244.6 ms) and followed by
+  // 13 units (33.5 ms) of silence.
+  async sound({ browser, url, dir }) {
+    void dir;
+    const page = await openGame(browser, url);
+    await sleep(8500);  // the tune follows a two-second pause and lasts 4.7 s
+    const { rate, samples } = await page.evaluate(() => {
+      const all = window.__woof.samples;
+      let n = 0;
+      for (const b of all) n += b.length;
+      const joined = new Float32Array(n);
+      let at = 0;
+      for (const b of all) { joined.set(b, at); at += b.length; }
+      return { rate: window.__woof.rate, samples: Array.from(joined) };
+    });
+    assert.ok(rate > 0 && samples.length > rate * 5, 'no sound was captured');
+    // Runs of sound, measured at half the level (the fades are centred on
+    // the edges).
+    const level = samples.reduce((m, x) => Math.max(m, Math.abs(x)), 0);
+    const runs = [];
+    const loud = (i) => Math.abs(samples[i]) >= level / 2;
+    for (let i = 0; i < samples.length;) {
+      if (!loud(i)) { ++i; continue; }
+      // A square wave passes zero between two samples, or on one: a gap of
+      // a few samples is not a silence.
+      let end = i + 1;
+      for (let quiet = 0; end < samples.length && quiet < 8; ++end) quiet = loud(end) ? 0 : quiet + 1;
+      while (!loud(end - 1)) --end;
+      let crossings = 0, sign = Math.sign(samples[i]);
+      for (let k = i + 1; k < end; ++k) {
+        if (loud(k) && Math.sign(samples[k]) !== sign) { crossings += 1; sign = -sign; }
+      }
+      runs.push({ start: i, end, crossings });
+      i = end;
+    }
+    const unit = 2048 / 1193180 * 1.5 * 1000;
+    const expected = [131, 247, 220, 131, 247, 220, 262, 494, 440,
+                      2093, 2093, 3951, 3951, 3520, 3520, 7040, 7040];
+    assert.equal(runs.length, expected.length, `heard ${runs.length} notes`);
+    runs.forEach((r, k) => {
+      const ms = (r.end - r.start) / rate * 1000;
+      const hz = r.crossings / 2 / ((r.end - r.start) / rate);
+      assert.ok(Math.abs(ms - 95 * unit) < 1.0, `note ${k + 1} sounds ${ms.toFixed(2)} ms`);
+      assert.ok(Math.abs(hz - expected[k]) / expected[k] < 0.01,
+                `note ${k + 1} is ${hz.toFixed(1)} Hz, not ${expected[k]}`);
+      if (k > 0) {
+        const gap = (r.start - runs[k - 1].end) / rate * 1000;
+        assert.ok(Math.abs(gap - 13 * unit) < 1.0, `the silence before note ${k + 1} is ${gap.toFixed(2)} ms`);
+      }
+    });
+  },
+};
+
+const name = process.argv[2];
+if (!cases[name]) {
+  console.error(`usage: node cases.mjs ${Object.keys(cases).join('|')}`);
+  process.exit(2);
+}
+if (!bin || !web || !fs.existsSync(path.join(web, 'woofingtale.wasm'))) {
+  console.error('WOOF_BIN must name the desktop program and WOOF_WEB the built page (scripts/web.sh)');
+  process.exit(2);
+}
+const dir = tempDir('woof-web-');
+const server = await serve(path.resolve(web));
+const browser = await launch(name === 'sound' ? ['--autoplay-policy=no-user-gesture-required'] : []);
+try {
+  await cases[name]({ browser, url: server.url, dir });
+  console.log(`${name}: passed`);
+} catch (e) {
+  console.error(`${name}: FAILED\n${e.stack || e}`);
+  process.exitCode = 1;
+} finally {
+  await browser.close();
+  await server.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+}

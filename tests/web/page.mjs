@@ -1,0 +1,133 @@
+// Helpers that play the page as a person would, and the desktop game's
+// headless runs to hold it against.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+// Watches the page from its first script on: every picture the game puts on
+// its canvas (the last one kept), and every sample that reaches the
+// speakers, taken from the audio graph where a node meets the destination.
+export function instrumentPage() {
+  window.__woof = { frames: 0, lastFrameAt: 0, last: null, samples: [], rate: 0 };
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (img, ...rest) {
+    window.__woof.frames += 1;
+    window.__woof.lastFrameAt = performance.now();
+    window.__woof.last = { w: img.width, h: img.height, data: new Uint8Array(img.data) };
+    return put.call(this, img, ...rest);
+  };
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (dest, ...rest) {
+    if (dest instanceof AudioDestinationNode && !this.__tapped) {
+      this.__tapped = true;
+      const ctx = dest.context;
+      const tap = ctx.createScriptProcessor(4096, 1, 1);
+      window.__woof.rate = ctx.sampleRate;
+      tap.onaudioprocess = (e) => {
+        window.__woof.samples.push(new Float32Array(e.inputBuffer.getChannelData(0)));
+      };
+      connect.call(this, tap);
+      connect.call(tap, dest);
+    }
+    return connect.call(this, dest, ...rest);
+  };
+}
+
+export async function openGame(browser, url, { width = 1200, height = 800 } = {}) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.setViewport({ width, height });
+  await page.evaluateOnNewDocument(instrumentPage);
+  await page.goto(url);
+  page.problems = problems;
+  await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+  return page;
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits until the picture has not changed for `quietMs`.
+export async function settle(page, quietMs = 400, maxMs = 15000) {
+  const start = Date.now();
+  for (;;) {
+    const idle = await page.evaluate(() => performance.now() - window.__woof.lastFrameAt);
+    if (idle >= quietMs) return;
+    if (Date.now() - start > maxMs) throw new Error('the picture never settled');
+    await sleep(Math.min(100, quietMs - idle + 5));
+  }
+}
+
+// Types a key script of the headless front end's kind (characters and
+// {enter}), one key at a time, letting the picture settle after each.
+export async function typeKeys(page, script, quietMs = 300) {
+  for (const m of script.matchAll(/\{(\w+)\}|./gsu)) {
+    if (m[1] === 'enter') await page.keyboard.press('Enter');
+    else if (m[1]) throw new Error(`no such key in these tests: {${m[1]}}`);
+    else await page.keyboard.type(m[0]);
+    await settle(page, quietMs);
+  }
+}
+
+// The game's last picture as RGB bytes.
+export async function lastPicture(page) {
+  const { w, h, data } = await page.evaluate(() => {
+    const f = window.__woof.last;
+    return { w: f.w, h: f.h, data: Array.from(f.data) };
+  });
+  const rgb = Buffer.alloc(w * h * 3);
+  for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
+    rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2];
+  }
+  return { w, h, rgb };
+}
+
+// A PNG as RGB bytes (ImageMagick decodes it).
+export function readPng(file) {
+  const ppm = execFileSync('convert', [file, '-depth', '8', 'ppm:-']);
+  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(ppm.subarray(0, 32).toString('latin1'));
+  if (!header) throw new Error(`${file} did not decode`);
+  const offset = header[0].length;
+  return { w: Number(header[1]), h: Number(header[2]), rgb: ppm.subarray(offset) };
+}
+
+// How two pictures differ: null when they are the same.
+export function pictureDifference(a, b) {
+  if (a.w !== b.w || a.h !== b.h) return `sizes ${a.w}x${a.h} and ${b.w}x${b.h}`;
+  let differ = 0, first = -1;
+  for (let i = 0; i < a.rgb.length; i += 3) {
+    if (a.rgb[i] !== b.rgb[i] || a.rgb[i + 1] !== b.rgb[i + 1] || a.rgb[i + 2] !== b.rgb[i + 2]) {
+      if (first < 0) first = i / 3;
+      differ += 1;
+    }
+  }
+  if (differ === 0) return null;
+  return `${differ} pixels differ, the first at (${first % a.w}, ${Math.floor(first / a.w)})`;
+}
+
+export function tempDir(prefix) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+// The desktop game without a screen, in `dir` (where it keeps its dogs);
+// snaps and the final picture go to dir/out.
+export function headless(bin, dir, keys) {
+  try {
+    execFileSync(bin, ['--headless', '--keys', keys, '--out', path.join(dir, 'out')],
+                 { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (e) {
+    if (e.status !== 3) throw new Error(`the headless run failed: ${e.stderr}`);
+  }
+  return path.join(dir, 'out');
+}
+
+// A file the page offers for download in its panel, as bytes.
+export async function panelDownload(page, name) {
+  const bytes = await page.evaluate(async (n) => {
+    const a = Array.from(document.querySelectorAll('#dogs a')).find((x) => x.download === n);
+    if (!a) return null;
+    return Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()));
+  }, name);
+  return bytes && Buffer.from(bytes);
+}
