@@ -33,7 +33,9 @@ class PollPacer {
   // the last of them falls due (kForever when that is beyond reach).
   Micros runEnd(Micros now, uint64_t max) {
     catchUp(now);
-    if (max >= static_cast<uint64_t>((kForever - poll_us_) / kPollCostUs)) return kForever;
+    // (From 0 at least: kForever less a poll time before 0 would overflow.)
+    if (max >= static_cast<uint64_t>((kForever - std::max<Micros>(poll_us_, 0)) / kPollCostUs))
+      return kForever;
     return poll_us_ + static_cast<Micros>(max) * kPollCostUs;
   }
 
