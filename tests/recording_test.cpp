@@ -2,6 +2,9 @@
 // same run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -228,6 +231,21 @@ TEST(Recording, ASessionOnARealClockReplaysExactly) {
     EXPECT_EQ(slurp(tmp.path() / "replayed" / "out" / "sound.log"), tap.log);
     EXPECT_EQ(slurp(tmp.path() / "again.keys"), slurp(rec));
   }
+}
+
+// A recording the disk does not take is no success: the game plays on, and
+// the end says the recording is incomplete (exit status 1).
+TEST(Recording, ARecordingThatCannotBeWrittenIsAFailure) {
+  test::InTempDir tmp;
+  // No file may grow (the signal for it ignored, so a write just fails);
+  // the messages go through a pipe, which may.
+  const std::string cmd = "cd '" + tmp.path().string() +
+                          "' && sh -c 'ulimit -f 0; trap \"\" XFSZ; \"$0\" --headless "
+                          "--keys \"{wait 9}c{wait 2}{esc}{wait 12}q\" --record rec.keys; "
+                          "echo status $? >&2' '" WOOF_BINARY "' 2>&1 >/dev/null | cat >err.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(tmp.path() / "err.txt"),
+            "woofingtale: the recording rec.keys is incomplete: File too large\nstatus 1\n");
 }
 
 TEST(Recording, WaitTokensKeepEveryMicrosecond) {

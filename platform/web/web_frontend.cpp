@@ -205,8 +205,9 @@ void WebFrontend::flushFrame() {
 }
 
 void WebFrontend::ended() {
-  // The last picture, even one drawn within the final frame.
-  while (console_ != nullptr && redraw_.pending()) sleep(redraw_.untilDue(jsNow()), false);
+  // The last picture, also of what was printed after the last wait.
+  if (console_ != nullptr) redraw_.changed(console_->version());
+  while (redraw_.pending()) sleep(redraw_.untilDue(jsNow()), false);
   while (feedAudio()) sleep(kAudioChunkUs, false);
   js_ended();
 }

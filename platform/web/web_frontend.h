@@ -18,7 +18,7 @@ namespace woof {
 class WebFrontend : public Frontend {
  public:
   // How far ahead of the audio output the synthesiser renders.
-  static constexpr Micros kAudioAheadUs = 120000;
+  static constexpr Micros kAudioAheadUs = 200000;
   // A wait wakes at least this often while sound plays, to render more.
   static constexpr Micros kAudioChunkUs = 30000;
   // Polls sleep once they are this far ahead of the clock: a few wakes a

@@ -51,11 +51,15 @@ const cases = {
   // same dog, and its file is the one the desktop game writes.
   async dog({ browser, url, dir }) {
     const out = headless(bin, dir,
-      `${kNewDog}{snap status}81{snap saved}73ylaged{enter}{snap loaded}`);
+      `${kNewDog}{snap status}12{polls 10}{snap fed}81{snap saved}73ylaged{enter}{snap loaded}`);
     let page = await openGame(browser, url);
     await settle(page, kTitleQuietMs);
     await typeKeys(page, kNewDog);
     samePicture(await lastPicture(page), path.join(out, 'status.png'), "the dog's screen");
+    // A bone from the cupboard: its message, then the day it costs.
+    await typeKeys(page, '12');
+    await settle(page, 2500);
+    samePicture(await lastPicture(page), path.join(out, 'fed.png'), 'the fed dog');
 
     await typeKeys(page, '81');
     await settle(page, 1500);
@@ -124,6 +128,18 @@ const cases = {
     await page.focus('#typing');
     await typeKeys(page, 'lRex{enter}bone{enter}');
     samePicture(await lastPicture(page), path.join(out, 'loaded.png'), 'the uploaded dog');
+  },
+
+  // A failure inside the game (loading a dog that is not there) reaches the
+  // error handler through the browser's waits, as on the desktop.
+  async missing({ browser, url, dir }) {
+    const out = headless(bin, dir, 'lNobody{enter}');
+    const page = await openGame(browser, url);
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, 'lNobody{enter}');
+    await page.waitForFunction(() => document.title.includes('ended'), { timeout: 10000 });
+    samePicture(await lastPicture(page), path.join(out, 'screen.png'), 'the error');
+    assert.deepEqual(page.problems, []);
   },
 
   // Game time and wall time. A frozen page's time is no game time. A tab
