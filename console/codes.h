@@ -6,7 +6,8 @@
 
 namespace woof {
 
-// Codes of ordinary keys (KeyEvent::Kind::Char) that are not printable.
+// Codes of ordinary keys (KeyEvent::Kind::Char) that print nothing, and
+// where the printable ones begin.
 namespace key {
 inline constexpr uint8_t kBackspace = 8;
 inline constexpr uint8_t kTab = 9;
@@ -73,8 +74,6 @@ inline constexpr int kTopTextColour = 2 * kTextColours - 1;  // the last blinkin
 inline constexpr int kPaletteColours = 256;
 
 constexpr int colourCode(Colour c) { return static_cast<int>(c); }
-// The blinking form of a colour (text mode only).
-constexpr int blinking(Colour c) { return colourCode(c) + kTextColours; }
 // The colour a text colour code (0-31) shows, blinking or not.
 constexpr Colour steadyColour(int code) { return static_cast<Colour>(code % kTextColours); }
 

@@ -27,12 +27,12 @@ configure() {  # DIR CMAKE-ARGS...
 }
 
 # Each part writes its build to NAME.build, its tests to NAME.test and its
-# exit status to NAME.status. The sanitizer build is the longest, so it has
-# the processors first; the others take what it leaves.
+# exit status to NAME.status. The sanitizer build is the longest; the others
+# use fewer compilers at once, which also bounds the memory all three take.
 release() {
   local dir="$here/build/release"
   configure "$dir" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=ON -DWOOF_BENCH=ON &&
-    nice -n 10 cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))" || return
+    cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))" || return
   # A test without one of the labels would fall out of the everyday run.
   local unlabelled
   unlabelled="$(ctest --test-dir "$dir" -N -LE '^(unit|ui|soak|fuzz|package)$' | grep -E '^ *Test +#' || true)"
@@ -60,7 +60,7 @@ asan_tests() {
 
 # Every kind of untrusted input, fuzzed for a bounded time (clang, libFuzzer).
 fuzz() {
-  nice -n 10 "$here/scripts/fuzz.sh" --time 30 --build-jobs "$(( (jobs + 2) / 3 ))"
+  "$here/scripts/fuzz.sh" --time 30 --build-jobs "$(( (jobs + 2) / 3 ))"
 } >"$logs/fuzz.test" 2>&1
 
 part() {  # NAME STEP...

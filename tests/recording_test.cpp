@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/codes.h"
 #include "console/console.h"
 #include "console/screen_text.h"
 #include "core/game.h"
@@ -201,11 +202,11 @@ TEST(Recording, ASessionOnARealClockReplaysExactly) {
   at(4100000, "n");
   at(900000, "252");
   at(700000, "Bonnie");
-  real.press(9, t + 300000);  // Tab: no character, a beep
+  real.press(key::kTab, t + 300000);  // no character: a beep
   at(500000, "\rFN\rY");
   at(31000000, "1");
   at(600000, "2");
-  real.press(42, t + 700000, KeyEvent::Kind::Modifier);
+  real.press(scan::kLeftShift, t + 700000, KeyEvent::Kind::Modifier);
   at(2500000, "9");  // no choice of the dog's screen
   at(1000000, "72y");
   std::string screen, state;

@@ -229,7 +229,8 @@ std::string keyScriptToken(const KeyEvent& key) {
     if (named.kind == key.kind && named.code == key.code) return "{" + std::string(named.name) + "}";
   if (key.kind == KeyEvent::Kind::Extended) return "{ext " + std::to_string(key.code) + "}";
   if (key.code == '{') return "{{";
-  if (key.code >= 32 && key.code < 127) return std::string(1, static_cast<char>(key.code));
+  if (key.code >= key::kFirstPrintable && key.code < key::kDelete)
+    return std::string(1, static_cast<char>(key.code));
   if (key.code >= 128) {
     // The character, where typing it gives this code back.
     const char32_t c = cp437ToUnicode(key.code);
