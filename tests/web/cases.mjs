@@ -125,6 +125,15 @@ const cases = {
     assert.deepEqual(await panelDownload(page, 'REX'), fs.readFileSync(path.join(dir, 'REX')));
     assert.deepEqual(await panelDownload(page, '.REX.password'),
                      fs.readFileSync(path.join(dir, '.REX.password')));
+    // Another file of that name replaces the dog only when the player says so.
+    const other = tempDir('woof-other-');
+    fs.writeFileSync(path.join(other, 'REX'), Buffer.alloc(50));
+    page.once('dialog', (d) => d.dismiss());
+    await input.uploadFile(path.join(other, 'REX'));
+    await page.waitForFunction(() => /Nothing was replaced/.test(document.getElementById('message').textContent));
+    assert.deepEqual(await panelDownload(page, 'REX'), fs.readFileSync(path.join(dir, 'REX')));
+    fs.rmSync(other, { recursive: true, force: true });
+
     await page.focus('#typing');
     await typeKeys(page, 'lRex{enter}bone{enter}');
     samePicture(await lastPicture(page), path.join(out, 'loaded.png'), 'the uploaded dog');
