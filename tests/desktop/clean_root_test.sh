@@ -11,7 +11,11 @@
 set -euo pipefail
 dir="$1"
 cache="$2"
-mirror="http://deb.debian.org/debian"
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+# The archives this machine's apt uses, so the root comes from where the
+# machine is set up to fetch Debian packages.
+mirror="$("$here/scripts/apt_mirror.sh" bookworm)" || { echo "SKIP: apt knows no Debian 12 archive"; exit 77; }
+security="$("$here/scripts/apt_mirror.sh" bookworm-security 2>/dev/null || true)"
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: a chroot needs root"; exit 77; }
 command -v debootstrap >/dev/null || { echo "SKIP: debootstrap is not installed"; exit 77; }
 debs=("$dir"/woofingtale_*_*.deb)
@@ -33,8 +37,8 @@ if [ ! -f "$bare/.complete" ]; then
   cat >"$bare/etc/apt/sources.list" <<END
 deb $mirror bookworm main
 deb $mirror bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
 END
+  [ -z "$security" ] || echo "deb $security bookworm-security main" >>"$bare/etc/apt/sources.list"
   chroot "$bare" useradd --create-home --shell /bin/sh player
   touch "$bare/.complete"
 fi
