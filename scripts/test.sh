@@ -30,9 +30,19 @@ configure() {  # DIR CMAKE-ARGS...
 # exit status to NAME.status. The sanitizer build is the longest; the others
 # use fewer compilers at once, which also bounds the memory all three take.
 release() {
-  local dir="$here/build/release"
+  local dir="$here/build/release" web=""
+  # The browser tests' page is built by their first case; building it beside
+  # the game leaves that case little to do. Should this fail, that case
+  # fails the same way and says why.
+  if [ -x "$here/scripts/web.sh" ]; then
+    "$here/scripts/web.sh" --prepare-tests >"$logs/web.prepare" 2>&1 &
+    web=$!
+  fi
   configure "$dir" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=ON -DWOOF_BENCH=ON &&
-    cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))" || return
+    cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))"
+  local status=$?
+  [ -z "$web" ] || wait "$web" || true
+  [ "$status" = 0 ] || return "$status"
   # A test without one of the labels would fall out of the everyday run.
   local unlabelled
   unlabelled="$(ctest --test-dir "$dir" -N -LE '^(unit|ui|soak|fuzz|package)$' | grep -E '^ *Test +#' || true)"
