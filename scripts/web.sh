@@ -37,7 +37,7 @@ src="$here/build/web-sources"
 if [ ! -f "$src/zlib/zlib.h" ] || [ ! -f "$src/libsodium/src/libsodium/include/sodium.h" ]; then
   rm -rf "$src"
   mkdir -p "$src/apt/lists/partial" "$src/apt/cache/archives/partial" "$src/get"
-  mirror="$("$here/scripts/apt_mirror.sh" bookworm 2>/dev/null || echo http://deb.debian.org/debian)"
+  mirror="$("$here/scripts/apt_mirror.sh" bookworm)"
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" \
     >"$src/apt/sources.list"
   apt_opts=(-o "Dir::Etc::SourceList=$src/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
