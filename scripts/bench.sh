@@ -29,11 +29,8 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own for the window.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
+source "$here/tests/ui/x_display.sh"
+start_x
 export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 
 "$build/bench/woof_frontend_poll_bench" --benchmark_filter=Window | grep PollKey
@@ -44,8 +41,6 @@ for _ in $(seq 100); do grep -qs PollKey "$work/terminal_poll.txt" && break; sle
 grep PollKey "$work/terminal_poll.txt" || echo "BM_PollKeyTerminal: no result"
 "$build/bench/woof_life_script" >"$work/life.keys"
 game="$build/platform/woofingtale"
-# The window keeps its size and place here, not in your own settings.
-export XDG_CONFIG_HOME="$work/config"
 
 # Peak resident memory and time of one command, run inside $work.
 measure() {

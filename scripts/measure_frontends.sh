@@ -14,8 +14,6 @@ bench="$build/platform/woof_frontend_bench"
 game="$build/platform/woofingtale"
 
 work=$(mktemp -d)
-# The window keeps its size and place here, not in your own settings.
-export XDG_CONFIG_HOME="$work/config"
 sock="woof-measure-$$"
 xvfb_pid=""
 cleanup() {
@@ -35,11 +33,8 @@ cpu_percent() {  # PID SECONDS
   awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.2f", 100 * (b - a) / hz / s }'
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
+source "$here/tests/ui/x_display.sh"
+start_x
 
 echo "== window (virtual X server, no sound device)"
 SDL_AUDIODRIVER=dummy "$bench" --window --report "$work/window.txt" --latency-seconds 8 >/dev/null &

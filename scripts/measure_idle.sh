@@ -73,11 +73,8 @@ report() {  # NAME GAME_FIGURES FLOOR_FIGURES
     "$(ratio "$gc" "$fc")"
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
+source "$here/tests/ui/x_display.sh"
+start_x
 export SDL_AUDIODRIVER=dummy
 
 # A new dog with auto-save on, so that each day's end shows as a save.

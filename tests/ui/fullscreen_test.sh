@@ -7,23 +7,9 @@
 # Usage: fullscreen_test.sh GAME
 set -uo pipefail
 game=$(realpath "$1")
-for tool in Xvfb xdotool xwininfo import compare convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/game.log" ] && sed "s/^/game: /" "$work/game.log"
-  exit 1
-}
+source "$(dirname "$0")/x_display.sh"
+need_tools Xvfb xdotool xwininfo import compare convert
+make_work
 
 # The headless picture of the main menu, where the window will stand.
 (cd "$work" && "$game" --headless --keys '{snap menu}' --out "$work/headless" >/dev/null 2>&1)
@@ -46,20 +32,8 @@ expect_whole() {  # PICTURE WHAT
 geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
   /Width/ { w = $2 } /Height/ { h = $2 } END { print w "x" h "+" x "+" y }'; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export XDG_CONFIG_HOME="$work/config"
-mkdir -p "$work/cwd"
-(cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$game" --window) \
-  >"$work/game.log" 2>&1 &
-game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Woofingtale \+$' | head -1)
-[ -n "$window" ] || fail "no window"
+start_x
+start_window --window
 sleep 10  # the title sequence; then the menu waits
 before=$(geometry)
 

@@ -7,25 +7,11 @@
 # Usage: screenshot_test.sh GAME
 set -uo pipefail
 game=$(realpath "$1")
-for tool in Xvfb xdotool tmux compare xdg-user-dir; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
-done
-
-work=$(mktemp -d)
+source "$(dirname "$0")/x_display.sh"
+need_tools Xvfb xdotool tmux compare xdg-user-dir
+make_work
 sock="woof-shot-$$"
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  tmux -L "$sock" kill-server 2>/dev/null
-  [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/game.log" ] && sed "s/^/game: /" "$work/game.log"
-  exit 1
-}
+on_cleanup() { tmux -L "$sock" kill-server 2>/dev/null; }
 # The same pixels, whatever the encoder's choices.
 same_picture() {  # A B
   [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
@@ -48,18 +34,8 @@ echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 [ "$(xdg-user-dir PICTURES)" = "$work/pictures" ] || fail "xdg-user-dir does not read the fake desktop"
 
 # --- The window.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-(cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$game" --window --record "$work/window.keys") \
-  >"$work/game.log" 2>&1 &
-game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Woofingtale \+$' | head -1)
-[ -n "$window" ] || fail "no window"
+start_x
+start_window --window --record "$work/window.keys"
 # The menu comes after the title sequence, about 8 s in: screenshots until
 # one shows it, each as soon as it is on the screen, so none lags behind.
 shot=""

@@ -5,43 +5,15 @@
 # Usage: window_settings_test.sh GAME
 set -uo pipefail
 game=$(realpath "$1")
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
-done
+source "$(dirname "$0")/x_display.sh"
+need_tools Xvfb xdotool
+make_work
+settings="$work/config/woofingtale/window"
+on_fail() { [ -f "$settings" ] && sed "s/^/settings: /" "$settings"; }
+start_x
 
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/game.log" ] && sed "s/^/game: /" "$work/game.log"
-  [ -f "$settings" ] && sed "s/^/settings: /" "$settings"
-  exit 1
-}
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export XDG_CONFIG_HOME="$work/config"
-settings="$XDG_CONFIG_HOME/woofingtale/window"
-mkdir -p "$work/cwd"
-
-window=""
 start() {
-  (cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$game" --window) \
-    >"$work/game.log" 2>&1 &
-  game_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Woofingtale \+$' | head -1)
-  [ -n "$window" ] || fail "no window"
+  start_window --window
   sleep 0.5
 }
 # Ends the run as the desktop does at log-out; the settings are kept then too.

@@ -7,46 +7,12 @@
 # Usage: window_test.sh GAME SOUND_PROBE
 set -uo pipefail
 game=$(realpath "$1") probe=$(realpath "$2")
-for tool in Xvfb xdotool xwd convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/game.log" ] && sed "s/^/game: /" "$work/game.log"
-  exit 1
-}
-
-# A display of our own: the server picks a free number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
-# The window keeps its size and place here, not in your own settings.
-export XDG_CONFIG_HOME="$work/config"
-
-mkdir "$work/cwd"
-# The software renderer: the virtual server has no graphics card anyway.
-# Under the leak checker the system's graphics and desktop-bus libraries
-# report their own leftovers at exit (from modules already unloaded, so no
-# suppression can name them): leaks are checked by the other tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-(cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" exec "$game") \
-  >"$work/game.log" 2>&1 &
-game_pid=$!
-
-window=$(timeout 20 xdotool search --sync --name '^Woofingtale \+$' | head -1)
-[ -n "$window" ] || fail "no window titled \"Woofingtale +\""
+source "$(dirname "$0")/x_display.sh"
+need_tools Xvfb xdotool xwd convert
+make_work
+start_x
+# The front end the game picks by itself, with its sound kept in a file.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" start_window
 
 shot() { xwd -silent -id "$window" | convert xwd:- "$1"; }
 # Pixels of one exact colour in a picture.

@@ -1,0 +1,63 @@
+# Sourced by the tests that drive the window under a virtual X server. It
+# defines functions only; a test calls them in this order:
+#   need_tools TOOL...     SKIP (77) unless every tool is installed
+#   make_work              $work, removed at the end (KEEP=1 keeps it); the
+#                          game ($game_pid) and the server stopped however
+#                          the test ends; fail MESSAGE prints game.log
+#   start_x                a display of its own, settings kept in $work
+#   start_window [ARG...]  the game in $work/cwd, its window in $window
+# A test may define on_cleanup and on_fail for what else it tears down or shows.
+
+need_tools() {  # TOOL...
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
+  done
+}
+
+make_work() {
+  work=$(mktemp -d)
+  xvfb_pid="" game_pid="" window=""
+  trap x_cleanup EXIT
+}
+
+x_cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  declare -F on_cleanup >/dev/null && on_cleanup
+  [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/game.log" ] && sed "s/^/game: /" "$work/game.log"
+  declare -F on_fail >/dev/null && on_fail
+  exit 1
+}
+
+start_x() {
+  # The server picks a free display number and writes it to fd 3.
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -1 "$work/display")"
+  # The window keeps its size and place here, not in your own settings.
+  export XDG_CONFIG_HOME="$work/config"
+  # Under the leak checker the system's graphics and desktop-bus libraries
+  # report their own leftovers at exit (from modules already unloaded, so no
+  # suppression can name them): leaks are checked by the other tests.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
+# The software renderer: the virtual server has no graphics card anyway.
+# No sound unless the caller sets SDL_AUDIODRIVER (e.g. disk, to hear it).
+start_window() {  # ARG...
+  mkdir -p "$work/cwd"
+  (cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec "$game" "$@") \
+    >"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^Woofingtale \+$' | head -1)
+  [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
+}
