@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -55,5 +57,13 @@ class InTempDir {
   std::filesystem::path old_;
   TempDir dir_;  // removed after the current directory has left it
 };
+
+// The whole of a file, bytes as they are ("" when there is none).
+inline std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 }  // namespace woof::test

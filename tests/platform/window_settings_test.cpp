@@ -23,12 +23,7 @@ void put(const fs::path& p, const std::string& text) {
   out << text;
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 TEST(WindowSettings, WhatIsWrittenIsReadBack) {
   WindowSettings placed{960, 720, true, -40, 1200, false};
