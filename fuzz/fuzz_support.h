@@ -1,9 +1,19 @@
 #pragma once
 // What every fuzz target shares: a failed property aborts with a message (so
-// libFuzzer keeps the input), and a front end that gives up instead of
-// letting the game wait forever for keys that will never come.
+// libFuzzer keeps the input), a front end that gives up instead of letting
+// the game wait forever for keys that will never come, and for the targets
+// that write files a directory of their own.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "tests/fake_frontend.h"
 
@@ -44,5 +54,43 @@ class BoundedFrontend : public test::FakeFrontend {
  private:
   uint64_t idle_polls_ = 0;
 };
+
+// The directory enterOwnDir made, "" before.
+inline std::string& ownDir() {
+  static std::string dir;
+  return dir;
+}
+// The names in a directory but "." and "..".
+inline std::vector<std::string> dirEntries(const char* path = ".") {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(path)) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.emplace_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+inline void removeOwnDir() {
+  if (ownDir().empty()) return;
+  for (const std::string& name : dirEntries(ownDir().c_str())) std::remove((ownDir() + "/" + name).c_str());
+  rmdir(ownDir().c_str());
+}
+// Saves and loads work in the current directory: this makes it a fresh one
+// named after `what`, in memory when the machine has one (a save flushes to
+// the disk), removed with everything in it at exit.
+inline void enterOwnDir(const char* what) {
+  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string tmpl = std::string(base) + "/woof-fuzz-" + what + "-XXXXXX";
+  if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) std::abort();
+  ownDir() = tmpl;
+  std::atexit(removeOwnDir);
+}
+
+// A file's bytes (none when there is no file).
+inline std::vector<uint8_t> readFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 }  // namespace woof::fuzz

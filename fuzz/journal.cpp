@@ -3,15 +3,11 @@
 // or, for a journal of a file that did not exist before, no dog; it leaves
 // no journal behind; and a save after it writes the record and leaves only
 // the save file.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,30 +19,6 @@
 
 namespace {
 
-std::string g_dir;
-
-void removeDir() {
-  if (g_dir.empty()) return;
-  for (const char* name : {"/FUZZ", "/.FUZZ.journal"}) unlink((g_dir + name).c_str());
-  rmdir(g_dir.c_str());
-}
-
-std::vector<std::string> dirEntries() {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(".")) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        names.emplace_back(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
-std::vector<uint8_t> readFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void writeFile(const char* path, const uint8_t* data, std::size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -55,11 +27,7 @@ void writeFile(const char* path, const uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string tmpl = std::string(base) + "/woof-fuzz-journal-XXXXXX";
-  if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) std::abort();
-  g_dir = tmpl;
-  std::atexit(removeDir);
+  woof::fuzz::enterOwnDir("journal");
   return 0;
 }
 
@@ -86,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     no_dog = true;
   }
-  const std::vector<std::string> left = dirEntries();
+  const std::vector<std::string> left = fuzz::dirEntries();
   if (no_dog) {
     // The journal said the file was new: both are gone.
     WOOF_FUZZ_CHECK(left.empty());
@@ -94,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   WOOF_FUZZ_CHECK(left.size() == 1 && left[0] == "FUZZ");
   // The file now holds what was loaded, whichever record that was.
-  const std::vector<uint8_t> now = readFile("FUZZ");
+  const std::vector<uint8_t> now = fuzz::readFile("FUZZ");
   const auto loaded = encodePet(g.Player);
   WOOF_FUZZ_CHECK(now.size() <= 60);
   for (std::size_t i = 0; i < loaded.size(); ++i)
@@ -107,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "save failed with error %d\n", e.number());
     fuzz::fail("a writable save file saves");
   }
-  const std::vector<uint8_t> saved = readFile("FUZZ");
+  const std::vector<uint8_t> saved = fuzz::readFile("FUZZ");
   const auto expected = encodePet(g.Player);
   WOOF_FUZZ_CHECK(saved.size() >= expected.size());
   WOOF_FUZZ_CHECK(std::memcmp(saved.data(), expected.data(), expected.size()) == 0);
   WOOF_FUZZ_CHECK(saved.size() == (now.size() > 50 ? now.size() : 50));
-  const std::vector<std::string> after = dirEntries();
+  const std::vector<std::string> after = fuzz::dirEntries();
   WOOF_FUZZ_CHECK(after.size() == 1 && after[0] == "FUZZ");
   return 0;
 }

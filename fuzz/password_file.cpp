@@ -12,25 +12,8 @@
 #include "pet/file_system.h"
 #include "pet/savefile.h"
 
-namespace {
-
-std::string g_dir;
-
-void removeDir() {
-  if (g_dir.empty()) return;
-  unlink((g_dir + "/FUZZ").c_str());
-  unlink((g_dir + "/.FUZZ.password").c_str());
-  rmdir(g_dir.c_str());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string tmpl = std::string(base) + "/woof-fuzz-password-XXXXXX";
-  if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) std::abort();
-  g_dir = tmpl;
-  std::atexit(removeDir);
+  woof::fuzz::enterOwnDir("password");
   std::ofstream("FUZZ", std::ios::binary) << std::string(50, '\0');
   return 0;
 }

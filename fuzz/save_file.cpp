@@ -2,15 +2,11 @@
 // 50 bytes; a load through a real file gives the same record; a save after
 // it rewrites those 50 bytes, keeps every byte after them and leaves nothing
 // else behind.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,47 +16,8 @@
 #include "pet/file_system.h"
 #include "pet/savefile.h"
 
-namespace {
-
-std::string g_dir;
-
-void removeDir() {
-  if (g_dir.empty()) return;
-  if (DIR* d = opendir(g_dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        std::remove((g_dir + "/" + e->d_name).c_str());
-    closedir(d);
-  }
-  rmdir(g_dir.c_str());
-}
-
-std::vector<std::string> dirEntries() {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(".")) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        names.emplace_back(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
-std::vector<uint8_t> readFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Saves and loads work in the current directory: give them one of their
-  // own, in memory when the machine has one (a save flushes to the disk).
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string tmpl = std::string(base) + "/woof-fuzz-save-XXXXXX";
-  if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) std::abort();
-  g_dir = tmpl;
-  std::atexit(removeDir);
+  woof::fuzz::enterOwnDir("save");
   return 0;
 }
 
@@ -106,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "save failed with error %d\n", e.number());
     fuzz::fail("a writable save file saves");
   }
-  const std::vector<uint8_t> saved = readFile("FUZZ");
+  const std::vector<uint8_t> saved = fuzz::readFile("FUZZ");
   const auto expected = encodePet(g.Player);
   WOOF_FUZZ_CHECK(saved.size() == (size > expected.size() ? size : expected.size()));
   WOOF_FUZZ_CHECK(std::memcmp(saved.data(), expected.data(), expected.size()) == 0);
   if (size > expected.size())
     WOOF_FUZZ_CHECK(std::memcmp(saved.data() + expected.size(), data + expected.size(),
                                 size - expected.size()) == 0);
-  const std::vector<std::string> left = dirEntries();
+  const std::vector<std::string> left = fuzz::dirEntries();
   WOOF_FUZZ_CHECK(left.size() == 1 && left[0] == "FUZZ");
   return 0;
 }
