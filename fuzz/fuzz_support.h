@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/game.h"
+#include "pet/savefile.h"
 #include "tests/fake_frontend.h"
 
 namespace woof::fuzz {
@@ -91,6 +93,22 @@ inline void enterOwnDir(const char* what) {
 inline std::vector<uint8_t> readFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Saves the dog to the file "FUZZ" (a save that fails is a broken property)
+// and gives the file's bytes, which start with the dog's record.
+inline std::vector<uint8_t> saveAndRead(Game& g) {
+  try {
+    savePet(g);
+  } catch (const GameError& e) {
+    std::fprintf(stderr, "save failed with error %d\n", e.number());
+    fail("a writable save file saves");
+  }
+  std::vector<uint8_t> saved = readFile("FUZZ");
+  const auto expected = encodePet(g.Player);
+  WOOF_FUZZ_CHECK(saved.size() >= expected.size());
+  WOOF_FUZZ_CHECK(std::memcmp(saved.data(), expected.data(), expected.size()) == 0);
+  return saved;
 }
 
 }  // namespace woof::fuzz

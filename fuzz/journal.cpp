@@ -69,16 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WOOF_FUZZ_CHECK(loaded[i] == (i < now.size() ? now[i] : 0));
 
   g.Player.age = static_cast<int16_t>(g.Player.age ^ 0x5A5A);
-  try {
-    savePet(g);
-  } catch (const GameError& e) {
-    std::fprintf(stderr, "save failed with error %d\n", e.number());
-    fuzz::fail("a writable save file saves");
-  }
-  const std::vector<uint8_t> saved = fuzz::readFile("FUZZ");
-  const auto expected = encodePet(g.Player);
-  WOOF_FUZZ_CHECK(saved.size() >= expected.size());
-  WOOF_FUZZ_CHECK(std::memcmp(saved.data(), expected.data(), expected.size()) == 0);
+  const std::vector<uint8_t> saved = fuzz::saveAndRead(g);
   WOOF_FUZZ_CHECK(saved.size() == (now.size() > 50 ? now.size() : 50));
   const std::vector<std::string> after = fuzz::dirEntries();
   WOOF_FUZZ_CHECK(after.size() == 1 && after[0] == "FUZZ");
