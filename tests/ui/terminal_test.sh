@@ -88,8 +88,13 @@ wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 15 || fail "no main menu"
 screen | grep -qF "* Woofingtale + *" || fail "no title box"
 t capture-pane -p -e -t game | grep -F "* Woofingtale + *" | grep -qE $'\e\\[38;5;124m' ||
   fail "the title box is not red"
-sleep 1
-notes=$("$probe" "$work/sound.raw" 48000 | wc -l)
+# The sound device writes its file at its own pace, later on a busy
+# machine: wait for the last note, then count exactly.
+for _ in $(seq 50); do
+  notes=$("$probe" "$work/sound.raw" 48000 | wc -l)
+  [ "$notes" -ge 17 ] && break
+  sleep 0.2
+done
 [ "$notes" -eq 17 ] || fail "the tune has $notes notes, not 17"
 
 # --- "q": "Goodbye...", then the terminal back as it was, the text left.

@@ -36,7 +36,13 @@ geometry=$(convert "$work/title.png" -format '%w %h' info:)
 
 # The tune: 17 notes at their frequencies, each tone 244.6 ms, one every
 # 278.1 ms (tone and silence), whatever the device's block size.
-sleep 1
+# The sound device writes its file at its own pace, later on a busy
+# machine: wait for the last note to begin, then for its silence.
+for _ in $(seq 50); do
+  [ "$("$probe" "$work/sound.raw" 48000 2>/dev/null | wc -l)" -ge 17 ] && break
+  sleep 0.2
+done
+sleep 0.5
 "$probe" "$work/sound.raw" 48000 >"$work/notes.txt" || fail "no sound file"
 expected=(131 247 220 131 247 220 262 494 440 2093 2093 3951 3951 3520 3520 7040 7040)
 mapfile -t notes <"$work/notes.txt"
