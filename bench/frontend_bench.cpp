@@ -58,7 +58,7 @@ std::string measure(FE& fe, double latency_seconds) {
   KeyWatch watch(fe);
   Console console(watch);
   console.setTextScreen(80, 25);
-  console.setColour(15);
+  console.setColour(Colour::White);
   console.printText("Measuring a day of 400000 idle polls...", Form::LineBreak);
 
   const double cpu0 = cpuSeconds(), wall0 = wallSeconds();

@@ -16,7 +16,7 @@ namespace {
 void statusScreen(Console& c) {
   c.setGraphicsScreen();
   drawDog(c, 6, 3);
-  c.setColour(15);
+  c.setColour(Colour::White);
   c.drawBox(0, 0, 319, 199, 15);
   c.drawBox(50, 52, 270, 145, 15);
   c.moveCursor(4, 2);
