@@ -6,6 +6,9 @@
 #include <chafa.h>
 
 #include "console/portrait.h"
+#include "core/game.h"
+#include "core/screens.h"
+#include "pet/file_system.h"
 #include "platform/terminal/term_picture.h"
 #include "tests/fake_frontend.h"
 #include "tests/platform/term_measure.h"
@@ -14,15 +17,15 @@ namespace woof {
 namespace {
 
 void statusScreen(Console& c) {
-  c.setGraphicsScreen();
-  drawDog(c, 6, 3);
-  c.setColour(Colour::White);
-  c.drawBox(0, 0, 319, 199, 15);
-  c.drawBox(50, 52, 270, 145, 15);
-  c.moveCursor(4, 2);
-  c.printText("(1)Food  (2)Vet    (3)Games  (4)Shop", Form::LineBreak);
-  c.moveCursor(20, 2);
-  c.printText("Money: $ 500    Age(in days):   0", Form::LineBreak);
+  PosixFileSystem files;
+  Game g(c, files);
+  g.Player.hair = 6;
+  g.Player.eyes = 3;
+  g.Player.money = 500;
+  g.Player.happiness = 100;
+  g.Player.health = 100;
+  g.Player.autosave = 1;
+  showStatus(g);
 }
 
 // Arguments: terminal columns, rows, cell width and height in pixels,

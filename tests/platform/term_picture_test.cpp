@@ -7,6 +7,9 @@
 #include <string>
 
 #include "console/portrait.h"
+#include "core/game.h"
+#include "core/screens.h"
+#include "pet/file_system.h"
 #include "tests/platform/term_measure.h"
 #include "tests/fake_frontend.h"
 
@@ -129,23 +132,17 @@ TEST_F(TermPictureTest, TextScreenSizeRules) {
 
 // The status screen as the game draws it.
 void drawStatus(Console& console, int hair = 6, int eyes = 3) {
-  console.setGraphicsScreen();
-  drawDog(console, static_cast<int16_t>(hair), static_cast<int16_t>(eyes));
-  console.setColour(15);
-  console.drawBox(0, 0, 319, 199, 15);
-  console.drawBox(50, 52, 270, 145, 15);
-  console.moveCursor(4, 2);
-  console.printText("(1)Food  (2)Vet    (3)Games  (4)Shop", Form::LineBreak);
-  console.moveCursor(5, 2);
-  console.printText("(5)Work  (6)Toilet (7)Quit", Form::LineBreak);
-  console.moveCursor(20, 2);
-  console.printText("Money: $ 250    Age(in days):  12", Form::LineBreak);
-  console.moveCursor(21, 2);
-  console.printText("Happiness: 100% Hunger:   5%", Form::LineBreak);
-  console.moveCursor(22, 2);
-  console.printText("Health: 100%    Loniness:   0%", Form::LineBreak);
-  console.moveCursor(23, 2);
-  console.printText("Bladder:   0%   Bordness:   0%", Form::LineBreak);
+  PosixFileSystem files;
+  Game g(console, files);
+  g.Player.hair = static_cast<int16_t>(hair);
+  g.Player.eyes = static_cast<int16_t>(eyes);
+  g.Player.money = 250;
+  g.Player.age = 12;
+  g.Player.happiness = 100;
+  g.Player.hunger = 5;
+  g.Player.health = 100;
+  g.Player.autosave = 1;
+  showStatus(g);
 }
 
 TEST_F(TermPictureTest, GraphicsTextIsEvenlyPlacedCharactersOnRowsOfTheirOwn) {
