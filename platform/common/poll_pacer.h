@@ -12,6 +12,24 @@
 
 namespace woof {
 
+// When the last of a run of `max` idle polls falls due, the polls having got
+// to `poll_us` (kForever when that is beyond reach).
+inline Micros pollRunEnd(Micros poll_us, uint64_t max) {
+  // (From 0 at least: kForever less a poll time before 0 would overflow.)
+  if (max >= static_cast<uint64_t>((kForever - std::max<Micros>(poll_us, 0)) / kPollCostUs))
+    return kForever;
+  return poll_us + static_cast<Micros>(max) * kPollCostUs;
+}
+
+// The polls, at most `max`, whose time has come by `now`: moves `poll_us`
+// past them and returns how many.
+inline uint64_t passPolls(Micros& poll_us, Micros now, uint64_t max) {
+  if (now <= poll_us) return 0;
+  const uint64_t n = std::min(static_cast<uint64_t>((now - poll_us) / kPollCostUs), max);
+  poll_us += static_cast<Micros>(n) * kPollCostUs;
+  return n;
+}
+
 class PollPacer {
  public:
   // Sleep only once the polls are this far ahead: fewer, longer sleeps.
@@ -33,21 +51,12 @@ class PollPacer {
   // the last of them falls due (kForever when that is beyond reach).
   Micros runEnd(Micros now, uint64_t max) {
     catchUp(now);
-    // (From 0 at least: kForever less a poll time before 0 would overflow.)
-    if (max >= static_cast<uint64_t>((kForever - std::max<Micros>(poll_us_, 0)) / kPollCostUs))
-      return kForever;
-    return poll_us_ + static_cast<Micros>(max) * kPollCostUs;
+    return pollRunEnd(poll_us_, max);
   }
 
   // The run's polls whose time has come by `now`, at most `max`: they have
   // passed, and the polls go on from there.
-  uint64_t passed(Micros now, uint64_t max) {
-    if (now <= poll_us_) return 0;
-    const uint64_t due = static_cast<uint64_t>((now - poll_us_) / kPollCostUs);
-    const uint64_t n = std::min(due, max);
-    poll_us_ += static_cast<Micros>(n) * kPollCostUs;
-    return n;
-  }
+  uint64_t passed(Micros now, uint64_t max) { return passPolls(poll_us_, now, max); }
 
   // Where the polls have got to on the game clock.
   Micros pollUs() const { return poll_us_; }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "platform/common/poll_pacer.h"
 #include "platform/common/text_input.h"
 
 // The page's side of the seam; page.js defines Module.woof.
@@ -99,19 +100,14 @@ void WebFrontend::polled(bool found_key) {
 uint64_t WebFrontend::passIdlePolls(uint64_t max) {
   if (max == 0 || keyWaiting()) return 0;
   Micros now = jsNow();
-  const Micros end = max >= static_cast<uint64_t>((kForever - poll_us_) / kPollCostUs)
-                         ? kForever
-                         : poll_us_ + static_cast<Micros>(max) * kPollCostUs;
+  const Micros end = pollRunEnd(poll_us_, max);
   // Sleeps until a key comes or the run's last poll is due; a late wake (a
   // background tab's throttled timer) passes the polls owed at once.
   while (!keyWaiting() && end - now >= 1000) {
     sleep(limitWait(now, end - now), true);
     now = jsNow();
   }
-  if (now <= poll_us_) return 0;
-  const uint64_t n = std::min(max, static_cast<uint64_t>((now - poll_us_) / kPollCostUs));
-  poll_us_ += static_cast<Micros>(n) * kPollCostUs;
-  return n;
+  return passPolls(poll_us_, now, max);
 }
 
 void WebFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
