@@ -58,6 +58,14 @@ start_window() {  # ARG...
   (cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec "$game" "$@") \
     >"$work/game.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Woofingtale \+$' | head -1)
+  # xdotool gives up with BadWindow when a window it is looking at goes away
+  # meanwhile (the video library may open and close one while it starts):
+  # ask again until the window is there.
+  local _
+  for _ in $(seq 200); do
+    window=$(xdotool search --name '^Woofingtale \+$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
   [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
 }
