@@ -53,18 +53,30 @@ start_x() {
 
 # The software renderer: the virtual server has no graphics card anyway.
 # No sound unless the caller sets SDL_AUDIODRIVER (e.g. disk, to hear it).
-start_window() {  # ARG...
-  mkdir -p "$work/cwd"
+launch_game() {  # ARG...
   (cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec "$game" "$@") \
     >"$work/game.log" 2>&1 &
   game_pid=$!
+}
+
+start_window() {  # ARG...
+  mkdir -p "$work/cwd"
+  launch_game "$@"
   # xdotool gives up with BadWindow when a window it is looking at goes away
   # meanwhile (the video library may open and close one while it starts):
   # ask again until the window is there.
   local _
+  local retried=""
   for _ in $(seq 200); do
     window=$(xdotool search --name '^Woofingtale \+$' 2>/dev/null | head -1)
     [ -n "$window" ] && break
+    # A virtual server on a loaded machine can refuse the very first client
+    # now and then: start the game once more when that is why it ended.
+    if [ -z "$retried" ] && ! kill -0 "$game_pid" 2>/dev/null &&
+       grep -q "could not be reached" "$work/game.log"; then
+      retried=1
+      launch_game "$@"
+    fi
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
