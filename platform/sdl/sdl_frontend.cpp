@@ -86,9 +86,12 @@ bool realVideoDriver() {
 bool SdlFrontend::displayAvailable() {
   if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool ok = realVideoDriver() && SDL_GetNumVideoDisplays() > 0;
+  // Found, it stays connected for the window: an X server whose last client
+  // lets go starts afresh and drops whoever connects meanwhile, which the
+  // window would be when the game is the only program on the display.
+  if (realVideoDriver() && SDL_GetNumVideoDisplays() > 0) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return ok;
+  return false;
 }
 
 namespace {

@@ -24,7 +24,8 @@ class SdlFrontend : public Frontend {
   static constexpr const char* kTitle = "Woofingtale +";
   static constexpr const char* kEndedTitle = "Woofingtale + (the game has ended)";
 
-  // A display is there and SDL can use it.
+  // A display is there and SDL can use it; when it is, SDL's video stays
+  // initialised (SDL_Quit lets go of it).
   static bool displayAvailable();
 
   // Opens the window, where and as it was last time when `remembered` says

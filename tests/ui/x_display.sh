@@ -4,7 +4,9 @@
 #   make_work              $work, removed at the end (KEEP=1 keeps it); the
 #                          game ($game_pid) and the server stopped however
 #                          the test ends; fail MESSAGE prints game.log
-#   start_x                a display of its own, settings kept in $work
+#   start_x [ARG...]       a display of its own, settings kept in $work; the
+#                          ARGs go to the server (X_RESET=1: one that starts
+#                          afresh when its last client lets go)
 #   start_window [ARG...]  the game in $work/cwd, its window in $window
 # A test may define on_cleanup and on_fail for what else it tears down or shows.
 
@@ -31,14 +33,21 @@ x_cleanup() {
 fail() {
   echo "FAIL: $*"
   [ -s "$work/game.log" ] && sed "s/^/game: /" "$work/game.log"
+  [ -s "$work/xvfb.log" ] && sed "s/^/X server: /" "$work/xvfb.log"
   declare -F on_fail >/dev/null && on_fail
   exit 1
 }
 
-start_x() {
+start_x() {  # [ARG...]
   # The server picks a free display number and writes it to fd 3.
+  # -noreset: by default the server starts afresh whenever its last client
+  # lets go (xdotool between its calls, the game between finding the display
+  # and opening its window), and drops whoever connects meanwhile.
+  # X_RESET=1 keeps the default, as a display with one program on it has.
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  local reset=-noreset
+  [ -n "${X_RESET:-}" ] && reset=""
+  Xvfb -displayfd 3 $reset -screen 0 1280x1024x24 -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -66,17 +75,9 @@ start_window() {  # ARG...
   # meanwhile (the video library may open and close one while it starts):
   # ask again until the window is there.
   local _
-  local retried=""
   for _ in $(seq 200); do
     window=$(xdotool search --name '^Woofingtale \+$' 2>/dev/null | head -1)
     [ -n "$window" ] && break
-    # A virtual server on a loaded machine can refuse the very first client
-    # now and then: start the game once more when that is why it ended.
-    if [ -z "$retried" ] && ! kill -0 "$game_pid" 2>/dev/null &&
-       grep -q "could not be reached" "$work/game.log"; then
-      retried=1
-      launch_game "$@"
-    fi
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
