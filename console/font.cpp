@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "console/cp437.h"
+#include "console/font_files.h"
 
 namespace woof {
 
@@ -184,14 +185,11 @@ const Font& consoleFont(int height) {
   std::lock_guard<std::mutex> guard(lock);
   auto it = cache.find(height);
   if (it != cache.end()) return it->second;
-  if (height != 8 && height != 14 && height != 16)
-    throw FontError("no console font " + std::to_string(height) + " lines high");
-  // The first has true double-line box characters (its companion draws
-  // them single); the second fills in the few letters the first lacks.
-  std::vector<std::string> paths;
-  for (const char* family : {"FullGreek", "Uni2"})
-    paths.push_back(std::string(kConsoleFontDir) + "/" + family + "-VGA" +
-                    std::to_string(height) + ".psf.gz");
+  const ConsoleFontFiles* files = nullptr;
+  for (const ConsoleFontFiles& f : kConsoleFontFiles)
+    if (f.height == height) files = &f;
+  if (files == nullptr) throw FontError("no console font " + std::to_string(height) + " lines high");
+  const std::vector<std::string> paths(files->files.begin(), files->files.end());
   Font font = loadPsfFont(paths);
   return cache.emplace(height, std::move(font)).first->second;
 }

@@ -82,7 +82,8 @@ part release release release_tests &
 part fuzz fuzz &
 wait
 
-# The tests ctest skipped in TREE, each with the reason its "SKIP:" line gave.
+# The tests ctest skipped in TREE, each with the reason it gave: its "SKIP:"
+# line, or the line after GoogleTest's "Skipped".
 skipped() {  # NAME TREE
   local names
   names="$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$logs/$1.test" 2>/dev/null)" || true
@@ -91,6 +92,8 @@ skipped() {  # NAME TREE
     BEGIN { n = split(ENVIRON["SKIPPED"], list, "\n"); for (i = 1; i <= n; i++) wanted[list[i]] = 1 }
     /^[0-9]+\/[0-9]+ Test: / { name = $3 }
     /^SKIP: / && (name in wanted) && !(name in why) { why[name] = substr($0, 7) }
+    gtest && (name in wanted) && !(name in why) { why[name] = $0 }
+    { gtest = /: Skipped$/ }
     END {
       for (i = 1; i <= n; i++)
         printf "%s: %s skipped: %s\n", tree, list[i], (list[i] in why) ? why[list[i]] : "(it gave no reason)"

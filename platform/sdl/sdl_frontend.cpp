@@ -13,6 +13,7 @@
 
 #include "console/codes.h"
 #include "console/console.h"
+#include "platform/common/window_title.h"
 #include "platform/common/frontend_closed.h"
 #include "platform/common/text_input.h"
 
@@ -156,7 +157,8 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
     x = remembered->x;
     y = remembered->y;
   }
-  window_ = SDL_CreateWindow(kTitle, x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  title_ = windowTitle(false);
+  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -350,14 +352,14 @@ void SdlFrontend::handle(const SDL_Event& event) {
 void SdlFrontend::screenshot() {
   if (screenshots_ == nullptr || console_ == nullptr) return;
   const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
-  SDL_SetWindowTitle(window_, (std::string(title_) + " - " + shot.message).c_str());
+  SDL_SetWindowTitle(window_, (title_ + " - " + shot.message).c_str());
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 
 void SdlFrontend::expireTitleNote() {
   if (title_note_until_real_us_ < 0 || clock_.realUs() < title_note_until_real_us_) return;
   title_note_until_real_us_ = -1;
-  SDL_SetWindowTitle(window_, title_);
+  SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void SdlFrontend::takeEvents() {
@@ -471,9 +473,9 @@ void SdlFrontend::redraw() {
 
 void SdlFrontend::holdLastPicture() {
   if (closed_) return;
-  title_ = kEndedTitle;
+  title_ = windowTitle(true);
   title_note_until_real_us_ = -1;
-  SDL_SetWindowTitle(window_, title_);
+  SDL_SetWindowTitle(window_, title_.c_str());
   redraw_.damage();
   keys_.clear();
   takeEvents();

@@ -18,8 +18,6 @@ namespace woof {
 
 class SdlFrontend : public WaitingFrontend {
  public:
-  static constexpr const char* kTitle = "Woofingtale +";
-  static constexpr const char* kEndedTitle = "Woofingtale + (the game has ended)";
 
   // A display is there and SDL can use it; when it is, SDL's video stays
   // initialised (SDL_Quit lets go of it).
@@ -90,7 +88,7 @@ class SdlFrontend : public WaitingFrontend {
   WindowSettings windowed_;  // size and place out of full screen
   bool fullscreen_ = false;
   Screenshots* screenshots_ = nullptr;
-  const char* title_ = kTitle;
+  std::string title_;  // windowTitle(): the game's name, maybe that it ended
   Micros title_note_until_real_us_ = -1;  // < 0: the title says nothing else
   AudioOut audio_{true};  // sound libraries complain on stderr when there is no device
 };

@@ -24,6 +24,7 @@
 
 #include "console/codes.h"
 #include "console/console.h"
+#include "core/version.h"
 #include "platform/common/frontend_closed.h"
 
 namespace woof {
@@ -285,7 +286,7 @@ bool TerminalFrontend::readInput() {
   if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   if (title_note_until_real_us_ >= 0 && clock_.realUs() >= title_note_until_real_us_) {
     title_note_until_real_us_ = -1;
-    setTitle("Woofingtale +");
+    setTitle(std::string(kProgramName));
   }
   return !bytes.empty() || resized;
 }
@@ -294,7 +295,7 @@ void TerminalFrontend::screenshot() {
   if (screenshots_ == nullptr || console_ == nullptr) return;
   const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
   screenshot_notes_.push_back(shot.message);
-  setTitle("Woofingtale + - " + shot.message);
+  setTitle(std::string(kProgramName) + " - " + shot.message);
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 
@@ -352,7 +353,8 @@ bool TerminalFrontend::fits() const {
 
 void TerminalFrontend::drawTooSmall() {
   const TermFit fit = fitConsole(*console_, view());
-  const std::string text = "Woofingtale + needs a terminal of at least " + std::to_string(fit.need_columns) +
+  const std::string text = std::string(kProgramName) + " needs a terminal of at least " +
+                           std::to_string(fit.need_columns) +
                            "x" + std::to_string(fit.need_rows) + " characters for this screen (" +
                            fit.reason + "); this one is " + std::to_string(COLS) + "x" +
                            std::to_string(LINES) + ". Make it larger to go on: the game waits.";
