@@ -39,6 +39,13 @@ class Recording {
     }
     return true;
   }
+  // The dogs' files the game should use: those it opens go into the
+  // recording too.
+  FileSystem& files(FileSystem& dogs) {
+    if (!recorder_) return dogs;
+    files_ = std::make_unique<RecordingFileSystem>(dogs, *recorder_);
+    return *files_;
+  }
   // The front end the console should use.
   Frontend& wrap(Frontend& fe) {
     if (!recorder_) return fe;
@@ -63,6 +70,7 @@ class Recording {
  private:
   std::unique_ptr<KeyRecorder> recorder_;
   std::unique_ptr<RecordingFrontend> frontend_;
+  std::unique_ptr<RecordingFileSystem> files_;
 };
 
 // The window's size, place and full screen from one run to the next.
@@ -109,7 +117,7 @@ int playInWindow(const PlayOptions& options) {
   Screenshots screenshots(options.dogs_dir);
   fe->setScreenshots(&screenshots);
   Console console(recording.wrap(*fe));
-  Game game(console, dogs);
+  Game game(console, recording.files(dogs));
   try {
     runGame(game);
   } catch (const FrontendClosed&) {
@@ -149,7 +157,7 @@ int runInTerminal(const PlayOptions& options) {
     Screenshots screenshots(options.dogs_dir);
     fe->setScreenshots(&screenshots);
     Console console(recording.wrap(*fe));
-    Game game(console, dogs);
+    Game game(console, recording.files(dogs));
     // Once the terminal is back: the screenshots' notes stay readable.
     auto give_back = [&] {
       recording.finish();

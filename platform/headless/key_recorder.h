@@ -1,13 +1,23 @@
 #pragma once
 // Recordings: every key the game takes from a front end, with the game time
-// at which it took it, written as a key script. The headless front end
-// replays such a script to the same run, since the generator and the clock
-// are the game's own: a player's session becomes a test anyone can run.
+// at which it took it, written as a key script, and the dog files the game
+// read, as it first read them. The headless front end replays such a script
+// to the same run in a folder of its own seeded with those files, since the
+// generator and the clock are the game's own: a player's session becomes a
+// test anyone can run, and its replay changes no dog.
+//
+// The file starts with {recording 1}; then comes one line per key,
+// "{wait S}KEY", and, where the game first opened a dog file, a line
+// "{file NAME MODE LENGTH DATA}" (key_script.h).
 #include <cstdio>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 #include "console/frontend.h"
+#include "pet/file_system.h"
+#include "platform/headless/key_script.h"
 
 namespace woof {
 
@@ -29,7 +39,12 @@ class KeyRecorder {
   // then. Closes the file.
   void finish(Micros at_us);
 
-  // "" while every key was written, else what went wrong (the disk is full).
+  // The game first opened this file, which was there: the recording
+  // carries it (a line of its own).
+  void file(const RecordedFile& file);
+
+  // "" while every key and file was written, else what went wrong (the
+  // disk is full).
   const std::string& error() const { return error_; }
   const std::string& path() const { return path_; }
 
@@ -42,7 +57,45 @@ class KeyRecorder {
   std::string path_;
   std::FILE* file_ = nullptr;
   Micros last_us_ = 0;
+  std::size_t files_ = 0;
   std::string error_;
+};
+
+// The dog files a session opens, passed on to a recorder as they are at the
+// first moment the game opens each of them: a file that the game has made,
+// written, renamed or removed itself is the session's own and is not
+// carried. Files are read through the game's own seam, so its rules hold
+// (no link is followed, no name leaves the dogs' folder); only plain files
+// are carried, each up to kMaxRecordedFileBytes.
+class RecordingFileSystem : public FileSystem {
+ public:
+  RecordingFileSystem(FileSystem& inner, KeyRecorder& recorder) : inner_(inner), recorder_(recorder) {}
+
+  int open(const std::string& path, int flags, mode_t mode) override;
+  ssize_t read(int fd, void* buf, std::size_t n) override { return inner_.read(fd, buf, n); }
+  ssize_t write(int fd, const void* buf, std::size_t n) override;
+  ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t at) override;
+  int ftruncate(int fd, off_t length) override;
+  int fsync(int fd) override { return inner_.fsync(fd); }
+  int close(int fd) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int stat(const std::string& path, struct stat& st) override { return inner_.stat(path, st); }
+  int fstat(int fd, struct stat& st) override { return inner_.fstat(fd, st); }
+  int fchmod(int fd, mode_t mode) override { return inner_.fchmod(fd, mode); }
+  int lock(int fd) override { return inner_.lock(fd); }
+
+ private:
+  // Carries the file open as `fd` under `path`, unless it is the session's.
+  void carry(int fd, const std::string& path);
+  // From now on the file under `path` is the session's.
+  void settle(const std::string& path) { settled_.insert(path); }
+  void settleFd(int fd);
+
+  FileSystem& inner_;
+  KeyRecorder& recorder_;
+  std::map<int, std::string> open_;  // the game's descriptors and their names
+  std::set<std::string> settled_;    // names carried or the session's own
 };
 
 // A front end that is another one, with every key the console takes
