@@ -1,6 +1,7 @@
 // Recordings: the keys a run takes, written as a key script, replay to the
 // same run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -201,6 +202,61 @@ TEST(Recording, AReplayChangesNoDogAndFindsTheDogsAsTheSessionDid) {
             std::string::npos)
       << over.err;
   EXPECT_EQ(filesIn(home), before);
+}
+
+// A recording carries each dog file as the game first opened it, through
+// the game's own file system (no links), and never a file the session made,
+// wrote, renamed or removed itself.
+TEST(Recording, CarriesTheDogFilesAsFirstOpened) {
+  test::InTempDir tmp;
+  const fs::path dogs = tmp.path() / "dogs";
+  fs::create_directories(dogs / "SUB");
+  auto put = [&](const fs::path& p, const std::string& bytes, fs::perms mode) {
+    std::ofstream(p, std::ios::binary) << bytes;
+    fs::permissions(p, mode);
+  };
+  const std::string record(50, 'r'), long_file(3000, 'l');
+  put(dogs / "REX", record, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  put(dogs / ".REX.password", "hash", fs::perms::owner_read | fs::perms::owner_write);
+  put(dogs / "SUB" / "LONG", long_file, fs::perms::owner_read);
+  put(dogs / "OLD", "old", fs::perms::owner_all);
+  fs::create_symlink(dogs / "REX", dogs / "LINK");
+  const fs::path rec = tmp.path() / "files.keys";
+  {
+    PosixFileSystem posix(dogs.string());
+    KeyRecorder recorder(rec.string());
+    RecordingFileSystem files(posix, recorder);
+    auto open = [&](const std::string& name, int flags) { return files.open(name, flags | O_NONBLOCK, 0600); };
+
+    int fd = open("REX", O_RDWR);  // carried, and the game still reads from the start
+    ASSERT_GE(fd, 0);
+    char first[4] = {};
+    EXPECT_EQ(files.read(fd, first, 3), 3);
+    EXPECT_STREQ(first, "rrr");
+    EXPECT_EQ(files.pwrite(fd, "new", 3, 0), 3);
+    files.close(fd);
+    files.close(open("REX", O_RDONLY));  // carried once, as first opened
+    files.close(open(".REX.password", O_RDONLY));
+    EXPECT_EQ(open("LINK", O_RDONLY), -ELOOP);  // no link is followed
+    files.close(open("SUB/LONG", O_RDONLY));
+    files.close(open(".REX.journal", O_WRONLY | O_CREAT | O_EXCL));  // the session's own
+    files.close(open(".REX.journal", O_RDONLY));
+    files.close(open("NEW", O_WRONLY | O_CREAT));
+    files.close(open("NEW", O_RDONLY));
+    files.close(open(".", O_RDONLY | O_DIRECTORY));  // no plain file
+    EXPECT_EQ(files.unlink("OLD"), 0);
+    put(dogs / "OLD", "put back by hand", fs::perms::owner_all);
+    files.close(open("OLD", O_RDONLY));  // removed by the session: its own
+    recorder.finish(0);
+  }
+  const RecordedFile carried[] = {
+      {"REX", 0640, 50, record},
+      {".REX.password", 0600, 4, "hash"},
+      {"SUB/LONG", 0400, 3000, long_file.substr(0, kMaxRecordedFileBytes)},
+  };
+  std::string expected = recordingToken() + "\n";
+  for (const RecordedFile& f : carried) expected += fileToken(f) + "\n";
+  EXPECT_EQ(slurp(rec), expected);
 }
 
 TEST(Recording, AFileThatCannotBeARecordingLosesNothing) {
