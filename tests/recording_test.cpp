@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -226,33 +227,33 @@ TEST(Recording, CarriesTheDogFilesAsFirstOpened) {
     PosixFileSystem posix(dogs.string());
     KeyRecorder recorder(rec.string());
     RecordingFileSystem files(posix, recorder);
-    auto open = [&](const std::string& name, int flags) { return files.open(name, flags | O_NONBLOCK, 0600); };
-
-    int fd = open("REX", O_RDWR);  // carried, and the game still reads from the start
-    ASSERT_GE(fd, 0);
+    auto open = [&](const std::string& name, Access access, Create create = Create::No) {
+      return files.open(name, access, create, Privacy::Usual);
+    };
+    int h = open("REX", Access::ReadWrite);  // carried; the game reads it as it was
+    ASSERT_GE(h, 0);
     char first[4] = {};
-    EXPECT_EQ(files.read(fd, first, 3), 3);
+    EXPECT_EQ(files.readAt(h, first, 3, 0), 3);
     EXPECT_STREQ(first, "rrr");
-    EXPECT_EQ(files.pwrite(fd, "new", 3, 0), 3);
-    files.close(fd);
-    files.close(open("REX", O_RDONLY));  // carried once, as first opened
-    files.close(open(".REX.password", O_RDONLY));
-    EXPECT_EQ(open("LINK", O_RDONLY), -ELOOP);  // no link is followed
-    files.close(open("SUB/LONG", O_RDONLY));
-    files.close(open(".REX.journal", O_WRONLY | O_CREAT | O_EXCL));  // the session's own
-    files.close(open(".REX.journal", O_RDONLY));
-    files.close(open("NEW", O_WRONLY | O_CREAT));
-    files.close(open("NEW", O_RDONLY));
-    files.close(open(".", O_RDONLY | O_DIRECTORY));  // no plain file
-    EXPECT_EQ(files.unlink("OLD"), 0);
+    EXPECT_EQ(files.writeAt(h, "new", 3, 0), 3);
+    files.close(h);
+    files.close(open("REX", Access::Read));  // carried once, as first opened
+    files.close(open(".REX.password", Access::Read));
+    EXPECT_EQ(open("LINK", Access::Read), -ELOOP);  // no link is followed
+    files.close(open("SUB/LONG", Access::Read));
+    files.close(open(".REX.journal", Access::Write, Create::New));  // the session's own
+    files.close(open(".REX.journal", Access::Read));
+    files.close(open("SUB", Access::Read));  // no plain file
+    EXPECT_EQ(files.remove("OLD"), 0);
     put(dogs / "OLD", "put back by hand", fs::perms::owner_all);
-    files.close(open("OLD", O_RDONLY));  // removed by the session: its own
+    files.close(open("OLD", Access::Read));  // removed by the session: its own
     recorder.finish(0);
   }
   const RecordedFile carried[] = {
-      {"REX", 0640, 50, record},
+      {"REX", 0644, 50, record},  // what the game sees: others may read it
       {".REX.password", 0600, 4, "hash"},
-      {"SUB/LONG", 0400, 3000, long_file.substr(0, kMaxRecordedFileBytes)},
+      // The player may write it only when the system's administrator.
+      {"SUB/LONG", ::geteuid() == 0 ? 0600u : 0400u, 3000, long_file.substr(0, kMaxRecordedFileBytes)},
   };
   std::string expected = recordingToken() + "\n";
   for (const RecordedFile& f : carried) expected += fileToken(f) + "\n";

@@ -102,79 +102,82 @@ void RecordingFrontend::sound(const SoundEvent& event) {
   inner_.sound(real);
 }
 
-int RecordingFileSystem::open(const std::string& path, int flags, mode_t mode) {
-  // Whether this open may make the file: then it was not there before.
-  bool was_there = true;
-  if ((flags & O_CREAT) && !(flags & O_EXCL)) {
-    struct stat st{};
-    was_there = inner_.stat(path, st) == 0;
-  }
-  const int fd = inner_.open(path, flags, mode);
-  if (fd < 0) return fd;
-  open_[fd] = path;
-  const bool made = (flags & O_CREAT) && ((flags & O_EXCL) || !was_there);
-  if (made || (flags & O_TRUNC))
+int RecordingFileSystem::open(const std::string& path, Access access, Create create, Privacy privacy) {
+  const int handle = inner_.open(path, access, create, privacy);
+  if (handle < 0) return handle;
+  open_[handle] = path;
+  if (create == Create::New)
     settle(path);
   else
-    carry(fd, path);
-  return fd;
+    carry(handle, path, access);
+  return handle;
 }
 
-void RecordingFileSystem::carry(int fd, const std::string& path) {
+void RecordingFileSystem::carry(int handle, const std::string& path, Access access) {
   if (settled_.count(path)) return;
-  struct stat st{};
-  if (inner_.fstat(fd, st) < 0 || !S_ISREG(st.st_mode)) return;
-  // A descriptor of its own, so the game's file offset stays where it is;
-  // only the very file the game opened counts.
-  const int own = inner_.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
-  if (own < 0) return;
-  struct stat same{};
+  FileInfo info{};
+  if (inner_.info(handle, info) < 0 || info.kind != FileKind::Regular) return;
   RecordedFile file;
-  if (inner_.fstat(own, same) == 0 && same.st_dev == st.st_dev && same.st_ino == st.st_ino) {
-    file.name = path;
-    file.mode = st.st_mode & 0777;
-    file.length = static_cast<uint64_t>(st.st_size);
-    const auto want = static_cast<std::size_t>(std::min<uint64_t>(file.length, kMaxRecordedFileBytes));
-    file.data.resize(want);
-    std::size_t got = 0;
-    while (got < want) {
-      const ssize_t r = inner_.read(own, file.data.data() + got, want - got);
-      if (r <= 0) break;
-      got += static_cast<std::size_t>(r);
+  file.name = path;
+  file.length = info.size;
+  const auto want = static_cast<std::size_t>(std::min<uint64_t>(file.length, kMaxRecordedFileBytes));
+  file.data.resize(want);
+  // A handle only for writing cannot read: one of the recorder's own, on the
+  // very file the game opened.
+  int from = handle;
+  if (access == Access::Write) {
+    from = inner_.open(path, Access::Read);
+    FileInfo same{};
+    if (from >= 0 && (inner_.info(from, same) < 0 || same.id != info.id)) {
+      inner_.close(from);
+      from = -1;
     }
-    // A file that shrank meanwhile is carried as it was read.
-    file.data.resize(got);
-    if (got < want) file.length = got;
   }
-  inner_.close(own);
-  if (file.name.empty()) return;
+  const ssize_t got = from < 0 ? -1 : inner_.readAt(from, file.data.data(), want, 0);
+  if (from >= 0 && from != handle) inner_.close(from);
+  if (got < 0) return;
+  // A file that shrank meanwhile is carried as it was read.
+  file.data.resize(static_cast<std::size_t>(got));
+  if (static_cast<std::size_t>(got) < want) file.length = static_cast<uint64_t>(got);
+  // What the game can see of its permissions.
+  bool writable = access != Access::Read;
+  if (!writable) {
+    const int probe = inner_.open(path, Access::Write);
+    if (probe >= 0) {
+      FileInfo same{};
+      writable = inner_.info(probe, same) == 0 && same.id == info.id;
+      inner_.close(probe);
+    }
+  }
+  file.mode = 0400 | (writable ? 0200 : 0) | (info.others_may_read ? 044 : 0) |
+              (info.others_may_write ? 022 : 0);
   settle(path);
   recorder_.file(file);
 }
 
-void RecordingFileSystem::settleFd(int fd) {
-  const auto it = open_.find(fd);
+void RecordingFileSystem::settleHandle(int handle) {
+  const auto it = open_.find(handle);
   if (it != open_.end()) settle(it->second);
 }
 
-ssize_t RecordingFileSystem::write(int fd, const void* buf, std::size_t n) {
-  settleFd(fd);
-  return inner_.write(fd, buf, n);
+ssize_t RecordingFileSystem::writeAt(int handle, const void* buf, std::size_t n, uint64_t at) {
+  settleHandle(handle);
+  return inner_.writeAt(handle, buf, n, at);
 }
 
-ssize_t RecordingFileSystem::pwrite(int fd, const void* buf, std::size_t n, off_t at) {
-  settleFd(fd);
-  return inner_.pwrite(fd, buf, n, at);
+int RecordingFileSystem::truncate(int handle, uint64_t length) {
+  settleHandle(handle);
+  return inner_.truncate(handle, length);
 }
 
-int RecordingFileSystem::ftruncate(int fd, off_t length) {
-  settleFd(fd);
-  return inner_.ftruncate(fd, length);
+int RecordingFileSystem::makePrivate(int handle) {
+  settleHandle(handle);
+  return inner_.makePrivate(handle);
 }
 
-int RecordingFileSystem::close(int fd) {
-  open_.erase(fd);
-  return inner_.close(fd);
+int RecordingFileSystem::close(int handle) {
+  open_.erase(handle);
+  return inner_.close(handle);
 }
 
 int RecordingFileSystem::rename(const std::string& from, const std::string& to) {
@@ -186,8 +189,17 @@ int RecordingFileSystem::rename(const std::string& from, const std::string& to) 
   return r;
 }
 
-int RecordingFileSystem::unlink(const std::string& path) {
-  const int r = inner_.unlink(path);
+int RecordingFileSystem::renameNoReplace(const std::string& from, const std::string& to) {
+  const int r = inner_.renameNoReplace(from, to);
+  if (r == 0) {
+    settle(from);
+    settle(to);
+  }
+  return r;
+}
+
+int RecordingFileSystem::remove(const std::string& path) {
+  const int r = inner_.remove(path);
   if (r == 0) settle(path);
   return r;
 }

@@ -61,43 +61,6 @@ class KeyRecorder {
   std::string error_;
 };
 
-// The dog files a session opens, passed on to a recorder as they are at the
-// first moment the game opens each of them: a file that the game has made,
-// written, renamed or removed itself is the session's own and is not
-// carried. Files are read through the game's own seam, so its rules hold
-// (no link is followed, no name leaves the dogs' folder); only plain files
-// are carried, each up to kMaxRecordedFileBytes.
-class RecordingFileSystem : public FileSystem {
- public:
-  RecordingFileSystem(FileSystem& inner, KeyRecorder& recorder) : inner_(inner), recorder_(recorder) {}
-
-  int open(const std::string& path, int flags, mode_t mode) override;
-  ssize_t read(int fd, void* buf, std::size_t n) override { return inner_.read(fd, buf, n); }
-  ssize_t write(int fd, const void* buf, std::size_t n) override;
-  ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t at) override;
-  int ftruncate(int fd, off_t length) override;
-  int fsync(int fd) override { return inner_.fsync(fd); }
-  int close(int fd) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int unlink(const std::string& path) override;
-  int stat(const std::string& path, struct stat& st) override { return inner_.stat(path, st); }
-  int fstat(int fd, struct stat& st) override { return inner_.fstat(fd, st); }
-  int fchmod(int fd, mode_t mode) override { return inner_.fchmod(fd, mode); }
-  int lock(int fd) override { return inner_.lock(fd); }
-
- private:
-  // Carries the file open as `fd` under `path`, unless it is the session's.
-  void carry(int fd, const std::string& path);
-  // From now on the file under `path` is the session's.
-  void settle(const std::string& path) { settled_.insert(path); }
-  void settleFd(int fd);
-
-  FileSystem& inner_;
-  KeyRecorder& recorder_;
-  std::map<int, std::string> open_;  // the game's descriptors and their names
-  std::set<std::string> settled_;    // names carried or the session's own
-};
-
 // A front end that is another one, with every key the console takes
 // written to a recorder.
 //
@@ -131,6 +94,50 @@ class RecordingFrontend : public Frontend {
   Frontend& inner_;
   KeyRecorder& recorder_;
   Micros now_us_ = 0;
+};
+
+// The dog files a session opens, passed on to a recorder as they are at the
+// first moment the game opens each of them: a file that the game has made,
+// written, renamed or removed itself is the session's own and is not
+// carried. Files are read through the game's own seam, so its rules hold
+// (no link is followed, no name leaves the dogs' folder); only plain files
+// are carried, each up to kMaxRecordedFileBytes, with the permissions the
+// game can see: whether the player may write it, whether others may read
+// or write it.
+class RecordingFileSystem : public FileSystem {
+ public:
+  RecordingFileSystem(FileSystem& inner, KeyRecorder& recorder) : inner_(inner), recorder_(recorder) {}
+
+  int open(const std::string& path, Access access, Create create, Privacy privacy) override;
+  ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) override {
+    return inner_.readAt(handle, buf, n, at);
+  }
+  ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) override;
+  int truncate(int handle, uint64_t length) override;
+  int sync(int handle) override { return inner_.sync(handle); }
+  int close(int handle) override;
+  int info(const std::string& path, FileInfo& out) override { return inner_.info(path, out); }
+  int info(int handle, FileInfo& out) override { return inner_.info(handle, out); }
+  int makePrivate(int handle) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int renameNoReplace(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  int syncDirectory(const std::string& dir) override { return inner_.syncDirectory(dir); }
+  int lock(int handle) override { return inner_.lock(handle); }
+  std::string user() override { return inner_.user(); }
+
+ private:
+  // Carries the file open as `handle` under `path`, unless it is the
+  // session's.
+  void carry(int handle, const std::string& path, Access access);
+  // From now on the file under `path` is the session's.
+  void settle(const std::string& path) { settled_.insert(path); }
+  void settleHandle(int handle);
+
+  FileSystem& inner_;
+  KeyRecorder& recorder_;
+  std::map<int, std::string> open_;  // the game's handles and their names
+  std::set<std::string> settled_;    // names carried or the session's own
 };
 
 }  // namespace woof

@@ -1,22 +1,19 @@
 #include "platform/headless/run.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
-#include "console/console.h"
 #include "core/game.h"
 #include "core/screens.h"
 #include "core/state_json.h"
-#include "pet/file_system.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/key_recorder.h"
+#include "pet/file_system.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/session.h"
 
 namespace woof {
 
@@ -54,8 +51,8 @@ class ReplayFolder {
     PosixFileSystem seam(path_);
     // Nothing is written while any file is in the way.
     for (const RecordedFile& f : files) {
-      struct stat st{};
-      if (const int r = seam.stat(f.name, st); r != -ENOENT)
+      FileInfo info;
+      if (const int r = seam.info(f.name, info); r != -ENOENT && r != -ENOTDIR)
         return "the recording carries " + f.name + ", which " + path_ +
                " holds already; replay into a new folder, or without --dogs into one of its own";
     }
@@ -68,33 +65,38 @@ class ReplayFolder {
   const std::string& path() const { return path_; }
 
  private:
-  // Makes the folders above `f` (this folder's own) and the file itself,
-  // through the seam, which follows no link.
+  // Makes the folders above `f` and the file itself, through the seam, which
+  // follows no link; then gives it the recorded permissions.
   std::string seed(FileSystem& seam, const RecordedFile& f) {
     for (std::size_t slash = f.name.find('/'); slash != std::string::npos; slash = f.name.find('/', slash + 1)) {
       const std::string dir = f.name.substr(0, slash);
-      struct stat st{};
-      if (seam.stat(dir, st) == -ENOENT) {
+      FileInfo info;
+      if (seam.info(dir, info) == -ENOENT) {
         std::error_code ec;
         fs::create_directory(fs::path(path_) / dir, ec);
         if (ec) return ec.message();
       }
-      if (seam.stat(dir, st) < 0 || !S_ISDIR(st.st_mode)) return dir + " is no folder";
+      if (seam.info(dir, info) < 0 || info.kind != FileKind::Directory) return dir + " is no folder";
     }
-    const int fd = seam.open(f.name, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY, 0600);
-    if (fd < 0) return std::strerror(-fd);
-    int r = 0;
+    const int handle = seam.open(f.name, Access::Write, Create::New, Privacy::Private);
+    if (handle < 0) return std::strerror(-handle);
+    long r = 0;
     for (std::size_t done = 0; r >= 0 && done < f.data.size();) {
-      const ssize_t w = seam.write(fd, f.data.data() + done, f.data.size() - done);
-      r = w > 0 ? 0 : w < 0 ? static_cast<int>(w) : -ENOSPC;
+      const ssize_t w = seam.writeAt(handle, f.data.data() + done, f.data.size() - done, done);
+      r = w > 0 ? 0 : w < 0 ? w : -ENOSPC;
       if (w > 0) done += static_cast<std::size_t>(w);
     }
     // The rest of a long file as zeros: the game reads no further.
-    if (r >= 0 && f.length > f.data.size()) r = seam.ftruncate(fd, static_cast<off_t>(f.length));
-    if (r >= 0) r = seam.fchmod(fd, f.mode);
-    const int closed = seam.close(fd);
+    if (r >= 0 && f.length > f.data.size()) r = seam.truncate(handle, f.length);
+    const int closed = seam.close(handle);
     if (r >= 0) r = closed;
-    return r < 0 ? std::strerror(-r) : "";
+    if (r < 0) return std::strerror(static_cast<int>(-r));
+    // The seam makes files private; the rest of the permissions by name,
+    // never through a link.
+    std::error_code ec;
+    fs::permissions(fs::path(path_) / f.name, static_cast<fs::perms>(f.mode),
+                    fs::perm_options::replace | fs::perm_options::nofollow, ec);
+    return ec ? ec.message() : "";
   }
 
   std::string path_;
@@ -141,16 +143,8 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     }
   }
 
-  std::unique_ptr<KeyRecorder> recorder;
-  if (options.record) {
-    try {
-      recorder = std::make_unique<KeyRecorder>(*options.record);
-    } catch (const std::runtime_error& e) {
-      err << "woofingtale: " << e.what() << "\n";
-      return 2;
-    }
-  }
-
+  // A recording replays in a folder of its own (or the one --dogs names),
+  // seeded with the dog files it carries.
   ReplayFolder replay;
   if (summary->recording_version != 0) {
     if (const std::string why = replay.make(options.dogs_dir, summary->files); !why.empty()) {
@@ -158,18 +152,12 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
       return 2;
     }
   }
-  const std::string dogs_dir = summary->recording_version != 0 ? replay.path() : options.dogs_dir;
-  PosixFileSystem posix_dogs(dogs_dir.empty() ? "." : dogs_dir);
-  std::unique_ptr<RecordingFileSystem> recorded_dogs;
-  if (recorder) recorded_dogs = std::make_unique<RecordingFileSystem>(posix_dogs, *recorder);
-  FileSystem& dogs = recorded_dogs ? static_cast<FileSystem&>(*recorded_dogs) : posix_dogs;
+  Session session(summary->recording_version != 0 ? replay.path() : options.dogs_dir);
+  if (options.record && !session.record(*options.record, err)) return 2;
   HeadlessFrontend frontend(std::move(reader));
   frontend.setRecording(false);  // the files say what happened
-  std::unique_ptr<RecordingFrontend> recording;
-  if (recorder) recording = std::make_unique<RecordingFrontend>(frontend, *recorder);
-  Console console(recording ? static_cast<Frontend&>(*recording) : frontend);
-  Game game(console, dogs);
-  frontend.attach(console);
+  Game& game = session.start(frontend);
+  frontend.attach(session.console());
   frontend.setOutDir(options.out_dir);
   frontend.setStateSource([&game] { return stateJson(game); });
   try {
@@ -180,15 +168,8 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
       status = 3;
     }
     frontend.writeFinal();
-    if (recorder) {
-      recorder->finish(recording->nowUs());
-      if (!recorder->error().empty()) {
-        err << "woofingtale: the recording " << recorder->path()
-            << " is incomplete: " << recorder->error() << "\n";
-        return 1;
-      }
-    }
-    return status;
+    session.finishRecording();
+    return session.report(status, err);
   } catch (const std::exception& e) {
     err << "woofingtale: " << e.what() << "\n";
     return 1;
