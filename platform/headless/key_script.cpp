@@ -70,6 +70,8 @@ constexpr std::size_t kMaxSnaps = 100000;
 constexpr std::size_t kQuoteChars = 32;
 // The script is read in pieces of this size.
 constexpr std::size_t kPiece = 1 << 16;
+// The most of a script kept in a temporary file, from a pipe or a device.
+constexpr uint64_t kMaxSpooledBytes = uint64_t{256} << 20;
 
 bool allDigits(std::string_view d) {
   return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -411,6 +413,12 @@ class FileSource : public ScriptSource {
     while (got < 0 && errno == EINTR);
     if (got < 0) throw std::runtime_error(cannotRead(path_, errno));
     if (spool_ >= 0 && !spooled_) {
+      // A pipe that never ends would fill the disk otherwise.
+      spooled_bytes_ += static_cast<uint64_t>(got);
+      if (spooled_bytes_ > kMaxSpooledBytes)
+        throw std::runtime_error("the key script from " + path_ + " goes on past " +
+                                 std::to_string(kMaxSpooledBytes >> 20) +
+                                 " MiB; a longer one must be a plain file");
       for (ssize_t done = 0; done < got;) {
         const ssize_t w = ::write(spool_, buf + done, static_cast<std::size_t>(got - done));
         if (w < 0 && errno == EINTR) continue;
@@ -444,6 +452,7 @@ class FileSource : public ScriptSource {
   int fd_ = -1;
   int spool_ = -1;        // the temporary file, for a source read once only
   bool spooled_ = false;  // the first reading is over: read the spool
+  uint64_t spooled_bytes_ = 0;
 };
 
 }  // namespace
@@ -546,13 +555,26 @@ bool KeyScriptReader::next(ScriptItem& out) {
     // Line ends only lay a script out (in a keys file); Enter is {enter}.
     if (c == '\n' || c == '\r') continue;
     const ScriptPlace place = place_;
+    if (c != '{') {
+      // The common case, filled in place: a script is mostly keys.
+      const uint8_t code = toConsoleCode(c, place);
+      out.kind = ScriptItem::Kind::Key;
+      out.key = KeyEvent{};
+      out.key.kind = KeyEvent::Kind::Char;
+      out.key.code = code;
+      out.wait_us = 0;
+      out.polls = 0;
+      out.version = 0;
+      out.name.clear();
+      out.file = RecordedFile{};
+      out.position = place.position;
+      any_item_ = true;
+      last_timing_ = false;
+      return true;
+    }
     ScriptItem item;
     item.position = place.position;
-    if (c != '{') {
-      item.kind = ScriptItem::Kind::Key;
-      item.key.kind = KeyEvent::Kind::Char;
-      item.key.code = toConsoleCode(c, place);
-    } else if (have(1) && peekByte() == '{') {
+    if (have(1) && peekByte() == '{') {
       nextChar();
       item.kind = ScriptItem::Kind::Key;
       item.key.code = '{';
