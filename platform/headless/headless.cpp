@@ -239,7 +239,7 @@ void HeadlessFrontend::writeFinal() {
   writeFile(out_dir_ + "/screen.txt", console_ ? screenText(*console_) : std::string{});
   writeFile(out_dir_ + "/state.json", state_ ? state_() : std::string{});
   writeFile(out_dir_ + "/sound.log", log);
-  if (console_) writePicture(*console_, out_dir_ + "/screen.png");
+  if (console_) writePicture(*console_, out_dir_ + "/screen.png", console_->lineCursorLit(now_us_));
 }
 
 }  // namespace woof

@@ -73,6 +73,8 @@ class SdlFrontend : public Frontend {
   // Shows a waiting picture once its display frame has come.
   void flushFrame();
   void redraw();
+  // Line input's cursor is in the lit half of its blink now.
+  bool cursorLit();
   // The longest sleep: the sound device is closed a while after it falls
   // silent.
   Micros longestSleep() const;

@@ -93,6 +93,10 @@ void layoutText(const Console& c, const TermView& view, int& top, TermPicture& o
       t.fg = static_cast<uint8_t>(colourCode(steadyColour(cell.colour)));  // 16-31 blink
     }
   }
+  if (const auto at = c.lineCursor(); at && at->row - 1 - top >= 0 && at->row - 1 - top < shown) {
+    out.cursor_row = at->row - 1 - top;
+    out.cursor_col = at->column - 1;
+  }
 }
 
 double clampedAspect(const TermView& view) { return std::clamp(view.cell_aspect, 0.2, 2.0); }
@@ -311,6 +315,14 @@ void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
       t.bg = colourCode(kBackground);
     }
   }
+  if (const auto at = c.lineCursor()) {
+    const int row = graphicsTextRow(at->row, size.rows);
+    const int col = band + at->column - 1;
+    if (row >= 0 && row < out.height && col < out.width) {
+      out.cursor_row = row;
+      out.cursor_col = col;
+    }
+  }
 }
 
 }  // namespace
@@ -378,6 +390,7 @@ std::string TermPicture::rowText(int row) const {
 }
 
 void layoutConsole(const Console& console, const TermView& view, int& top, TermPicture& out) {
+  out.cursor_row = out.cursor_col = -1;
   if (console.mode() == Mode::Graphics) {
     top = 0;
     layoutGraphics(console, view, out);

@@ -35,6 +35,10 @@ struct TermPicture {
   int width = 0;
   int height = 0;
   std::vector<TermCell> cells;  // row by row
+  // Line input's cursor (Console::lineCursor), 0-based; -1 when none or
+  // outside the picture.
+  int cursor_row = -1;
+  int cursor_col = -1;
   const TermCell& at(int row, int col) const { return cells[row * width + col]; }  // 0-based
   // One row as UTF-8, trailing spaces removed.
   std::string rowText(int row) const;

@@ -130,6 +130,49 @@ TEST_F(TermPictureTest, TextScreenSizeRules) {
   }
 }
 
+// While a line is read the picture names the cell of the cursor, in the
+// window of rows a tall screen shows and beside the graphics screen's
+// text; at other times none.
+TEST_F(TermPictureTest, LineInputCursorCellFollowsTheLayout) {
+  struct Case {
+    bool graphics;
+    int columns, rows, at_row;
+    TermView view;
+  };
+  for (const Case& k : {Case{false, 80, 50, 40, {80, 24}}, Case{false, 40, 25, 3, {80, 23}},
+                        Case{true, 40, 25, 24, {80, 30}}, Case{true, 40, 25, 24, {80, 24}}}) {
+    SCOPED_TRACE(std::to_string(k.at_row) + " on " + std::to_string(k.view.columns) + "x" +
+                 std::to_string(k.view.rows));
+    test::FakeFrontend fresh;
+    Console c(fresh);
+    if (k.graphics) {
+      c.setGraphicsScreen();
+    } else {
+      c.setTextScreen(k.columns, k.rows);
+    }
+    c.moveCursor(k.at_row, 1);
+    int text_top = 0;
+    TermPicture p;
+    int row = -2, col = -2;
+    fresh.on_wait = [&] {
+      layoutConsole(c, k.view, text_top, p);
+      for (int r = 0; r < p.height && row == -2; ++r)
+        if (int x = columnOf(p, r, U"Name?ab"); x >= 0) {
+          row = r;
+          col = x + 7;
+        }
+    };
+    fresh.type("ab");
+    fresh.press(13, 1000);
+    c.readLine("Name?");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(p.cursor_row, row);
+    EXPECT_EQ(p.cursor_col, col);
+    layoutConsole(c, k.view, text_top, p);
+    EXPECT_EQ(p.cursor_row, -1);
+  }
+}
+
 // The status screen as the game draws it.
 void drawStatus(Console& console, int hair = 6, int eyes = 3) {
   PosixFileSystem files;
