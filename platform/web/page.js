@@ -128,6 +128,7 @@ Module.woof = (function () {
   function show(rgba, w, h) {
     if (source.width !== w || source.height !== h) { source.width = w; source.height = h; }
     sourceCtx.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+    if (!shown) keepOffline();
     shown = true;
     paint();
   }
@@ -169,6 +170,21 @@ Module.woof = (function () {
   }
   new ResizeObserver(layout).observe(screenBox);
   window.addEventListener('resize', layout);
+
+  // ---- Offline -------------------------------------------------------------
+  // Once the game is on the screen, the service worker keeps its files for
+  // visits without the network. A new version it finds takes over the next
+  // load; a page already playing is only told, never changed under the game.
+  function keepOffline() {
+    const sw = navigator.serviceWorker;
+    if (!sw || !window.isSecureContext) return;
+    const hadOne = !!sw.controller;
+    sw.addEventListener('controllerchange', () => {
+      if (hadOne) $('update').hidden = false;
+    });
+    sw.register('sw.js').catch(() => {});
+  }
+  $('reload').addEventListener('click', () => location.reload());
 
   // ---- Sound ---------------------------------------------------------------
   // The game renders samples a little ahead; they are queued in a worklet
