@@ -142,6 +142,98 @@ const cases = {
     }
   },
 
+  // A phone held upright and on its side: the picture takes the width, then
+  // the height; a hint says to turn it; every button is large enough for a
+  // finger; a tap brings the keyboard without moving the page; a new dog is
+  // made by typing; the large-text view shows its screen in words, wrapped,
+  // and is still chosen after a reload.
+  async phone({ browser, dir }) {
+    const out = headless(bin, dir, `${kNewDog}{snap status}`);
+    const server = await serve(web);
+    try {
+      const page = await browser.newPage();
+      const problems = [];
+      page.on('pageerror', (e) => problems.push(e.message));
+      const upright = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+      await page.setViewport(upright);
+      await page.evaluateOnNewDocument(instrumentPage);
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+      const boxes = () => page.evaluate(() => {
+        const r = (id) => { const b = document.getElementById(id).getBoundingClientRect(); return { w: b.width, h: b.height, x: b.x, y: b.y }; };
+        const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+        return { picture: r('picture'), turn: shown('turn'), scroll: [window.scrollX, window.scrollY],
+                 w: innerWidth, h: innerHeight };
+      });
+      let b = await boxes();
+      assert.ok(b.picture.w >= b.w - 1, `upright, the picture is ${b.picture.w} of ${b.w} px wide`);
+      assert.ok(b.turn, 'upright, the page says to turn the phone');
+
+      await page.setViewport({ ...upright, width: 844, height: 390, isLandscape: true });
+      await sleep(200);
+      b = await boxes();
+      assert.ok(b.picture.h >= b.h - 1, `on its side, the picture is ${b.picture.h} of ${b.h} px high`);
+      assert.ok(!b.turn, 'on its side, no hint to turn');
+      await page.setViewport(upright);
+      await sleep(200);
+
+      // Buttons at the size a finger needs (the end's button before it shows).
+      const small = await page.evaluate(() => {
+        document.getElementById('again').style.display = 'block';
+        document.getElementById('update').hidden = false;
+        const bad = [];
+        for (const el of document.querySelectorAll('#panel button, #panel label.button, #again')) {
+          const r = el.getBoundingClientRect();
+          if (r.width < 44 || r.height < 44) bad.push(`${el.id || el.textContent.trim()} ${r.width}x${r.height}`);
+        }
+        document.getElementById('again').style.display = '';
+        document.getElementById('update').hidden = true;
+        return bad;
+      });
+      assert.deepEqual(small, [], 'touch targets under 44 px');
+
+      await settle(page, kTitleQuietMs);
+      const before = await boxes();
+      await page.tap('#picture');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'typing', 'a tap readies the keyboard');
+      const after = await boxes();
+      assert.deepEqual(after.picture, before.picture, 'the picture stays where it was');
+      assert.deepEqual(after.scroll, [0, 0], 'the page does not scroll');
+      await typeKeys(page, kNewDog);
+      samePicture(await lastPicture(page), path.join(out, 'status.png'), "the new dog's screen");
+
+      await page.tap('#large');
+      const large = () => page.evaluate(() => {
+        const box = document.getElementById('largetext');
+        const p = box.querySelector('p');
+        return { shown: getComputedStyle(box).display !== 'none',
+                 picture: getComputedStyle(document.getElementById('picture')).visibility,
+                 size: p ? parseFloat(getComputedStyle(p).fontSize) : 0,
+                 lines: Array.from(box.querySelectorAll('p'), (x) => x.textContent),
+                 overflow: box.scrollWidth - box.clientWidth };
+      });
+      let view = await large();
+      assert.ok(view.shown && view.picture === 'hidden', 'the large text shows instead of the picture');
+      assert.ok(view.size >= 16, `the large text is ${view.size} px`);
+      assert.equal(view.overflow, 0, 'the lines wrap to the width');
+      assert.match(view.lines[0], /^A .* coat and .* eyes/, 'the portrait in words comes first');
+      assert.ok(view.lines.some((l) => /\(1\)\s*Food/.test(l)), `the menu is there: ${view.lines.join(' | ')}`);
+      assert.ok(view.lines.some((l) => /Money/.test(l)), 'the gauges are there');
+
+      await page.reload();
+      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+      // The title in words, after its opening screen.
+      await page.waitForFunction(() => /Woofingtale/.test(document.getElementById('largetext').textContent),
+                                 { timeout: 15000 });
+      assert.ok((await large()).shown, 'the large text is still chosen after a reload');
+      await page.tap('#large');
+      assert.equal((await large()).picture, 'visible', 'the switch brings the picture back');
+      assert.deepEqual(problems, []);
+    } finally {
+      await server.close();
+    }
+  },
+
   // A first visit through `web.sh --serve` as the browser's network sees
   // it: each file precompressed, the page and the service worker's fetches
   // within the budget.
