@@ -24,7 +24,9 @@ const server = await serve(process.env.WOOF_WEB);
     first.push(await page.evaluate(() => window.__woof.lastFrameAt));
     await settle(page, 2500);
     firstBox.push(await page.evaluate(() => window.__woof.lastFrameAt));
-    await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready).catch(() => {});
+    // Until the service worker holds the files (a page without one: a while).
+    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
+                               { timeout: 5000 }).catch(() => {});
     await page.close();
     page = await openGame(browser, server.url);
     later.push(await page.evaluate(() => window.__woof.lastFrameAt));
