@@ -94,7 +94,22 @@ const cases = {
       await settle(page, kTitleQuietMs);
       await typeKeys(page, kNewDog);
       await typeKeys(page, '81');
-      await page.waitForFunction(() => /AGED/.test(document.getElementById('dogs').textContent));
+      // Until the browser's storage holds the whole save, its journal gone.
+      await page.waitForFunction(() => new Promise((resolve) => {
+        const open = indexedDB.open('/dogs');
+        open.onerror = () => resolve(false);
+        open.onsuccess = () => {
+          const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+          get.onsuccess = () => {
+            const keys = get.result;
+            const tx = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/dogs/AGED');
+            tx.onsuccess = () => {
+              open.result.close();
+              resolve(!!tx.result && tx.result.contents.length === 50 && !keys.some((k) => /journal/.test(k)));
+            };
+          };
+        };
+      }), { polling: 200, timeout: 20000 });
     } finally {
       await server.close();
     }
@@ -103,6 +118,9 @@ const cases = {
     await settle(page, kTitleQuietMs);
     samePicture(await lastPicture(page), path.join(out, 'title.png'), 'the title offline');
     await typeKeys(page, 'laged{enter}');
+    // The dog's screen, however busy the machine.
+    await page.waitForFunction(() => window.__woof.last.w === 320, { timeout: 15000 });
+    await settle(page, 1000);
     samePicture(await lastPicture(page), path.join(out, 'loaded.png'), 'the dog loaded offline');
     assert.deepEqual(page.problems, []);
   },
