@@ -31,12 +31,13 @@ done < <(sed -n '/^Build-Depends:/,/^[A-Z][A-Za-z-]*:/{/^Build-Depends:/{s/^Buil
 # - the window under a virtual X server, the terminal in tmux, their sounds
 #   and pictures; the idle measurements' X watcher
 # - the Debian package's checks and its install in a clean root
-# - the page: its compiler, and the browser that drives it from npm's driver
+# - the page: its compiler and its precompressed copies, and the browser that
+#   drives it from npm's driver
 #   (a node of another origin brings its own npm: Debian's only where none)
 tests=(xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 fonts-dejavu-core
        xdg-user-dirs libxdamage-dev libxtst-dev
        debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
-       emscripten chromium)
+       emscripten brotli chromium)
 command -v node >/dev/null 2>&1 || tests+=(nodejs)
 command -v npm >/dev/null 2>&1 || tests+=(npm)
 

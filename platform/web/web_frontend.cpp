@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "console/codes.h"
 #include "console/console.h"
-#include "platform/common/window_title.h"
+#include "console/text_view.h"
 #include "platform/common/poll_pacer.h"
 #include "platform/common/text_input.h"
+#include "platform/common/window_title.h"
 
 // The page's side of the seam; page.js defines Module.woof.
 // clang-format off
@@ -41,6 +43,8 @@ EM_JS(void, js_titled, (const char* title), { Module.woof.titled(UTF8ToString(ti
 EM_JS(void, js_key_code, (const char* name, int kind, int code), {
   Module.woof.keyCode(UTF8ToString(name), kind, code);
 });
+// The screen's text for the page's large-text view, one line per line.
+EM_JS(void, js_show_text, (const char* text), { Module.woof.showText(UTF8ToString(text)); });
 // clang-format on
 
 namespace woof {
@@ -232,6 +236,12 @@ void WebFrontend::flushFrame() {
     rgba_[i * 4 + 3] = 255;
   }
   js_show(rgba_.data(), image_.width, image_.height);
+  if (text_version_ != console_->version()) {
+    std::string text;
+    for (const std::string& line : TextView::lines(*console_)) text += line + '\n';
+    js_show_text(text.c_str());
+    text_version_ = console_->version();
+  }
   redraw_.shown(console_->version(), now, lit);
 }
 
