@@ -23,15 +23,18 @@ rm -f "$logs"/*
 # use fewer compilers at once, which also bounds the memory all three take.
 release() {
   local dir="$here/build/release" web=""
+  configure_tree release || return
   # The browser tests' page is built by their first case; building it beside
   # the game leaves that case little to do. Should this fail, that case
-  # fails the same way and says why.
-  if [ -x "$here/scripts/web.sh" ]; then
-    "$here/scripts/web.sh" --prepare-tests >"$logs/web.prepare" 2>&1 &
+  # fails the same way and says why. Its icons are drawn by this tree's
+  # icon tool, made first so that the page's build leaves the tree alone.
+  if [ -x "$here/scripts/web.sh" ] &&
+     cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))" --target woof_make_icon; then
+    WOOF_MAKE_ICON="$dir/desktop/woof_make_icon" "$here/scripts/web.sh" --prepare-tests \
+      >"$logs/web.prepare" 2>&1 &
     web=$!
   fi
-  configure_tree release &&
-    cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))"
+  cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))"
   local status=$?
   [ -z "$web" ] || wait "$web" || true
   [ "$status" = 0 ] || return "$status"
