@@ -165,6 +165,7 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   noteWindowed();
   if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
+  if (remembered != nullptr && remembered->muted) audio_.setMuted(true);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                   SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr)
@@ -258,6 +259,7 @@ WindowSettings SdlFrontend::windowSettings() {
   s.x = std::clamp(s.x, -kMaxWindowPlace, kMaxWindowPlace);
   s.y = std::clamp(s.y, -kMaxWindowPlace, kMaxWindowPlace);
   s.fullscreen = fullscreen_;
+  s.muted = audio_.muted();
   return s;
 }
 
@@ -272,8 +274,12 @@ void SdlFrontend::pushKey(KeyEvent::Kind kind, uint8_t code) {
 void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
   const SDL_Keycode sym = key.keysym.sym;
   const Uint16 mod = key.keysym.mod;
-  // The screenshot keys are the window's own: the game never sees them,
-  // and they do not close the ended game's last picture.
+  // The mute and screenshot keys are the window's own: the game never sees
+  // them, and they do not close the ended game's last picture.
+  if (sym == SDLK_F11 && (mod & KMOD_CTRL) != 0) {
+    if (key.repeat == 0) toggleMute();
+    return;
+  }
   if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F12 && (mod & KMOD_CTRL) != 0)) {
     if (key.repeat == 0) screenshot();
     return;
@@ -350,8 +356,17 @@ void SdlFrontend::handle(const SDL_Event& event) {
 void SdlFrontend::screenshot() {
   if (screenshots_ == nullptr || console_ == nullptr) return;
   const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr), cursorLit());
-  SDL_SetWindowTitle(window_, (std::string(title_) + " - " + shot.message).c_str());
+  noteInTitle(shot.message);
+}
+
+void SdlFrontend::noteInTitle(const std::string& note) {
+  SDL_SetWindowTitle(window_, (std::string(title_) + " - " + note).c_str());
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
+}
+
+void SdlFrontend::toggleMute() {
+  audio_.setMuted(!audio_.muted());
+  noteInTitle(audio_.muted() ? "sound off (Ctrl+F11 turns it on)" : "sound on");
 }
 
 void SdlFrontend::expireTitleNote() {
@@ -394,7 +409,12 @@ Micros SdlFrontend::beforeSleep(Micros now) {
   return std::min(audio_.idleEveryUs(), std::max<Micros>(1000, blink));
 }
 
-void SdlFrontend::sound(const SoundEvent& event) { audio_.play(event, clock_.nowUs()); }
+void SdlFrontend::sound(const SoundEvent& event) {
+  // A beep nobody hears (sound off, or no sound device) flashes the window's
+  // title bar instead, so a warning is not lost.
+  if (!audio_.play(event, clock_.nowUs()) && event.kind == SoundKind::Beep)
+    SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+}
 
 void SdlFrontend::present(const Console& console) {
   console_ = &console;

@@ -41,9 +41,10 @@ class SdlFrontend : public WaitingFrontend {
   void holdLastPicture();
 
   // Where Ctrl+F12 and Print Screen put their pictures; none: the keys do
-  // nothing.
+  // nothing. (Ctrl+F11 turns the sound off and on.)
   void setScreenshots(Screenshots* screenshots) { screenshots_ = screenshots; }
-  // How long the title tells where a screenshot went.
+  // How long the title tells where a screenshot went, or that the sound
+  // went off or on.
   static constexpr Micros kTitleNoteUs = 4000000;
 
   // The window's size and place out of full screen, and whether it is full
@@ -71,6 +72,10 @@ class SdlFrontend : public WaitingFrontend {
   bool cursorLit();
   // A screenshot of the console as shown, told in the title for a moment.
   void screenshot();
+  // Shows `note` after the title for kTitleNoteUs.
+  void noteInTitle(const std::string& note);
+  // Ctrl+F11: the sound off or on again, told in the title.
+  void toggleMute();
   // Puts the title back once the note's moment is over.
   void expireTitleNote();
   // Full screen on or off (Alt+Enter, and the start as last time).

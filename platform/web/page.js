@@ -70,6 +70,9 @@ Module.woof = (function () {
       push(1, charCodes[k]);
     } else if (k === 'Tab') {
       if (e.shiftKey) push(2, 15); else push(1, 9);
+    } else if (k === 'F11' && e.ctrlKey) {
+      // The sound off and on: the page's own key, never the game's.
+      if (!e.repeat) audio.toggleMute();
     } else if (k in scanCodes) {
       push(2, scanCodes[k]);
     } else if (k === 'Shift' || k === 'Control' || k === 'Alt') {
@@ -176,7 +179,11 @@ Module.woof = (function () {
   // after a while of silence, so a quiet game costs the audio thread nothing.
   const audio = (function () {
     const kSuspendAfterMs = 3000;
-    let ac = null, node = null, ready = false, allowed = false, endTime = 0, idleTimer = 0;
+    let ac = null, node = null, gain = null, ready = false, allowed = false, endTime = 0, idleTimer = 0;
+    const kMutedKey = 'woofingtale-sound-off';
+    let muted = false;
+    try { muted = localStorage.getItem(kMutedKey) === '1'; } catch (e) { /* no storage: sound on */ }
+    let noteTimer = 0;
     const fallbackQueue = [];
     let fallbackOffset = 0;
     async function open() {
@@ -210,7 +217,11 @@ Module.woof = (function () {
           out.fill(0, i);
         };
       }
-      node.connect(ac.destination);
+      // Ctrl+F11 turns this to nothing and back; the page remembers it.
+      gain = ac.createGain();
+      gain.gain.value = muted ? 0 : 1;
+      node.connect(gain);
+      gain.connect(ac.destination);
       ready = true;
     }
     // Checked again whenever something is queued.
@@ -228,6 +239,20 @@ Module.woof = (function () {
         if (ac && ac.state === 'suspended') ac.resume().catch(() => {});
       },
       rate() { return ready && allowed ? ac.sampleRate : 0; },
+      // For 4 s the title says so, as the window's does.
+      toggleMute() {
+        muted = !muted;
+        if (gain) gain.gain.value = muted ? 0 : 1;
+        try { localStorage.setItem(kMutedKey, muted ? '1' : '0'); } catch (e) { /* not kept */ }
+        const plain = 'Woofingtale +';
+        if (document.title.startsWith(plain) && !document.title.includes('ended')) {
+          document.title = plain + (muted ? ' - sound off (Ctrl+F11 turns it on)' : ' - sound on');
+          clearTimeout(noteTimer);
+          noteTimer = setTimeout(() => {
+            if (!document.title.includes('ended')) document.title = plain;
+          }, 4000);
+        }
+      },
       queuedMs() { return ac ? Math.max(0, endTime - ac.currentTime) * 1000 : 0; },
       push(samples) {
         if (!ready) return;
