@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "console/frame.h"
@@ -80,8 +81,15 @@ class SdlFrontend : public WaitingFrontend {
   void expireTitleNote();
   // Full screen on or off (Alt+Enter, and the start as last time).
   void setFullscreen(bool on);
-  // Notes the window's size and place (out of full screen).
+  // Notes the window's size and place (out of full screen and not
+  // maximised), its place as its frame's.
   void noteWindowed();
+  // The window was maximised: forgets what the window manager did to it
+  // just before.
+  void maximised();
+  // Once the window manager has framed the window: moves it in where the
+  // frame would stick out of the display.
+  void keepFrameOnScreen();
   // Someone places the windows and acts on requests for full screen.
   bool windowManagerPresent();
 
@@ -95,6 +103,12 @@ class SdlFrontend : public WaitingFrontend {
   uint64_t key_downs_ = 0;
   bool closed_ = false;
   WindowSettings windowed_;  // size and place out of full screen
+  struct Note {
+    Micros at_us;           // real time
+    WindowSettings before;  // what windowed_ was until then
+  };
+  std::deque<Note> notes_;  // the last changes of windowed_
+  bool frame_checked_ = false;
   bool fullscreen_ = false;
   Screenshots* screenshots_ = nullptr;
   const char* title_ = kTitle;
