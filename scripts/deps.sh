@@ -13,7 +13,7 @@ packages=(
   openbox wmctrl x11-utils
   libxdamage-dev libxtst-dev
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
-  emscripten chromium
+  emscripten chromium brotli
 )
 # The browser tests' driver comes from npm; a node of another origin
 # brings its own npm, so Debian's is needed only where there is none.
