@@ -233,8 +233,9 @@ Module.woof = (function () {
   // after a while of silence, so a quiet game costs the audio thread nothing.
   const audio = (function () {
     const kSuspendAfterMs = 3000;
-    let ac = null, node = null, gain = null, ready = false, allowed = false, endTime = 0, idleTimer = 0;
-    const kMutedKey = 'woofingtale-sound-off';
+    let ac = null, node = null, ready = false, allowed = false, endTime = 0, idleTimer = 0;
+    // Ctrl+F11's choice, kept for the next visit.
+    const kMutedKey = 'woofingtale.soundOff';
     let muted = false;
     try { muted = localStorage.getItem(kMutedKey) === '1'; } catch (e) { /* no storage: sound on */ }
     let noteTimer = 0;
@@ -271,11 +272,7 @@ Module.woof = (function () {
           out.fill(0, i);
         };
       }
-      // Ctrl+F11 turns this to nothing and back; the page remembers it.
-      gain = ac.createGain();
-      gain.gain.value = muted ? 0 : 1;
-      node.connect(gain);
-      gain.connect(ac.destination);
+      node.connect(ac.destination);
       ready = true;
     }
     // Checked again whenever something is queued.
@@ -296,7 +293,6 @@ Module.woof = (function () {
       // For 4 s the title says so, as the window's does.
       toggleMute() {
         muted = !muted;
-        if (gain) gain.gain.value = muted ? 0 : 1;
         try { localStorage.setItem(kMutedKey, muted ? '1' : '0'); } catch (e) { /* not kept */ }
         const plain = 'Woofingtale +';
         if (document.title.startsWith(plain) && !document.title.includes('ended')) {
@@ -309,7 +305,8 @@ Module.woof = (function () {
       },
       queuedMs() { return ac ? Math.max(0, endTime - ac.currentTime) * 1000 : 0; },
       push(samples) {
-        if (!ready) return;
+        // Ctrl+F11: the samples go nowhere (what is queued plays out).
+        if (!ready || muted) return;
         if (ac.state === 'suspended') ac.resume().catch(() => {});
         endTime = Math.max(endTime, ac.currentTime) + samples.length / ac.sampleRate;
         if (node.port) node.port.postMessage(samples, [samples.buffer]);
