@@ -9,9 +9,23 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+// Windows' C library lacks these POSIX names; the Windows file system below
+// gives them the meaning they have on POSIX.
+#define O_NONBLOCK 0x100000
+#define O_NOCTTY 0x200000
+#define O_DIRECTORY 0x400000
+#ifndef EDQUOT
+#define EDQUOT 10069
+#endif
+#endif
 
 namespace woof {
 
@@ -36,6 +50,7 @@ class FileSystem {
   virtual int lock(int fd) = 0;
 };
 
+#ifndef _WIN32
 // The real calls, relative to a base directory (the current one by default).
 //
 // No call ever follows a symbolic link, in the last part of a path or in a
@@ -76,5 +91,70 @@ class PosixFileSystem : public FileSystem {
   int base_ = AT_FDCWD;  // a directory descriptor of our own, or AT_FDCWD
   int lock_wait_ms_;
 };
+
+#else
+// The real calls on Windows, relative to a base directory (the current one
+// by default), with the same promises: no symbolic link, junction or other
+// reparse point is followed, in the last part of a path or a directory part
+// (ELOOP, or ENOTDIR for a directory part); every directory on the way stays
+// open, so none can be swapped for a link meanwhile. A part that Windows
+// would read as a device (CON, NUL, COM1, LPT1...), or alter (a trailing dot
+// or space), or that holds a character it does not allow in a name, is
+// refused with ENAMETOOLONG, which the game reports as a bad file name.
+// Locks are LockFileEx locks on a byte far past any data, so they bar other
+// games and never the reads and writes of the file itself; fsync is
+// FlushFileBuffers; a mode without group and other bits (0600) makes the
+// file's access list the user's alone.
+class WindowsFileSystem : public FileSystem {
+ public:
+  static constexpr int kDefaultLockWaitMs = 3000;
+
+  explicit WindowsFileSystem(int lock_wait_ms = kDefaultLockWaitMs);
+  // Throws std::system_error when the directory cannot be opened.
+  explicit WindowsFileSystem(const std::string& base_dir, int lock_wait_ms = kDefaultLockWaitMs);
+  ~WindowsFileSystem() override;
+  WindowsFileSystem(const WindowsFileSystem&) = delete;
+  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
+
+  int open(const std::string& path, int flags, mode_t mode) override;
+  ssize_t read(int fd, void* buf, std::size_t n) override;
+  ssize_t write(int fd, const void* buf, std::size_t n) override;
+  ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t at) override;
+  int ftruncate(int fd, off_t length) override;
+  int fsync(int fd) override;
+  int close(int fd) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int stat(const std::string& path, struct stat& st) override;
+  int fstat(int fd, struct stat& st) override;
+  int fchmod(int fd, mode_t mode) override;
+  int lock(int fd) override;
+
+  // Whether Windows would take `part` (one name, no separators) for a device
+  // or change it, or forbids a character in it.
+  static bool badPart(const std::string& part);
+
+ private:
+  struct Walk;
+  int walk(const std::string& path, Walk& w) const;
+  int add(void* handle, bool directory);
+  void* handleOf(int fd) const;
+
+  void open(const std::string& base_dir);
+  std::wstring base_;   // "\\?\C:\...", no trailing separator
+  void* base_handle_;   // held so that the base cannot be renamed away
+  int lock_wait_ms_;
+  mutable std::mutex lock_;
+  std::vector<void*> handles_;  // by descriptor; nullptr where free
+  std::vector<bool> directories_;
+};
+
+// The file system of this platform.
+using NativeFileSystem = WindowsFileSystem;
+#endif
+
+#ifndef _WIN32
+using NativeFileSystem = PosixFileSystem;
+#endif
 
 }  // namespace woof

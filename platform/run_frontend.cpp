@@ -19,7 +19,9 @@
 #include "platform/common/window_settings.h"
 #include "platform/headless/key_recorder.h"
 #include "platform/sdl/sdl_frontend.h"
+#ifndef WOOF_NO_TERMINAL
 #include "platform/terminal/terminal_frontend.h"
+#endif
 
 namespace woof {
 
@@ -95,7 +97,7 @@ class RememberedWindow {
 };
 
 int playInWindow(const PlayOptions& options) {
-  PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
+  NativeFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
   Recording recording;
   if (!recording.open(options.record)) return 2;
   const RememberedWindow remembered;
@@ -132,11 +134,20 @@ int runInWindow(const PlayOptions& options) {
   return status;
 }
 
+#ifdef WOOF_NO_TERMINAL
+int runInTerminal(const PlayOptions&) {
+  std::cerr << "woofingtale: this build cannot play in a console; the window is the way to play "
+               "here: start woofingtale without --terminal\n";
+  return 2;
+}
+
+int runOnBestFrontend(const PlayOptions& options) { return runInWindow(options); }
+#else
 int runInTerminal(const PlayOptions& options) {
   int stop_signal = 0;
   int status = 0;
   {
-    PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
+    NativeFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
     Recording recording;
     if (!recording.open(options.record)) return 2;
     std::unique_ptr<TerminalFrontend> fe;
@@ -181,5 +192,7 @@ int runOnBestFrontend(const PlayOptions& options) {
   if (TerminalFrontend::terminalAvailable()) return runInTerminal(options);
   return -1;
 }
+
+#endif
 
 }  // namespace woof

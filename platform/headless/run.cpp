@@ -89,7 +89,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     }
   }
 
-  PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
+  NativeFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
   HeadlessFrontend frontend(std::move(reader));
   frontend.setRecording(false);  // the files say what happened
   std::unique_ptr<RecordingFrontend> recording;
