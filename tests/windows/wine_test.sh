@@ -21,7 +21,9 @@ fail() { echo "FAIL: $*"; [ -s "${log:-/nonexistent}" ] && sed 's/^/game: /' "$l
 command -v wine >/dev/null || skip "wine is missing (scripts/deps.sh installs wine and wine64)"
 [ -x /usr/lib/wine/wine64 ] || skip "wine64 is missing (scripts/deps.sh installs it)"
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer; no sound drivers (the tests hear nothing,
+# and the game must play on without a device).
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv="
 # Wine links the prefix's Pictures, Documents... to the home folder's when
 # they are there; an empty home of its own keeps them in the prefix.
 export HOME="$prefix.home"
@@ -59,6 +61,8 @@ work="$(mktemp -d "$c/work-$case_name-XXXX")"
 wwork="C:\\$(basename "$work")"
 log="$work/game.log"
 trap 'rm -rf "$work"' EXIT
+# The user's own folder (wine names it after the Linux user).
+user_dir="$(find "$c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)"
 
 case "$case_name" in
 version)
@@ -95,7 +99,7 @@ headless)
     "feeding|${new_dog}4{wait 1}1{wait 1}8{wait 1}1{wait 1}{snap cupboard}1{wait 3}{snap fed}"
     "save|${new_dog}8{wait 2}{snap saved}72y"
     "load|{wait 3}lRex{enter}{wait 2}{snap loaded}|save"
-    "idle_days|${new_dog}{wait 61}{snap three_days}8{wait 2}{snap saved}"
+    "idle_days|${new_dog}{snap day0}{wait 60}{snap three_days}8{wait 2}{snap saved}"
   )
   lin="$(mktemp -d)"
   trap 'rm -rf "$work" "$lin"' EXIT
@@ -130,17 +134,15 @@ headless)
   ;;
 
 saved_games)
-  users=("$c"/users/*/)
-  [ ${#users[@]} = 1 ] || fail "not one user folder in the prefix: ${users[*]}"
-  saved="${users[0]}Saved Games/Woofingtale"
+  saved="$user_dir/Saved Games/Woofingtale"
   rm -rf "$saved"
-  run --headless --keys '{wait 3}n1{enter}2{enter}3{enter}Rex{enter}M{enter}N{enter}{enter}{wait 1}8{wait 2}72y' \
+  run --headless --keys '{wait 3}n252Rex{enter}MN{enter}Y{wait 1}8{wait 2}72y' \
     >/dev/null 2>>"$log" || fail "the game ended with status $?"
-  [ -f "$saved/REX" ] || fail "no REX in $saved: $(ls -la "${users[0]}Saved Games" 2>&1)"
+  [ -f "$saved/REX" ] || fail "no REX in $saved: $(ls -la "$user_dir/Saved Games" 2>&1)"
   [ "$(stat -c %s "$saved/REX")" = 50 ] || fail "REX is $(stat -c %s "$saved/REX") bytes, not 50"
   # And loaded from there by a later run with no option.
   run --headless --keys '{wait 3}lRex{enter}{wait 2}{snap loaded}' --out "$wwork\\out" >/dev/null 2>>"$log"
-  grep -q Rex "$work/out/loaded.txt" || fail "Rex was not loaded from Saved Games"
+  grep -q "\"name\": \"Rex " "$work/out/loaded.json" || fail "Rex was not loaded from Saved Games"
   echo "PASS: the dog is in ${saved#$c/}"
   ;;
 
@@ -153,9 +155,8 @@ window)
   trap 'kill $xvfb 2>/dev/null; [ -n "${gpid:-}" ] && kill $gpid 2>/dev/null; rm -rf "$work"' EXIT
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -1 "$work/display")"
-  users=("$c"/users/*/)
-  pictures="${users[0]}Pictures"
-  appdata="${users[0]}AppData/Roaming/woofingtale"
+  pictures="$user_dir/Pictures"
+  appdata="$user_dir/AppData/Roaming/woofingtale"
   rm -rf "$appdata"
   mkdir -p "$pictures"
   rm -f "$pictures"/woofingtale-*.png
@@ -171,7 +172,15 @@ window)
   # The title's box is up after its pause (about 7 s in, as on Linux):
   # then a screenshot, which must be the title as the headless game draws it.
   sleep 9
-  xdotool key --window "$window" ctrl+F12
+  # What the window shows: the title box in red (colour 4, RGB 170,0,0).
+  if command -v xwd >/dev/null && command -v convert >/dev/null; then
+    xwd -silent -id "$window" | convert xwd:- "$work/window.png" || fail "cannot capture the window"
+    red=$(convert "$work/window.png" -fill black +opaque '#AA0000' -fill white -opaque '#AA0000' \
+            -format '%[fx:int(mean*w*h+0.5)]' info:)
+    [ "$red" -gt 2000 ] || fail "the window does not show the title's red box ($red red pixels)"
+    [ -n "${KEEP_SHOT:-}" ] && cp "$work/window.png" "$KEEP_SHOT"
+  fi
+  xdotool key --window "$window" ctrl+F12 2>/dev/null
   shot=""
   for _ in $(seq 50); do
     shot="$(ls "$pictures"/woofingtale-*.png 2>/dev/null | head -1)"
@@ -185,10 +194,13 @@ window)
     cmp -s "$shot" "$lin/out/title.png" || { rm -rf "$lin"; fail "the screenshot is not the title's picture"; }
     rm -rf "$lin"
   fi
-  xdotool type --window "$window" q
+  # Q ends the game; the window keeps its last picture until a key.
+  xdotool type --window "$window" q 2>/dev/null
+  timeout 20 xdotool search --sync --name 'the game has ended' >/dev/null 2>&1 ||
+    fail "Q at the title did not end the game"
+  xdotool key --window "$window" space 2>/dev/null
   for _ in $(seq 100); do kill -0 $gpid 2>/dev/null || break; sleep 0.1; done
-  kill -0 $gpid 2>/dev/null && fail "Q at the title did not end the game"
-  xdotool key --window "$window" space 2>/dev/null  # the window keeps its last picture until a key
+  kill -0 $gpid 2>/dev/null && fail "a key did not close the ended game"
   wait $gpid
   status=$?
   gpid=""
