@@ -72,6 +72,8 @@ void Console::clearRows(int first, int last) {
 
 void Console::setTextScreen() {
   if (mode_ == Mode::Text) return;
+  ++clears_;
+  picture_words_.clear();
   // The text screen keeps the graphics grid's 40 columns.
   mode_ = Mode::Text;
   columns_ = 40;
@@ -86,6 +88,7 @@ void Console::setTextScreen(int columns, int rows) {
   if ((columns != 40 && columns != 80) || (rows != 25 && rows != 43 && rows != 50)) badValue();
   setTextScreen();
   if (columns == columns_ && rows == rows_) return;
+  ++clears_;
   columns_ = columns;
   rows_ = rows;
   clearRows(1, kMaxRows);
@@ -95,6 +98,8 @@ void Console::setTextScreen(int columns, int rows) {
 
 void Console::setGraphicsScreen() {
   if (mode_ == Mode::Graphics) return;
+  ++clears_;
+  picture_words_.clear();
   mode_ = Mode::Graphics;
   columns_ = 40;
   rows_ = 25;
@@ -106,14 +111,31 @@ void Console::setGraphicsScreen() {
 }
 
 void Console::clearScreen() {
+  ++clears_;
   if (mode_ == Mode::Text) {
     clearRows(1, rows_ - 1);  // the last row lies outside the scrolling area
   } else {
     pixels_.fill(colourCode(kBackground));
+    picture_words_.clear();
     clearRows(1, kMaxRows);
   }
   cursor_row_ = 1;
   cursor_column_ = 1;
+}
+
+void Console::describePicture(std::string words) {
+  if (words == picture_words_) return;
+  picture_words_ = std::move(words);
+  touch();
+}
+
+Console::TypingAt Console::typingAt() const {
+  if (typing_row_ == 0) return {};
+  int row = typing_row_;
+  // Rows of the scrolling area moved up with every scroll since.
+  if (row <= rows_ - 1) row -= static_cast<int>(scrolls_ - typing_scrolls_);
+  if (row < 1) return {1, 1};
+  return {row, typing_column_};
 }
 
 void Console::setColour(int k) {
@@ -281,8 +303,15 @@ std::string Console::readLine(std::string_view prompt, char mask) {
     uint64_t scrolls;  // scroll count when it was written
   };
   const bool secret = mask != 0;
+  struct NotTyping {
+    int& row;
+    ~NotTyping() { row = 0; }
+  } not_typing{typing_row_};
   for (;;) {
     for (char c : prompt) putChar(static_cast<uint8_t>(c));
+    typing_row_ = cursor_row_;
+    typing_column_ = cursor_column_;
+    typing_scrolls_ = scrolls_;
     std::string line;
     const WipeOnExit wipe_line(secret ? &line : nullptr);
     // Holds clear text only from the parse below to its return or wipe.
@@ -326,6 +355,7 @@ std::string Console::readLine(std::string_view prompt, char mask) {
       putChar(mask != 0 ? static_cast<uint8_t>(mask) : k.code);
       echo.push_back({cursor_row_, cursor_column_ - 1, scrolls_});
     }
+    typing_row_ = 0;
     lineBreak();
     if (parseInputLine(line, text)) return text;
     if (secret) wipe(text);

@@ -116,6 +116,23 @@ class Console {
   std::size_t pendingKeys() const { return keys_.size(); }
   // Grows with every visible change, so a front end can skip redraws.
   uint64_t version() const { return version_; }
+  // Grows with every clearing of the screen (a mode or size change too).
+  uint64_t clears() const { return clears_; }
+  // Grows with every line the scrolling area moves up.
+  uint64_t scrolls() const { return scrolls_; }
+
+  // The picture in words, for those who cannot see it: set by whoever draws
+  // it, gone with the picture (a clear or a change of mode).
+  void describePicture(std::string words);
+  const std::string& pictureWords() const { return picture_words_; }
+
+  // Where the line readLine is reading begins (just after its prompt), as
+  // the screen stands now; row 0 when no line is being read.
+  struct TypingAt {
+    int row = 0;
+    int column = 0;
+  };
+  TypingAt typingAt() const;
 
  private:
   // Moves waiting key events from the front end into the key buffer.
@@ -154,6 +171,12 @@ class Console {
   Micros music_end_us_ = 0;
   uint64_t version_ = 0;
   uint64_t scrolls_ = 0;  // lets readLine find its echo after a scroll
+  uint64_t clears_ = 0;
+  std::string picture_words_;
+  // The start of the line being read and the scroll count then; row 0: none.
+  int typing_row_ = 0;
+  int typing_column_ = 0;
+  uint64_t typing_scrolls_ = 0;
 };
 
 }  // namespace woof

@@ -1,12 +1,47 @@
 #include "console/portrait.h"
 
+#include <array>
+#include <cctype>
+
+#include "core/looks.h"
+
 namespace woof {
+
+namespace {
+
+// The sixteen palette colours' names, for a code no coat or eye choice has.
+constexpr std::array<const char*, kTextColours> kPaletteNames = {
+    "black",      "blue",        "green",      "cyan",          "red",       "magenta",
+    "brown",      "light grey",  "dark grey",  "light blue",    "light green", "light cyan",
+    "light red",  "light magenta", "yellow",   "white"};
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+std::string colourWords(const LookChoices& choices, int16_t code) {
+  for (const Look& look : choices)
+    if (look.code() == code) return lowered(look.word);
+  if (code >= 0 && code < kTextColours) return kPaletteNames[code];
+  return "colour " + std::to_string(code);
+}
+
+}  // namespace
+
+std::string describeDog(std::string_view breed, int16_t hair, int16_t eyes) {
+  std::string kind = breed.empty() ? std::string("dog") : std::string(breed);
+  const bool vowel = std::string_view("AEIOUaeiou").find(kind[0]) != std::string_view::npos;
+  return std::string(vowel ? "An " : "A ") + kind + " with a " + colourWords(kCoats, hair) +
+         " coat and " + colourWords(kEyes, eyes) + " eyes";
+}
 
 // The steps build on each other's pixels, so their order matters: the ears'
 // black insides are drawn before the head, whose outline then cuts them; the
 // fills just below the ear centres turn the cut-off lower parts, which the
 // head fill cannot reach, to the coat colour.
-void drawDog(Console& c, int16_t hair, int16_t eyes) {
+void drawDog(Console& c, int16_t hair, int16_t eyes, std::string_view breed) {
   const int h = hair, e = eyes;
   constexpr int black = colourCode(Colour::Black);
   constexpr int grey = colourCode(Colour::LightGrey);
@@ -37,6 +72,7 @@ void drawDog(Console& c, int16_t hair, int16_t eyes) {
   c.drawCircle(110, 100, 51, red, 5.671875f, 6.101695f);
   c.drawCircle(160, 120, 10, red, 3.75f, 5.625f);
   c.floodFill(160, 115, red);
+  c.describePicture(describeDog(breed, hair, eyes));
 }
 
 }  // namespace woof

@@ -7,7 +7,7 @@ void showStatus(Game& g) {
   Console& c = g.console;
   const PetRecord& p = g.Player;
   c.setGraphicsScreen();
-  drawDog(c, p.hair, p.eyes);
+  drawDog(c, p.hair, p.eyes, g.breed);
   c.setColour(Colour::White);
   c.drawBox(0, 0, 319, 199, 15);
   c.drawBox(50, 52, 270, 145, 15);

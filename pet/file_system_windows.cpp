@@ -115,66 +115,70 @@ std::vector<BYTE> privateAcl() {
   return acl;
 }
 
-// Whether an account other than the file's owner and the system's own
-// (SYSTEM, Administrators) is let in by its access list: what POSIX would
-// show as group or other permission bits.
-bool othersAllowed(HANDLE h) {
+std::string sidString(PSID sid) {
+  LPWSTR text = nullptr;
+  if (sid == nullptr || !ConvertSidToStringSidW(sid, &text)) return "";
+  std::string out;
+  for (const wchar_t* c = text; *c != 0; ++c) out += char(*c);  // letters, digits and '-'
+  LocalFree(text);
+  return out;
+}
+
+// The owner, and whether an account other than the owner and the system's
+// own (SYSTEM, Administrators) is let in to write or read by the access
+// list: what POSIX shows as group or other permission bits.
+void describeAccess(HANDLE h, FileInfo& out) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR sd = nullptr;
-  if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                      &owner, nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
-    return true;  // cannot tell: assume the worst, as a 0644 file
-  bool others = dacl == nullptr;  // no list at all lets everyone in
-  UserSid user = currentUser();
+  if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                      nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS) {
+    // Cannot tell: the worst, so that nothing is trusted on a guess.
+    out.owner = "unknown";
+    out.others_may_write = out.others_may_read = true;
+    return;
+  }
+  out.owner = sidString(owner);
+  if (out.owner.empty()) out.owner = "unknown";
+  // No list at all lets everyone in.
+  out.others_may_write = out.others_may_read = dacl == nullptr;
   BYTE system_sid[SECURITY_MAX_SID_SIZE], admins_sid[SECURITY_MAX_SID_SIZE];
   DWORD n1 = sizeof system_sid, n2 = sizeof admins_sid;
   CreateWellKnownSid(WinLocalSystemSid, nullptr, system_sid, &n1);
   CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins_sid, &n2);
-  for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount && !others; ++i) {
+  for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
     ACE_HEADER* ace = nullptr;
-    if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace)) || ace->AceType != ACCESS_ALLOWED_ACE_TYPE)
-      continue;
+    if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace)) || ace->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
     const auto* allowed = reinterpret_cast<ACCESS_ALLOWED_ACE*>(ace);
     PSID sid = PSID(const_cast<DWORD*>(&allowed->SidStart));
-    if ((owner != nullptr && EqualSid(sid, owner)) || (user.sid() != nullptr && EqualSid(sid, user.sid())) ||
-        EqualSid(sid, system_sid) || EqualSid(sid, admins_sid))
+    if ((owner != nullptr && EqualSid(sid, owner)) || EqualSid(sid, system_sid) || EqualSid(sid, admins_sid))
       continue;
-    if (allowed->Mask & (FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_READ |
-                         GENERIC_WRITE | GENERIC_ALL))
-      others = true;
+    const ACCESS_MASK m = allowed->Mask;
+    if (m & (FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_WRITE | GENERIC_ALL | WRITE_DAC | WRITE_OWNER))
+      out.others_may_write = true;
+    if (m & (FILE_READ_DATA | GENERIC_READ | GENERIC_ALL)) out.others_may_read = true;
   }
   LocalFree(sd);
-  return others;
 }
 
-int statOf(HANDLE h, bool directory, struct stat& st) {
+int describe(HANDLE h, FileInfo& out) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h, &info)) return lastError();
-  st = {};
-  const bool dir = directory || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  mode_t mode = 0;
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    mode = S_IFIFO;  // a link: no plain file or directory of ours
-  } else if (dir) {
-    mode = S_IFDIR | 0700;
-  } else if (GetFileType(h) == FILE_TYPE_DISK) {
-    mode = S_IFREG | 0600;
-  } else {
-    mode = S_IFCHR;
-  }
-  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) mode |= 0200;
-  if (mode & (S_IFREG | S_IFDIR)) {
-    if (othersAllowed(h)) mode |= 0066;
-  }
-  st.st_mode = mode;
-  st.st_size = off_t((uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-  st.st_nlink = short(std::min<DWORD>(info.nNumberOfLinks, 0x7fff));
-  // A directory that is gone has no links on POSIX; one that is open here
-  // cannot be removed, so it has at least its own.
-  if (dir && st.st_nlink == 0) st.st_nlink = 1;
-  st.st_ino = static_cast<decltype(st.st_ino)>(info.nFileIndexLow);
-  st.st_dev = static_cast<decltype(st.st_dev)>(info.dwVolumeSerialNumber);
+  out = {};
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    out.kind = FileKind::Link;
+  else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    out.kind = FileKind::Directory;
+  else if (GetFileType(h) == FILE_TYPE_DISK)
+    out.kind = FileKind::Regular;
+  else
+    out.kind = FileKind::Other;
+  out.size = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  out.id = {info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  out.links = info.nNumberOfLinks;
+  // A directory that is open here cannot be removed: it has its own name.
+  if (out.kind == FileKind::Directory && out.links == 0) out.links = 1;
+  describeAccess(h, out);
   return 0;
 }
 
@@ -257,14 +261,14 @@ int WindowsFileSystem::walk(const std::string& path, Walk& w) const {
   }
 }
 
-WindowsFileSystem::WindowsFileSystem(int lock_wait_ms) : lock_wait_ms_(lock_wait_ms) { open("."); }
+WindowsFileSystem::WindowsFileSystem(int lock_wait_ms) : lock_wait_ms_(lock_wait_ms) { openBase("."); }
 
 WindowsFileSystem::WindowsFileSystem(const std::string& base_dir, int lock_wait_ms)
     : lock_wait_ms_(lock_wait_ms) {
-  open(base_dir);
+  openBase(base_dir);
 }
 
-void WindowsFileSystem::open(const std::string& base_dir) {
+void WindowsFileSystem::openBase(const std::string& base_dir) {
   const std::wstring dir = widen(base_dir);
   std::wstring full(MAX_PATH, L'\0');
   DWORD n = GetFullPathNameW(dir.c_str(), DWORD(full.size()), full.data(), nullptr);
@@ -298,45 +302,41 @@ WindowsFileSystem::~WindowsFileSystem() {
   CloseHandle(base_handle_);
 }
 
-int WindowsFileSystem::add(void* handle, bool directory) {
+int WindowsFileSystem::add(void* handle) {
   std::lock_guard<std::mutex> guard(lock_);
   for (std::size_t i = 0; i < handles_.size(); ++i) {
     if (handles_[i] == nullptr) {
       handles_[i] = handle;
-      directories_[i] = directory;
       return int(i);
     }
   }
   handles_.push_back(handle);
-  directories_.push_back(directory);
   return int(handles_.size() - 1);
 }
 
-void* WindowsFileSystem::handleOf(int fd) const {
+void* WindowsFileSystem::handleOf(int handle) const {
   std::lock_guard<std::mutex> guard(lock_);
-  if (fd < 0 || std::size_t(fd) >= handles_.size()) return nullptr;
-  return handles_[std::size_t(fd)];
+  if (handle < 0 || std::size_t(handle) >= handles_.size()) return nullptr;
+  return handles_[std::size_t(handle)];
 }
 
-int WindowsFileSystem::open(const std::string& path, int flags, mode_t mode) {
+int WindowsFileSystem::open(const std::string& path, Access access, Create create, Privacy privacy) {
   Walk w;
   if (int r = walk(path, w); r < 0) return r;
-  const int access_mode = flags & (O_RDONLY | O_WRONLY | O_RDWR);
-  DWORD access = READ_CONTROL | FILE_READ_ATTRIBUTES;
-  if (access_mode == O_RDONLY || access_mode == O_RDWR) access |= GENERIC_READ;
-  if (access_mode == O_WRONLY || access_mode == O_RDWR) access |= GENERIC_WRITE;
-  DWORD disposition = OPEN_EXISTING;
-  if (flags & O_CREAT) disposition = (flags & O_EXCL) ? CREATE_NEW : OPEN_ALWAYS;
-  const bool directory = (flags & O_DIRECTORY) != 0;
-  DWORD attributes = FILE_FLAG_OPEN_REPARSE_POINT;
-  if (directory) attributes |= FILE_FLAG_BACKUP_SEMANTICS;
-  if (directory) access = FILE_READ_ATTRIBUTES | READ_CONTROL;
-  // A new file without group or other bits is the user's alone from its
-  // first moment.
+  DWORD rights = READ_CONTROL | FILE_READ_ATTRIBUTES;
+  if (access != Access::Write) rights |= GENERIC_READ;
+  if (access != Access::Read) rights |= GENERIC_WRITE;
+  // The name itself, never what a link there names; a directory too, for
+  // reading, so that info() can say what it is.
+  DWORD flags = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+  // A name that starts with a dot is hidden on POSIX; Windows hides a file
+  // by its attribute.
+  if (create == Create::New && !w.last.empty() && w.last[0] == '.') flags |= FILE_ATTRIBUTE_HIDDEN;
+  // A private file is the user's alone from its first moment.
   std::vector<BYTE> acl;
   SECURITY_DESCRIPTOR sd{};
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
-  if ((flags & O_CREAT) && (mode & 077) == 0) {
+  if (create == Create::New && privacy == Privacy::Private) {
     acl = privateAcl();
     if (acl.empty() || !InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) ||
         !SetSecurityDescriptorDacl(&sd, TRUE, reinterpret_cast<ACL*>(acl.data()), FALSE) ||
@@ -346,12 +346,9 @@ int WindowsFileSystem::open(const std::string& path, int flags, mode_t mode) {
   }
   // Shared as POSIX files are: others may read, write, rename and remove it
   // while it is open.
-  // A name that starts with a dot is hidden on POSIX; Windows hides a file
-  // by its attribute.
-  if (!w.last.empty() && w.last[0] == '.') attributes |= FILE_ATTRIBUTE_HIDDEN;
-  const HANDLE h = CreateFileW(w.full.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               sa.lpSecurityDescriptor != nullptr ? &sa : nullptr, disposition,
-                               attributes, nullptr);
+  const HANDLE h = CreateFileW(w.full.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               sa.lpSecurityDescriptor != nullptr ? &sa : nullptr,
+                               create == Create::New ? CREATE_NEW : OPEN_EXISTING, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) return lastError();
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h, &info)) {
@@ -359,106 +356,131 @@ int WindowsFileSystem::open(const std::string& path, int flags, mode_t mode) {
     CloseHandle(h);
     return e;
   }
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+  int refused = 0;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    refused = -ELOOP;
+  else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && access != Access::Read)
+    refused = -EISDIR;
+  if (refused != 0) {
     CloseHandle(h);
-    return -ELOOP;
+    return refused;
   }
-  const bool is_dir = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (directory && !is_dir) {
-    CloseHandle(h);
-    return -ENOTDIR;
-  }
-  if (!directory && is_dir && access_mode != O_RDONLY) {
-    CloseHandle(h);
-    return -EISDIR;
-  }
-  if (!is_dir && GetFileType(h) != FILE_TYPE_DISK) {
-    CloseHandle(h);
-    return -EACCES;  // a device has no place among the dogs
-  }
-  return add(h, is_dir);
+  return add(h);
 }
 
-ssize_t WindowsFileSystem::read(int fd, void* buf, std::size_t n) {
-  const HANDLE h = handleOf(fd);
+ssize_t WindowsFileSystem::readAt(int handle, void* buf, std::size_t n, uint64_t at) {
+  const HANDLE h = handleOf(handle);
   if (h == nullptr) return -EBADF;
-  DWORD got = 0;
-  if (!ReadFile(h, buf, DWORD(std::min<std::size_t>(n, 1u << 30)), &got, nullptr)) {
-    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-    return lastError();
+  std::size_t got = 0;
+  while (got < n) {
+    OVERLAPPED ov{};
+    ov.Offset = DWORD((at + got) & 0xffffffffu);
+    ov.OffsetHigh = DWORD((at + got) >> 32);
+    DWORD step = 0;
+    if (!ReadFile(h, static_cast<char*>(buf) + got, DWORD(std::min<std::size_t>(n - got, 1u << 30)), &step, &ov)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return lastError();
+    }
+    if (step == 0) break;
+    got += step;
   }
   return ssize_t(got);
 }
 
-ssize_t WindowsFileSystem::write(int fd, const void* buf, std::size_t n) {
-  const HANDLE h = handleOf(fd);
+ssize_t WindowsFileSystem::writeAt(int handle, const void* buf, std::size_t n, uint64_t at) {
+  const HANDLE h = handleOf(handle);
   if (h == nullptr) return -EBADF;
+  OVERLAPPED ov{};
+  ov.Offset = DWORD(at & 0xffffffffu);
+  ov.OffsetHigh = DWORD(at >> 32);
   DWORD done = 0;
-  if (!WriteFile(h, buf, DWORD(std::min<std::size_t>(n, 1u << 30)), &done, nullptr)) return lastError();
+  if (!WriteFile(h, buf, DWORD(std::min<std::size_t>(n, 1u << 30)), &done, &ov)) return lastError();
   return ssize_t(done);
 }
 
-ssize_t WindowsFileSystem::pwrite(int fd, const void* buf, std::size_t n, off_t at) {
-  const HANDLE h = handleOf(fd);
+int WindowsFileSystem::truncate(int handle, uint64_t length) {
+  const HANDLE h = handleOf(handle);
   if (h == nullptr) return -EBADF;
-  if (at < 0) return -EINVAL;
-  // At the offset, leaving the file's own position as it was (as pwrite).
-  LARGE_INTEGER zero{}, here{};
-  if (!SetFilePointerEx(h, zero, &here, FILE_CURRENT)) return lastError();
-  OVERLAPPED ov{};
-  ov.Offset = DWORD(uint64_t(at) & 0xffffffffu);
-  ov.OffsetHigh = DWORD(uint64_t(at) >> 32);
-  DWORD done = 0;
-  const BOOL ok = WriteFile(h, buf, DWORD(std::min<std::size_t>(n, 1u << 30)), &done, &ov);
-  const int e = ok ? 0 : lastError();
-  SetFilePointerEx(h, here, nullptr, FILE_BEGIN);
-  return ok ? ssize_t(done) : e;
-}
-
-int WindowsFileSystem::ftruncate(int fd, off_t length) {
-  const HANDLE h = handleOf(fd);
-  if (h == nullptr) return -EBADF;
-  if (length < 0) return -EINVAL;
   FILE_END_OF_FILE_INFO end{};
-  end.EndOfFile.QuadPart = length;
+  end.EndOfFile.QuadPart = LONGLONG(length);
   if (!SetFileInformationByHandle(h, FileEndOfFileInfo, &end, sizeof end)) return lastError();
   return 0;
 }
 
-int WindowsFileSystem::fsync(int fd) {
-  const HANDLE h = handleOf(fd);
+int WindowsFileSystem::sync(int handle) {
+  const HANDLE h = handleOf(handle);
   if (h == nullptr) return -EBADF;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    // A directory's names are on the disk when a rename returns (the
-    // renames are made with MOVEFILE_WRITE_THROUGH).
-    if (directories_[std::size_t(fd)]) return 0;
-  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  // A directory's names are on the disk when a rename returns (renames are
+  // made with MOVEFILE_WRITE_THROUGH; NTFS journals its names).
+  if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
   if (!FlushFileBuffers(h)) return lastError();
   return 0;
 }
 
-int WindowsFileSystem::close(int fd) {
+int WindowsFileSystem::close(int handle) {
   HANDLE h = nullptr;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (fd < 0 || std::size_t(fd) >= handles_.size() || handles_[std::size_t(fd)] == nullptr) return -EBADF;
-    h = handles_[std::size_t(fd)];
-    handles_[std::size_t(fd)] = nullptr;
+    if (handle < 0 || std::size_t(handle) >= handles_.size() || handles_[std::size_t(handle)] == nullptr)
+      return -EBADF;
+    h = handles_[std::size_t(handle)];
+    handles_[std::size_t(handle)] = nullptr;  // released whatever CloseHandle says
   }
   return CloseHandle(h) ? 0 : lastError();
 }
 
-int WindowsFileSystem::rename(const std::string& from, const std::string& to) {
+int WindowsFileSystem::info(const std::string& path, FileInfo& out) {
+  Walk w;
+  if (int r = walk(path, w); r < 0) return r;
+  const HANDLE h = CreateFileW(w.full.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return lastError();
+  const int r = describe(h, out);
+  CloseHandle(h);
+  return r;
+}
+
+int WindowsFileSystem::info(int handle, FileInfo& out) {
+  const HANDLE h = handleOf(handle);
+  if (h == nullptr) return -EBADF;
+  return describe(h, out);
+}
+
+int WindowsFileSystem::makePrivate(int handle) {
+  const HANDLE h = handleOf(handle);
+  if (h == nullptr) return -EBADF;
+  std::vector<BYTE> acl = privateAcl();
+  if (acl.empty()) return -EACCES;
+  // Changing the list needs a handle that may: one of its own, on the same
+  // file (never a name, which could lead elsewhere by now).
+  const HANDLE dac = ReOpenFile(h, WRITE_DAC | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+  if (dac == INVALID_HANDLE_VALUE) return lastError();
+  const DWORD e = SetSecurityInfo(dac, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, reinterpret_cast<ACL*>(acl.data()), nullptr);
+  CloseHandle(dac);
+  return e == ERROR_SUCCESS ? 0 : -errnoOf(e);
+}
+
+int WindowsFileSystem::move(const std::string& from, const std::string& to, bool replace) {
   Walk a, b;
   if (int r = walk(from, a); r < 0) return r;
   if (int r = walk(to, b); r < 0) return r;
-  if (!MoveFileExW(a.full.c_str(), b.full.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return lastError();
+  // A link at either name is moved or replaced itself, never what it names.
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (!MoveFileExW(a.full.c_str(), b.full.c_str(), flags)) return lastError();
   return 0;
 }
 
-int WindowsFileSystem::unlink(const std::string& path) {
+int WindowsFileSystem::rename(const std::string& from, const std::string& to) { return move(from, to, true); }
+
+int WindowsFileSystem::renameNoReplace(const std::string& from, const std::string& to) {
+  return move(from, to, false);
+}
+
+int WindowsFileSystem::remove(const std::string& path) {
   Walk w;
   if (int r = walk(path, w); r < 0) return r;
   // The name itself goes, a link's too (never what it names).
@@ -466,43 +488,15 @@ int WindowsFileSystem::unlink(const std::string& path) {
   return 0;
 }
 
-int WindowsFileSystem::stat(const std::string& path, struct stat& st) {
-  Walk w;
-  if (int r = walk(path, w); r < 0) return r;
-  const HANDLE h = CreateFileW(w.full.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return lastError();
-  const int r = statOf(h, false, st);
-  CloseHandle(h);
-  return r;
+int WindowsFileSystem::syncDirectory(const std::string& dir) {
+  if (dir.empty()) return 0;
+  FileInfo info;
+  if (int r = this->info(dir, info); r < 0) return r;
+  return 0;  // see sync(): names are on the disk when the rename returns
 }
 
-int WindowsFileSystem::fstat(int fd, struct stat& st) {
-  const HANDLE h = handleOf(fd);
-  if (h == nullptr) return -EBADF;
-  return statOf(h, false, st);
-}
-
-int WindowsFileSystem::fchmod(int fd, mode_t mode) {
-  const HANDLE h = handleOf(fd);
-  if (h == nullptr) return -EBADF;
-  if ((mode & 077) != 0) return 0;  // only ever asked to make a file private
-  std::vector<BYTE> acl = privateAcl();
-  if (acl.empty()) return -EACCES;
-  // Changing the list needs a handle that may: one of its own, on the same file.
-  const HANDLE dac = ReOpenFile(h, WRITE_DAC | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                FILE_FLAG_OPEN_REPARSE_POINT);
-  if (dac == INVALID_HANDLE_VALUE) return lastError();
-  const DWORD e = SetSecurityInfo(dac, SE_FILE_OBJECT,
-                                  DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                  nullptr, reinterpret_cast<ACL*>(acl.data()), nullptr);
-  CloseHandle(dac);
-  return e == ERROR_SUCCESS ? 0 : -errnoOf(e);
-}
-
-int WindowsFileSystem::lock(int fd) {
-  const HANDLE h = handleOf(fd);
+int WindowsFileSystem::lock(int handle) {
+  const HANDLE h = handleOf(handle);
   if (h == nullptr) return -EBADF;
   // The last byte a file could have: every game locks the same one, and no
   // read or write of the file's bytes ever meets it (Windows' locks bar
@@ -518,6 +512,12 @@ int WindowsFileSystem::lock(int fd) {
     if (std::chrono::steady_clock::now() >= deadline) return -EWOULDBLOCK;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+std::string WindowsFileSystem::user() {
+  UserSid me = currentUser();
+  const std::string sid = sidString(me.sid());
+  return sid.empty() ? "unknown" : sid;
 }
 
 }  // namespace woof

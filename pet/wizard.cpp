@@ -139,7 +139,7 @@ std::string confirm(Game& g) {
     c.printText(piece, Form::Semicolon);
   c.printText(" eyes.", Form::LineBreak);
   c.printText("Picture:", Form::LineBreak);
-  drawDog(c, g.Player.hair, g.Player.eyes);
+  drawDog(c, g.Player.hair, g.Player.eyes, g.breed);
 
   PetRecord& p = g.Player;
   p.happiness = 100;

@@ -19,6 +19,11 @@
 #include "pet/file_system.h"
 #include "pet/pet_errors.h"
 
+using woof::Access;
+using woof::Create;
+using woof::FileInfo;
+using woof::FileKind;
+using woof::Privacy;
 using woof::WindowsFileSystem;
 
 namespace {
@@ -98,25 +103,26 @@ bool isReparsePoint(const std::string& path) {
 }
 
 Result reservedNames() {
-  WindowsFileSystem fs(base);
+  WindowsFileSystem windows(base);
+  woof::FileSystem& fs = windows;  // with the calls' defaults
   const char* names[] = {"CON", "NUL", "con", "COM1", "LPT9", "AUX", "PRN", "CON.TXT", "NUL.REX",
                          "CONIN$", "CONOUT$", "COM\xC2\xB9", "REX.", "REX ", "A:B", "NUL/REX", "REX\\X"};
   for (const char* name : names) {
-    const int r = fs.open(name, O_RDWR | O_CREAT | O_EXCL, 0666);
+    const int r = fs.open(name, Access::ReadWrite, Create::New);
     if (r >= 0) return fail(std::string("\"") + name + "\" was opened");
     if (r != -ENAMETOOLONG) return fail(std::string("\"") + name + "\" gave " + std::to_string(r));
-    struct stat st {};
-    if (fs.stat(name, st) != -ENAMETOOLONG) return fail(std::string("stat \"") + name + "\" was let through");
+    FileInfo info;
+    if (fs.info(name, info) != -ENAMETOOLONG) return fail(std::string("info \"") + name + "\" was let through");
   }
   for (auto step : {woof::FileStep::Open, woof::FileStep::Create, woof::FileStep::Load})
     if (woof::fileErrorNumber(ENAMETOOLONG, step) != woof::err::kBadFileNameChars)
       return fail("a device name is not the game's bad file name error");
   // Names that only look like them are fine.
   for (const char* name : {"CONS", "COM10", "NULL", "LPT", ".CON.journal"}) {
-    const int r = fs.open(name, O_RDWR | O_CREAT | O_EXCL, 0666);
+    const int r = fs.open(name, Access::ReadWrite, Create::New);
     if (r < 0) return fail(std::string("\"") + name + "\" was refused: " + std::to_string(r));
     fs.close(r);
-    fs.unlink(name);
+    fs.remove(name);
   }
   return pass("17 names refused with error 64, 5 look-alikes made");
 }
@@ -125,15 +131,17 @@ Result junctionDirectory() {
   if (!makeJunction(base + "\\JUNK", outside))
     return skip("this Windows makes no junction (error " + std::to_string(GetLastError()) + ")");
   if (!isReparsePoint(base + "\\JUNK")) return skip("the junction is no reparse point here");
-  WindowsFileSystem fs(base);
-  if (int r = fs.open("JUNK/SECRET", O_RDWR, 0); r != -ENOTDIR) return fail("open through it gave " + std::to_string(r));
-  if (int r = fs.open("JUNK/NEW", O_RDWR | O_CREAT | O_EXCL, 0666); r != -ENOTDIR)
+  WindowsFileSystem windows(base);
+  woof::FileSystem& fs = windows;  // with the calls' defaults
+  if (int r = fs.open("JUNK/SECRET", Access::ReadWrite); r != -ENOTDIR)
+    return fail("open through it gave " + std::to_string(r));
+  if (int r = fs.open("JUNK/NEW", Access::ReadWrite, Create::New); r != -ENOTDIR)
     return fail("create through it gave " + std::to_string(r));
-  if (int r = fs.unlink("JUNK/SECRET"); r != -ENOTDIR) return fail("unlink through it gave " + std::to_string(r));
+  if (int r = fs.remove("JUNK/SECRET"); r != -ENOTDIR) return fail("remove through it gave " + std::to_string(r));
   if (int r = fs.rename("JUNK/SECRET", "STOLEN"); r != -ENOTDIR) return fail("rename through it gave " + std::to_string(r));
-  struct stat st {};
-  if (fs.stat("JUNK", st) != 0 || S_ISDIR(st.st_mode)) return fail("the junction shows as a directory");
-  if (int r = fs.open("JUNK", O_RDONLY | O_DIRECTORY, 0); r != -ELOOP) return fail("opening it gave " + std::to_string(r));
+  FileInfo info;
+  if (fs.info("JUNK", info) != 0 || info.kind != FileKind::Link) return fail("the junction is not told as a link");
+  if (int r = fs.open("JUNK", Access::Read); r != -ELOOP) return fail("opening it gave " + std::to_string(r));
   if (readFile(outside + "\\SECRET") != "keep") return fail("the file outside changed");
   if (GetFileAttributesW(wide(outside + "\\NEW").c_str()) != INVALID_FILE_ATTRIBUTES)
     return fail("a file was made outside");
@@ -148,29 +156,32 @@ Result linkInFilesPlace() {
       !CreateSymbolicLinkW(wide(link).c_str(), wide(outside + "\\SECRET").c_str(), 0))
     return skip("this Windows makes no symbolic link");
   if (!isReparsePoint(link)) return skip("the symbolic link is no reparse point here");
-  WindowsFileSystem fs(base);
-  for (int flags : {O_RDONLY, O_RDWR, O_WRONLY})
-    if (int r = fs.open("REX", flags, 0); r != -ELOOP) return fail("open gave " + std::to_string(r));
-  if (int r = fs.open("REX", O_RDWR | O_CREAT | O_EXCL, 0666); r != -EEXIST) return fail("create gave " + std::to_string(r));
-  struct stat st {};
-  if (fs.stat("REX", st) != 0 || S_ISREG(st.st_mode)) return fail("the link shows as a plain file");
+  WindowsFileSystem windows(base);
+  woof::FileSystem& fs = windows;  // with the calls' defaults
+  for (Access a : {Access::Read, Access::ReadWrite, Access::Write})
+    if (int r = fs.open("REX", a); r != -ELOOP) return fail("open gave " + std::to_string(r));
+  if (int r = fs.open("REX", Access::ReadWrite, Create::New); r != -EEXIST)
+    return fail("create gave " + std::to_string(r));
+  FileInfo info;
+  if (fs.info("REX", info) != 0 || info.kind != FileKind::Link) return fail("the link is not told as one");
   // Removing or replacing the name takes the link, never what it names.
-  const int fd = fs.open("TEMP", O_WRONLY | O_CREAT | O_EXCL, 0600);
-  fs.write(fd, "new", 3);
+  const int fd = fs.open("TEMP", Access::Write, Create::New, Privacy::Private);
+  fs.writeAt(fd, "new", 3, 0);
   fs.close(fd);
   if (int r = fs.rename("TEMP", "REX"); r != 0) return fail("rename over it gave " + std::to_string(r));
   if (readFile(outside + "\\SECRET") != "keep") return fail("the file it named changed");
   if (readFile(link) != "new" || isReparsePoint(link)) return fail("the link was not replaced");
-  fs.unlink("REX");
+  fs.remove("REX");
   return pass("a link in a file's place: ELOOP (error 75); renames and removes take the link itself");
 }
 
 Result privateFile() {
-  WindowsFileSystem fs(base);
-  const int fd = fs.open(".REX.password", O_WRONLY | O_CREAT | O_EXCL, 0600);
+  WindowsFileSystem windows(base);
+  woof::FileSystem& fs = windows;  // with the calls' defaults
+  const int fd = fs.open(".REX.password", Access::Write, Create::New, Privacy::Private);
   if (fd < 0) return fail("cannot make it: " + std::to_string(fd));
-  struct stat st {};
-  fs.fstat(fd, st);
+  FileInfo info;
+  fs.info(fd, info);
   fs.close(fd);
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR sd = nullptr;
@@ -216,7 +227,9 @@ Result privateFile() {
   }
   LocalFree(sd);
   if (!why.empty()) return fail(why);
-  if (st.st_mode & 077) return fail("fstat shows it open to others");
+  if (info.others_may_read || info.others_may_write) return fail("info() shows it open to others");
+  if (info.owner != fs.user() || info.owner.rfind("S-1-", 0) != 0)
+    return fail("its owner " + info.owner + " is not the user " + fs.user());
   if ((GetFileAttributesW(wide(base + "\\.REX.password").c_str()) & FILE_ATTRIBUTE_HIDDEN) == 0)
     return fail("a dot file is not hidden");
   return pass("the user's entry and no other account's; hidden");
@@ -228,33 +241,36 @@ bool underWine() {
 
 // A file made as usual, then made private (an older game's password file).
 Result madePrivate() {
-  WindowsFileSystem fs(base);
-  const int fd = fs.open(".OLD.password", O_WRONLY | O_CREAT | O_EXCL, 0666);
+  WindowsFileSystem windows(base);
+  woof::FileSystem& fs = windows;  // with the calls' defaults
+  const int fd = fs.open(".OLD.password", Access::Write, Create::New);
   if (fd < 0) return fail("cannot make it: " + std::to_string(fd));
-  struct stat st {};
-  if (fs.fchmod(fd, 0600) != 0) return fail("fchmod 0600 failed");
-  fs.fstat(fd, st);
+  FileInfo info;
+  if (fs.makePrivate(fd) != 0) return fail("makePrivate failed");
+  fs.info(fd, info);
   fs.close(fd);
-  if (st.st_mode & 077) {
+  if (info.others_may_read || info.others_may_write) {
     if (underWine()) return skip("wine takes a new access list on a file that is there without applying it");
-    return fail("after fchmod 0600 others may still read it");
+    return fail("after makePrivate others may still read it");
   }
   return pass("only the user's entry is left");
 }
 
 Result locks() {
-  WindowsFileSystem a(base), b(base, 300);
-  const int fa = a.open("LOCKED", O_RDWR | O_CREAT | O_EXCL, 0666);
-  const int fb = b.open("LOCKED", O_RDWR, 0);
+  WindowsFileSystem first(base), second(base, 300);
+  woof::FileSystem &a = first, &b = second;
+  const int fa = a.open("LOCKED", Access::ReadWrite, Create::New);
+  const int fb = b.open("LOCKED", Access::ReadWrite);
   if (fa < 0 || fb < 0) return fail("cannot open it twice");
-  a.write(fa, "0123456789", 10);
+  a.writeAt(fa, "0123456789", 10, 0);
   if (a.lock(fa) != 0) return fail("the first lock failed");
   const DWORD start = GetTickCount();
   if (int r = b.lock(fb); r != -EWOULDBLOCK) return fail("a second game got the lock: " + std::to_string(r));
   if (GetTickCount() - start < 250) return fail("the second game did not wait for the lock");
   // The lock bars other games, not the file's bytes.
   char buf[10];
-  if (b.read(fb, buf, 10) != 10 || std::memcmp(buf, "0123456789", 10) != 0)
+  if (b.readAt(fb, buf, 10, 0) != 10 || std::memcmp(buf, "0123456789", 10) != 0 ||
+      b.writeAt(fb, "0", 1, 0) != 1)
     return fail("the locked file's bytes cannot be read");
   a.close(fa);
   if (b.lock(fb) != 0) return fail("the lock was not let go at close");
@@ -263,28 +279,49 @@ Result locks() {
 }
 
 Result otherNamesKept() {
-  WindowsFileSystem fs(base);
-  const int fd = fs.open("REX2", O_RDWR | O_CREAT | O_EXCL, 0666);
-  fs.write(fd, "old record", 10);
+  WindowsFileSystem windows(base);
+  woof::FileSystem& fs = windows;  // with the calls' defaults
+  const int fd = fs.open("REX2", Access::ReadWrite, Create::New);
+  fs.writeAt(fd, "old record", 10, 0);
   fs.close(fd);
   if (!CreateHardLinkW(wide(base + "\\COPY").c_str(), wide(base + "\\REX2").c_str(), nullptr))
     return skip("this Windows makes no hard link");
-  const int w = fs.open("REX2", O_RDWR, 0);
-  if (fs.pwrite(w, "NEW", 3, 0) != 3) return fail("pwrite failed");
-  if (fs.fsync(w) != 0) return fail("FlushFileBuffers failed");
-  struct stat st {};
-  fs.fstat(w, st);
+  const int w = fs.open("REX2", Access::ReadWrite);
+  if (fs.writeAt(w, "NEW", 3, 0) != 3) return fail("writeAt failed");
+  if (fs.sync(w) != 0) return fail("FlushFileBuffers failed");
+  FileInfo info, other;
+  fs.info(w, info);
   fs.close(w);
-  if (st.st_nlink != 2) return fail("the file has " + std::to_string(st.st_nlink) + " names, not 2");
+  fs.info("COPY", other);
+  if (info.links != 2) return fail("the file has " + std::to_string(info.links) + " names, not 2");
+  if (info.id != other.id) return fail("the two names are not told as one file");
   if (readFile(base + "\\COPY") != "NEW record") return fail("the other name does not see the write");
   return pass("written in place: both names see it; fsync flushes");
 }
 
+Result renames() {
+  WindowsFileSystem windows(base);
+  woof::FileSystem& fs = windows;  // with the calls' defaults
+  for (const char* name : {"A", "B"}) {
+    const int fd = fs.open(name, Access::Write, Create::New);
+    fs.writeAt(fd, name, 1, 0);
+    fs.close(fd);
+  }
+  if (int r = fs.renameNoReplace("A", "B"); r != -EEXIST) return fail("renameNoReplace over a file gave " + std::to_string(r));
+  if (readFile(base + "\\A") != "A" || readFile(base + "\\B") != "B") return fail("a refused rename changed a file");
+  if (int r = fs.rename("A", "B"); r != 0) return fail("rename over a file gave " + std::to_string(r));
+  if (readFile(base + "\\B") != "A") return fail("rename did not replace");
+  if (int r = fs.renameNoReplace("B", "C"); r != 0) return fail("renameNoReplace to a free name gave " + std::to_string(r));
+  fs.remove("C");
+  return pass("rename replaces, renameNoReplace never (EEXIST)");
+}
+
 Result dotParts() {
-  WindowsFileSystem fs(base);
+  WindowsFileSystem windows(base);
+  woof::FileSystem& fs = windows;  // with the calls' defaults
   CreateDirectoryW(wide(base + "\\SUB").c_str(), nullptr);
   for (const char* path : {"..", "../outside/SECRET", "./REX", "SUB/../REX", "", "SUB//REX", "SUB/./REX", "SUB/"})
-    if (int r = fs.open(path, O_RDONLY, 0); r != -EACCES) return fail(std::string("\"") + path + "\" gave " + std::to_string(r));
+    if (int r = fs.open(path, Access::Read); r != -EACCES) return fail(std::string("\"") + path + "\" gave " + std::to_string(r));
   return pass("8 paths refused");
 }
 
@@ -309,8 +346,9 @@ Result otherUsersFile() {
   LocalFree(acl);
   LocalFree(other);
   if (set != ERROR_SUCCESS) return skip("this Windows keeps no access list on the file");
-  WindowsFileSystem fs(base);
-  const int fd = fs.open("THEIRS", O_RDWR, 0);
+  WindowsFileSystem windows(base);
+  woof::FileSystem& fs = windows;  // with the calls' defaults
+  const int fd = fs.open("THEIRS", Access::ReadWrite);
   if (fd >= 0) {
     fs.close(fd);
     return skip("this Windows keeps the list but does not check it (wine): another user's file opens");
@@ -340,6 +378,7 @@ int main(int argc, char** argv) {
       {"an old password file made private", madePrivate},
       {"LockFileEx locks", locks},
       {"saves keep the other names", otherNamesKept},
+      {"renames", renames},
       {"no . or .. parts", dotParts},
       {"another user's file", otherUsersFile},
   };

@@ -1,0 +1,215 @@
+#include "console/text_view.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "console/cp437.h"
+
+namespace woof {
+
+namespace {
+
+// Shades, blocks and box-drawing lines of the PC character set: pictures,
+// not words.
+bool isDrawing(uint8_t code) { return code >= 176 && code <= 223; }
+
+bool isWordy(char32_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; }
+
+std::string utf8(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) appendUtf8(out, c);
+  return out;
+}
+
+// Cells [first, last] of a row (1-based columns) as characters.
+std::u32string rowChars(const Console& c, int row, int first, int last) {
+  std::u32string s;
+  for (int col = first; col <= last; ++col) {
+    const uint8_t code = c.cell(row, col).ch;
+    s += (code == 0 || isDrawing(code)) ? U' ' : cp437ToUnicode(code);
+  }
+  return s;
+}
+
+// A row's characters as a line: decoration out, spaces made one. Empty
+// when nothing but decoration is left.
+std::string asLine(const std::u32string& raw) {
+  std::u32string s;
+  for (std::size_t i = 0; i < raw.size();) {
+    std::size_t j = i;
+    while (j < raw.size() && raw[j] == raw[i]) ++j;
+    const bool sign = raw[i] != U' ' && !isWordy(raw[i]) && raw[i] != U'.' && raw[i] != U'!' &&
+                      raw[i] != U'?';
+    // A run of three or more of one sign is a rule or a frame ("..." is not).
+    if (!(sign && j - i >= 3)) s.append(raw, i, j - i);
+    else s += U' ';
+    i = j;
+  }
+  std::u32string out;
+  for (char32_t ch : s) {
+    if (ch == U' ' && (out.empty() || out.back() == U' ')) continue;
+    out += ch;
+  }
+  while (!out.empty() && out.back() == U' ') out.pop_back();
+  if (std::none_of(out.begin(), out.end(), isWordy)) return {};
+  // A frame's sides: "* Woofingtale + *".
+  if (out.size() > 4 && out.front() == out.back() && !isWordy(out.front()) &&
+      out[1] == U' ' && out[out.size() - 2] == U' ' && out.front() != U')' && out.front() != U'.')
+    out = out.substr(2, out.size() - 4);
+  return utf8(out);
+}
+
+// The typed text from (row, column) up to the cursor, as echoed.
+std::string typedText(const Console& c, int row, int column) {
+  std::u32string s;
+  if (column > c.columns()) {
+    ++row;
+    column = 1;
+  }
+  for (; row <= c.cursorRow() && row <= c.rows(); ++row) {
+    const int last = row == c.cursorRow() ? std::min(c.cursorColumn() - 1, c.columns()) : c.columns();
+    for (int col = column; col <= last; ++col) s += cp437ToUnicode(c.cell(row, col).ch);
+    column = 1;
+  }
+  return utf8(s);
+}
+
+// The rest of a row from `column`, trailing spaces dropped.
+std::string restOfRow(const Console& c, int row, int column) {
+  if (column > c.columns()) return {};
+  std::u32string s;
+  for (int col = column; col <= c.columns(); ++col) s += cp437ToUnicode(c.cell(row, col).ch);
+  while (!s.empty() && s.back() == U' ') s.pop_back();
+  return utf8(s);
+}
+
+std::size_t codePoints(std::string_view s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char b) { return (static_cast<uint8_t>(b) & 0xC0) != 0x80; }));
+}
+
+// What turned `before` into `after`: characters taken off its end, then added.
+void editsOf(const std::string& before, TypedLine& line) {
+  std::size_t same = 0;
+  while (same < before.size() && same < line.text.size() && before[same] == line.text[same]) ++same;
+  while (same > 0 && (static_cast<uint8_t>(line.text[same]) & 0xC0) == 0x80) --same;
+  line.removed = codePoints(std::string_view(before).substr(same));
+  line.added = line.text.substr(same);
+}
+
+// Indices of `now` that a longest common subsequence with `before` leaves
+// out: the lines that are new.
+std::vector<bool> newLines(const std::vector<std::string>& before, const std::vector<std::string>& now) {
+  const std::size_t n = before.size(), m = now.size();
+  std::vector<std::vector<uint16_t>> common(n + 1, std::vector<uint16_t>(m + 1, 0));
+  for (std::size_t i = n; i-- > 0;)
+    for (std::size_t j = m; j-- > 0;)
+      common[i][j] = before[i] == now[j] ? common[i + 1][j + 1] + 1
+                                         : std::max(common[i + 1][j], common[i][j + 1]);
+  std::vector<bool> fresh(m, true);
+  for (std::size_t i = 0, j = 0; i < n && j < m;) {
+    if (before[i] == now[j]) {
+      fresh[j] = false;
+      ++i;
+      ++j;
+    } else if (common[i + 1][j] >= common[i][j + 1]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return fresh;
+}
+
+}  // namespace
+
+std::vector<TextView::Row> TextView::rows(const Console& c) {
+  std::vector<Row> out;
+  if (c.mode() == Mode::Graphics && !c.pictureWords().empty()) out.push_back({0, c.pictureWords()});
+  for (int row = 1; row <= c.rows(); ++row) {
+    std::string line = asLine(rowChars(c, row, 1, c.columns()));
+    if (!line.empty()) out.push_back({row, std::move(line)});
+  }
+  return out;
+}
+
+std::vector<std::string> TextView::lines(const Console& console) {
+  std::vector<std::string> out;
+  for (Row& r : rows(console)) out.push_back(std::move(r.text));
+  return out;
+}
+
+TextUpdate TextView::update(const Console& c) {
+  TextUpdate u;
+  const std::vector<Row> now = rows(c);
+  std::vector<std::string> keys;
+  keys.reserve(now.size());
+  for (const Row& r : now) keys.push_back(r.text);
+
+  const bool same_screen = seen_ && c.mode() == mode_ && c.columns() == columns_ && c.rows() == height_;
+  const bool cleared = !same_screen || c.clears() != clears_;
+  u.fresh = !same_screen ||
+            (cleared && (keys.empty() || last_.empty() || keys.front() != last_.front()));
+
+  // Where the line typed at the last look stands now.
+  int old_row = 0;
+  if (typing_ && !cleared) {
+    old_row = typing_row_;
+    if (old_row <= c.rows() - 1) old_row -= static_cast<int>(c.scrolls() - typing_scrolls_);
+  }
+
+  const Console::TypingAt at = c.typingAt();
+  int first_typed_row = 0, last_typed_row = -1;
+  if (at.row != 0) {
+    TypedLine t;
+    t.prompt = asLine(rowChars(c, at.row, 1, std::min(at.column - 1, c.columns())));
+    t.text = typedText(c, at.row, at.column);
+    const bool same_line = typing_ && old_row == at.row && typing_column_ == at.column;
+    t.began = !same_line;
+    if (same_line) editsOf(typing_->text, t);
+    else t.added = t.text;
+    first_typed_row = at.row;
+    last_typed_row = std::max(at.row, std::min(c.cursorRow(), c.rows()));
+    u.typing = std::move(t);
+  }
+  int ended_row = 0;
+  if (typing_ && !(u.typing && !u.typing->began)) {
+    TypedLine t = *typing_;
+    t.began = false;
+    t.ended = true;
+    t.removed = 0;
+    t.added.clear();
+    if (old_row >= 1) {
+      const int row = typing_column_ > c.columns() ? old_row + 1 : old_row;
+      if (row <= c.rows()) {
+        t.text = restOfRow(c, row, typing_column_ > c.columns() ? 1 : typing_column_);
+        editsOf(typing_->text, t);
+        ended_row = old_row;
+      }
+    }
+    u.ended = std::move(t);
+  }
+
+  const std::vector<bool> is_new = u.fresh ? std::vector<bool>(now.size(), true) : newLines(last_, keys);
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const int row = now[i].row;
+    if (!is_new[i] || (row >= first_typed_row && row <= last_typed_row)) continue;
+    if (row != 0 && row == ended_row) continue;
+    u.lines.push_back(now[i].text);
+  }
+
+  seen_ = true;
+  version_ = c.version();
+  mode_ = c.mode();
+  columns_ = c.columns();
+  height_ = c.rows();
+  clears_ = c.clears();
+  last_ = std::move(keys);
+  typing_ = u.typing;
+  typing_row_ = at.row;
+  typing_column_ = at.column;
+  typing_scrolls_ = c.scrolls();
+  return u;
+}
+
+}  // namespace woof

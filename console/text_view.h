@@ -1,0 +1,79 @@
+#pragma once
+// The console as a listener or a braille reader takes it: the screen's text
+// as lines, and from one look to the next only what is new. The page's
+// screen-reader text, the large-text view and the terminal's line mode all
+// read the screen through this, so they say the same things.
+//
+// A line is a row with text, its runs of spaces made one, box and block
+// characters and runs of three or more of the same sign (a frame of "*")
+// left out. On the graphics screen the picture's description
+// (Console::pictureWords) comes first.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace woof {
+
+// The line readLine is reading, as the screen shows it.
+struct TypedLine {
+  std::string prompt;  // the prompt's text on the line's first row (as a line)
+  std::string text;    // what is typed so far, as echoed (a password's "*")
+  bool began = false;  // the prompt is new since the last look
+  bool ended = false;  // Enter ended it since the last look: `text` is all of it
+  // Since the last look: how many characters were taken back (Backspace),
+  // then which were typed. `text` ends with `added`.
+  std::size_t removed = 0;
+  std::string added;
+};
+
+struct TextUpdate {
+  // A new screen: `lines` is the whole of it. Otherwise `lines` holds the
+  // lines that are new or changed, top to bottom.
+  bool fresh = false;
+  std::vector<std::string> lines;
+  // A typed line that ended since the last look; comes before `lines`.
+  std::optional<TypedLine> ended;
+  // The line being typed now; comes after `lines`.
+  std::optional<TypedLine> typing;
+
+  bool empty() const { return !fresh && lines.empty() && !ended && !typing; }
+};
+
+class TextView {
+ public:
+  // The screen's lines as they stand, with the line being typed among them.
+  static std::vector<std::string> lines(const Console& console);
+
+  // What changed since the last call (the first call: the whole screen).
+  // Cheap when nothing did: compare Console::version() first if called
+  // at every poll.
+  TextUpdate update(const Console& console);
+
+  // The console changed since the last update.
+  bool stale(const Console& console) const { return !seen_ || console.version() != version_; }
+
+ private:
+  struct Row {
+    int row = 0;  // 0: the picture's description
+    std::string text;
+  };
+  static std::vector<Row> rows(const Console& console);
+
+  bool seen_ = false;
+  uint64_t version_ = 0;
+  Mode mode_ = Mode::Text;
+  int columns_ = 0;
+  int height_ = 0;
+  uint64_t clears_ = 0;
+  std::vector<std::string> last_;  // the lines of the last look
+  // The line being typed at the last look, where it was then.
+  std::optional<TypedLine> typing_;
+  int typing_row_ = 0;
+  int typing_column_ = 0;
+  uint64_t typing_scrolls_ = 0;
+};
+
+}  // namespace woof
