@@ -149,6 +149,9 @@ saved_games)
 window)
   command -v Xvfb >/dev/null || skip "Xvfb is missing (scripts/deps.sh installs it)"
   command -v xdotool >/dev/null || skip "xdotool is missing (scripts/deps.sh installs it)"
+  # A wine server started without a display (by another case) gives no
+  # window: wait for it to end, so that the game starts one with this one.
+  wineserver -w
   exec 3>"$work/display"
   Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
