@@ -29,7 +29,7 @@ std::string fullPath(const std::string& path) {
 
 }  // namespace
 
-Screenshots::Shot Screenshots::take(const Console& console, std::time_t now) {
+Screenshots::Shot Screenshots::take(const Console& console, std::time_t now, bool cursor_lit) {
   std::string folder;
   if (const auto pictures = pictures_(); pictures && isFolder(*pictures)) folder = *pictures;
   if (folder.empty()) folder = dogs_dir_.empty() ? "." : dogs_dir_;
@@ -49,7 +49,7 @@ Screenshots::Shot Screenshots::take(const Console& console, std::time_t now) {
     shot.message = "no screenshot: cannot write in " + folder;
     return shot;
   }
-  bool ok = writeConsolePng(console, file);
+  bool ok = writeMonitorPng(console, file, cursor_lit);
   ok = std::fclose(file) == 0 && ok;
   if (!ok) {
     DeleteFileW(wtemp.c_str());

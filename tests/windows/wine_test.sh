@@ -173,7 +173,8 @@ window)
   done
   [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
   # The title's box is up after its pause (about 7 s in, as on Linux):
-  # then a screenshot, which must be the title as the headless game draws it.
+  # then a screenshot, which must be the title as the headless game draws
+  # it, shown at 4:3.
   sleep 9
   # What the window shows: the title box in red (colour 4, RGB 170,0,0).
   if command -v xwd >/dev/null && command -v convert >/dev/null; then
@@ -194,7 +195,15 @@ window)
   if [ -x "$linux_game" ]; then
     lin="$(mktemp -d)"
     (cd "$lin" && "$linux_game" --headless --keys '{wait 12}{snap title}' --out out >/dev/null 2>&1)
-    cmp -s "$shot" "$lin/out/title.png" || { rm -rf "$lin"; fail "the screenshot is not the title's picture"; }
+    # The headless picture as a 4:3 monitor shows it (as on Linux): each
+    # line repeated, the height averaged down to three quarters of the
+    # width; averages may round the other way by one.
+    w=$(identify -format '%w' "$lin/out/title.png")
+    size="${w}x$((w * 3 / 4))"
+    convert "$lin/out/title.png" -filter point -resize 100%x200% -scale "$size"\! "$lin/monitor.png"
+    [ "$(identify -format '%wx%h' "$shot")" = "$size" ] &&
+      [ "$(compare -metric AE -fuzz 1% "$shot" "$lin/monitor.png" null: 2>&1)" = 0 ] ||
+      { rm -rf "$lin"; fail "the screenshot is not the title's picture at 4:3"; }
     rm -rf "$lin"
   fi
   # Q ends the game; the window keeps its last picture until a key.
