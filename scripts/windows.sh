@@ -31,6 +31,13 @@ mkdir -p "$cache"
 ) 9>"$cache/windows-libs.lock"
 
 build="$here/build/windows-cmake"
+# A tree configured against other libraries (an older build of them) starts
+# afresh: CMake keeps the paths it found.
+if [ "$(cat "$build/libraries" 2>/dev/null)" != "$prefix" ]; then
+  rm -rf "$build"
+  mkdir -p "$build"
+  echo "$prefix" >"$build/libraries"
+fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/platform/windows/toolchain.cmake" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF \
   >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }

@@ -128,6 +128,15 @@ headless)
     done
     echo "same: $name ($(echo "$files" | wc -l) files)"
   done
+  # A script from a file, and a recording of it replayed, give the same.
+  printf '%s\r\n' "${new_dog}" '{snap status}' >"$work/keys.txt"
+  run --headless --keys-file "$wwork\\keys.txt" --dogs "$wwork\\file\\dogs" --out "$wwork\\file\\out" \
+    --record "$wwork\\rec.keys" >/dev/null 2>>"$log"
+  cmp -s "$lin/new_dog/out/status.png" "$work/file/out/status.png" || fail "--keys-file played another game"
+  run --headless --keys-file "$wwork\\rec.keys" --dogs "$wwork\\replay\\dogs" --out "$wwork\\replay\\out" \
+    >/dev/null 2>>"$log"
+  cmp -s "$lin/new_dog/out/screen.png" "$work/replay/out/screen.png" || fail "the recording replays another game"
+  echo "same: --keys-file and its --record replayed"
   [ -s "$lin/save/dogs/REX" ] || fail "the save script saved no dog"
   grep -q 'Age(in days):   3' "$lin/idle_days/out/three_days.txt" || fail "three idle days did not pass"
   echo "PASS"
