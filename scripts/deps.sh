@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 fonts-dejavu-core xdg-user-dirs
   libxdamage-dev libxtst-dev
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
-  emscripten chromium
+  emscripten chromium brotli
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   autoconf automake libtool zip unzip wine wine64
 )
