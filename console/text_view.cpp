@@ -162,7 +162,9 @@ TextUpdate TextView::update(const Console& c) {
   int first_typed_row = 0, last_typed_row = -1;
   if (at.row != 0) {
     TypedLine t;
-    t.prompt = asLine(rowChars(c, at.row, 1, std::min(at.column - 1, c.columns())));
+    const std::u32string before = rowChars(c, at.row, 1, std::min(at.column - 1, c.columns()));
+    t.prompt = asLine(before);
+    if (!t.prompt.empty() && before.back() == U' ') t.prompt += ' ';
     t.text = typedText(c, at.row, at.column);
     const bool same_line = typing_ && old_row == at.row && typing_column_ == at.column;
     t.began = !same_line;
@@ -193,9 +195,11 @@ TextUpdate TextView::update(const Console& c) {
   const std::vector<bool> is_new = u.fresh ? std::vector<bool>(now.size(), true) : newLines(last_, keys);
   for (std::size_t i = 0; i < now.size(); ++i) {
     const int row = now[i].row;
-    if (!is_new[i] || (row >= first_typed_row && row <= last_typed_row)) continue;
-    if (row != 0 && row == ended_row) continue;
-    u.lines.push_back(now[i].text);
+    if (row >= first_typed_row && row <= last_typed_row) continue;
+    const bool news = is_new[i] && !(row != 0 && row == ended_row);
+    u.screen.push_back(now[i].text);
+    u.changed.push_back(news);
+    if (news) u.lines.push_back(now[i].text);
   }
 
   seen_ = true;

@@ -19,7 +19,9 @@ namespace woof {
 
 // The line readLine is reading, as the screen shows it.
 struct TypedLine {
-  std::string prompt;  // the prompt's text on the line's first row (as a line)
+  // The prompt's text on the line's first row, as a line, with one space
+  // after it when it ends in one.
+  std::string prompt;
   std::string text;    // what is typed so far, as echoed (a password's "*")
   bool began = false;  // the prompt is new since the last look
   bool ended = false;  // Enter ended it since the last look: `text` is all of it
@@ -34,6 +36,11 @@ struct TextUpdate {
   // lines that are new or changed, top to bottom.
   bool fresh = false;
   std::vector<std::string> lines;
+  // The whole screen now, the typed line left out, and for each of its
+  // lines whether it is among `lines`: for a view that keeps the lines it
+  // has and puts in only the new ones.
+  std::vector<std::string> screen;
+  std::vector<bool> changed;
   // A typed line that ended since the last look; comes before `lines`.
   std::optional<TypedLine> ended;
   // The line being typed now; comes after `lines`.

@@ -26,6 +26,11 @@ class Listener : public test::FakeFrontend {
     FakeFrontend::present(c);
     if (!view.stale(c)) return;
     const TextUpdate u = view.update(c);
+    // The changed lines are the screen's lines so marked.
+    std::vector<std::string> marked;
+    for (std::size_t i = 0; i < u.screen.size(); ++i)
+      if (u.changed.at(i)) marked.push_back(u.screen[i]);
+    EXPECT_EQ(marked, u.lines);
     if (u.ended) heard.push_back("! " + u.ended->text);
     for (const std::string& line : u.lines) heard.push_back((u.fresh ? "= " : "+ ") + line);
     if (u.typing) {
@@ -150,15 +155,15 @@ const std::vector<Case>& cases() {
          c.printText("Load", Form::LineBreak);
          c.pause(1);
          l.type("Rex\r", l.now);
-         c.readLine("Name:");
+         c.readLine("Name: ");
          pressAt(l, 'a', 3000);
          pressAt(l, ',', 3100);
          pressAt(l, '\r', 3200);
          pressAt(l, '\r', 3300);
-         c.readLine("Name:");
+         c.readLine("Name: ");
          c.pause(1);
        },
-       {"= Load", "+ Name:Rex", "? Name:", "> a", "> ,", "! a,", "+ Redo from start", "? Name:",
+       {"= Load", "+ Name: Rex", "? Name: ", "> a", "> ,", "! a,", "+ Redo from start", "? Name: ",
         "! "}},
   };
   return table;
