@@ -125,10 +125,18 @@ std::vector<bool> newLines(const std::vector<std::string>& before, const std::ve
 
 std::vector<TextView::Row> TextView::rows(const Console& c) {
   std::vector<Row> out;
-  if (c.mode() == Mode::Graphics && !c.pictureWords().empty()) out.push_back({0, c.pictureWords()});
+  if (c.mode() == Mode::Graphics && !c.pictureWords().empty()) out.push_back({0, 0, c.pictureWords()});
+  const auto blank = [&c](int row, int col) { return c.cell(row, col).ch == ' ' || c.cell(row, col).ch == 0; };
   for (int row = 1; row <= c.rows(); ++row) {
-    std::string line = asLine(rowChars(c, row, 1, c.columns()));
-    if (!line.empty()) out.push_back({row, std::move(line)});
+    const int first = row;
+    std::u32string raw = rowChars(c, row, 1, c.columns());
+    // A word cut by the wrap goes on at the start of the next row.
+    while (row < c.rows() && !blank(row, c.columns()) && !blank(row + 1, 1)) {
+      ++row;
+      raw += rowChars(c, row, 1, c.columns());
+    }
+    std::string line = asLine(raw);
+    if (!line.empty()) out.push_back({first, row, std::move(line)});
   }
   return out;
 }
@@ -194,9 +202,9 @@ TextUpdate TextView::update(const Console& c) {
 
   const std::vector<bool> is_new = u.fresh ? std::vector<bool>(now.size(), true) : newLines(last_, keys);
   for (std::size_t i = 0; i < now.size(); ++i) {
-    const int row = now[i].row;
-    if (row >= first_typed_row && row <= last_typed_row) continue;
-    const bool news = is_new[i] && !(row != 0 && row == ended_row);
+    const Row& r = now[i];
+    if (r.row != 0 && r.row <= last_typed_row && r.last >= first_typed_row) continue;
+    const bool news = is_new[i] && !(r.row != 0 && r.row <= ended_row && r.last >= ended_row);
     u.screen.push_back(now[i].text);
     u.changed.push_back(news);
     if (news) u.lines.push_back(now[i].text);

@@ -4,7 +4,8 @@
 // screen-reader text, the large-text view and the terminal's line mode all
 // read the screen through this, so they say the same things.
 //
-// A line is a row with text, its runs of spaces made one, box and block
+// A line is a row with text (with the rows its text runs on into when it
+// fills the row to its last column), its runs of spaces made one, box and block
 // characters and runs of three or more of the same sign (a frame of "*")
 // left out. On the graphics screen the picture's description
 // (Console::pictureWords) comes first.
@@ -63,8 +64,10 @@ class TextView {
   bool stale(const Console& console) const { return !seen_ || console.version() != version_; }
 
  private:
+  // A line and the rows it stands on (0: the picture's description).
   struct Row {
-    int row = 0;  // 0: the picture's description
+    int row = 0;
+    int last = 0;
     std::string text;
   };
   static std::vector<Row> rows(const Console& console);

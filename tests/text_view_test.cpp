@@ -192,6 +192,13 @@ TEST(TextView, LinesHoldTheLineBeingTypedAndThePictureFirst) {
             (std::vector<std::string>{"A dog with a white coat and black eyes", "So you want a Male"}));
   c.clearScreen();
   EXPECT_TRUE(TextView::lines(c).empty());
+  // A word the wrap cut goes on in the next row: one line; a wrap between
+  // words leaves two.
+  c.printText("Finally, what will you name you dog (Note: dogs name", Form::LineBreak);
+  c.printText("Unfornatly your dog has had no children so", Form::LineBreak);
+  EXPECT_EQ(TextView::lines(c),
+            (std::vector<std::string>{"Finally, what will you name you dog (Note: dogs name",
+                                      "Unfornatly your dog has had no children", "so"}));
 }
 
 TEST(TextView, TheDogInWordsUsesTheGamesOwnColourWords) {
