@@ -1,6 +1,9 @@
 #include "pet/file_system.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,10 +32,28 @@ long long nowMs() {
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// Pipes and devices never block an open nor become the terminal.
+constexpr int kOpenFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+void describe(const struct stat& st, FileInfo& out) {
+  out.kind = S_ISREG(st.st_mode)   ? FileKind::Regular
+             : S_ISDIR(st.st_mode) ? FileKind::Directory
+             : S_ISLNK(st.st_mode) ? FileKind::Link
+                                   : FileKind::Other;
+  out.size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  out.id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  out.owner = std::to_string(st.st_uid);
+  out.others_may_write = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  out.others_may_read = (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+  out.links = st.st_nlink;
+}
+
 }  // namespace
 
+PosixFileSystem::PosixFileSystem(int lock_wait_ms) : base_(AT_FDCWD), lock_wait_ms_(lock_wait_ms) {}
+
 PosixFileSystem::PosixFileSystem(const std::string& base_dir, int lock_wait_ms)
-    : lock_wait_ms_(lock_wait_ms) {
+    : base_(AT_FDCWD), lock_wait_ms_(lock_wait_ms) {
   base_ = ::open(base_dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (base_ < 0) throw std::system_error(errno, std::generic_category(), base_dir);
 }
@@ -42,7 +63,7 @@ PosixFileSystem::~PosixFileSystem() {
 }
 
 // A walk from the base, one part at a time, each opened with O_NOFOLLOW:
-// save names never hold "." or ".." parts, so refusing every link is all it
+// paths never hold "." or ".." parts, so refusing every link is all it
 // takes to stay below the base directory, on any kernel.
 int PosixFileSystem::parentOf(const std::string& path, std::string& last, int& dir) const {
   dir = base_;
@@ -84,32 +105,61 @@ int inParent(int base, int found, int parent, const std::string& last, F f) {
 
 }  // namespace
 
-int PosixFileSystem::open(const std::string& path, int flags, mode_t mode) {
+int PosixFileSystem::open(const std::string& path, Access access, Create create, Privacy privacy) {
+  int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  if (create == Create::New) flags |= O_CREAT | O_EXCL;
+  const mode_t mode = privacy == Privacy::Private ? 0600 : 0666;
   std::string last;
   int parent = -1;
   const int found = parentOf(path, last, parent);
   return inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
-    return posixCall([&] { return ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode); });
+    return posixCall([&] { return ::openat(dir, name.c_str(), flags | kOpenFlags, mode); });
   });
 }
-ssize_t PosixFileSystem::read(int fd, void* buf, std::size_t n) {
-  return posixCall([&] { return ::read(fd, buf, n); });
+ssize_t PosixFileSystem::readAt(int handle, void* buf, std::size_t n, uint64_t at) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = posixCall([&] {
+      return ::pread(handle, static_cast<char*>(buf) + got, n - got, static_cast<off_t>(at + got));
+    });
+    if (r < 0) return r;
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
 }
-ssize_t PosixFileSystem::write(int fd, const void* buf, std::size_t n) {
-  return posixCall([&] { return ::write(fd, buf, n); });
+ssize_t PosixFileSystem::writeAt(int handle, const void* buf, std::size_t n, uint64_t at) {
+  return posixCall([&] { return ::pwrite(handle, buf, n, static_cast<off_t>(at)); });
 }
-ssize_t PosixFileSystem::pwrite(int fd, const void* buf, std::size_t n, off_t at) {
-  return posixCall([&] { return ::pwrite(fd, buf, n, at); });
+int PosixFileSystem::truncate(int handle, uint64_t length) {
+  return posixCall([&] { return ::ftruncate(handle, static_cast<off_t>(length)); });
 }
-int PosixFileSystem::ftruncate(int fd, off_t length) {
-  return posixCall([&] { return ::ftruncate(fd, length); });
+int PosixFileSystem::sync(int handle) {
+  return posixCall([&] { return ::fsync(handle); });
 }
-int PosixFileSystem::fsync(int fd) {
-  return posixCall([&] { return ::fsync(fd); });
-}
-int PosixFileSystem::close(int fd) {
+int PosixFileSystem::close(int handle) {
   // Never retried: on Linux the descriptor is gone even when close fails.
-  return ::close(fd) == 0 ? 0 : -errno;
+  return ::close(handle) == 0 ? 0 : -errno;
+}
+int PosixFileSystem::info(const std::string& path, FileInfo& out) {
+  std::string last;
+  int parent = -1;
+  const int found = parentOf(path, last, parent);
+  return inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
+    struct stat st{};
+    const int r = posixCall([&] { return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW); });
+    if (r == 0) describe(st, out);
+    return r;
+  });
+}
+int PosixFileSystem::info(int handle, FileInfo& out) {
+  struct stat st{};
+  const int r = posixCall([&] { return ::fstat(handle, &st); });
+  if (r == 0) describe(st, out);
+  return r;
+}
+int PosixFileSystem::makePrivate(int handle) {
+  return posixCall([&] { return ::fchmod(handle, 0600); });
 }
 int PosixFileSystem::rename(const std::string& from, const std::string& to) {
   std::string from_last, to_last;
@@ -123,7 +173,39 @@ int PosixFileSystem::rename(const std::string& from, const std::string& to) {
   if (from_dir != base_) ::close(from_dir);
   return r;
 }
-int PosixFileSystem::unlink(const std::string& path) {
+int PosixFileSystem::renameNoReplace(const std::string& from, const std::string& to) {
+  std::string from_last, to_last;
+  int from_dir = -1, to_dir = -1;
+  if (int e = parentOf(from, from_last, from_dir); e < 0) return e;
+  int r = parentOf(to, to_last, to_dir);
+  if (r == 0) {
+    const char* f = from_last.c_str();
+    const char* t = to_last.c_str();
+#ifdef RENAME_NOREPLACE
+    r = posixCall([&] { return ::renameat2(from_dir, f, to_dir, t, RENAME_NOREPLACE); });
+#else
+    r = -ENOSYS;
+#endif
+    // A file system without it: a second name, then the first one goes.
+    if (r == -EINVAL || r == -ENOSYS || r == -ENOTSUP) {
+      r = posixCall([&] { return ::linkat(from_dir, f, to_dir, t, 0); });
+      if (r == 0) {
+        posixCall([&] { return ::unlinkat(from_dir, f, 0); });
+      } else if (r == -EPERM || r == -ENOTSUP || r == -EMLINK || r == -ENOSYS) {
+        // Nor links (a browser's storage, FAT): only one program reaches
+        // such a folder, so looking first is enough there.
+        struct stat st{};
+        r = posixCall([&] { return ::fstatat(to_dir, t, &st, AT_SYMLINK_NOFOLLOW); });
+        if (r == 0) r = -EEXIST;
+        else if (r == -ENOENT) r = posixCall([&] { return ::renameat(from_dir, f, to_dir, t); });
+      }
+    }
+    if (to_dir != base_) ::close(to_dir);
+  }
+  if (from_dir != base_) ::close(from_dir);
+  return r;
+}
+int PosixFileSystem::remove(const std::string& path) {
   std::string last;
   int parent = -1;
   const int found = parentOf(path, last, parent);
@@ -131,28 +213,27 @@ int PosixFileSystem::unlink(const std::string& path) {
     return posixCall([&] { return ::unlinkat(dir, name.c_str(), 0); });
   });
 }
-int PosixFileSystem::stat(const std::string& path, struct stat& st) {
-  std::string last;
-  int parent = -1;
-  const int found = parentOf(path, last, parent);
-  return inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
-    return posixCall([&] { return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW); });
-  });
+int PosixFileSystem::syncDirectory(const std::string& dir) {
+  const int fd = dir.empty() ? posixCall([&] {
+    return ::openat(base_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  })
+                             : open(dir, Access::Read, Create::No, Privacy::Usual);
+  if (fd < 0) return fd;
+  int r = posixCall([&] { return ::fsync(fd); });
+  // Directories some file systems cannot sync keep their names all the same.
+  if (r == -EINVAL) r = 0;
+  ::close(fd);
+  return r;
 }
-int PosixFileSystem::fstat(int fd, struct stat& st) {
-  return posixCall([&] { return ::fstat(fd, &st); });
-}
-int PosixFileSystem::fchmod(int fd, mode_t mode) {
-  return posixCall([&] { return ::fchmod(fd, mode); });
-}
-int PosixFileSystem::lock(int fd) {
+int PosixFileSystem::lock(int handle) {
   const long long deadline = nowMs() + lock_wait_ms_;
   for (;;) {
-    const int r = posixCall([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+    const int r = posixCall([&] { return ::flock(handle, LOCK_EX | LOCK_NB); });
     if (r != -EWOULDBLOCK || nowMs() >= deadline) return r;
     const timespec step{0, 10 * 1000 * 1000};
     nanosleep(&step, nullptr);
   }
 }
+std::string PosixFileSystem::user() { return std::to_string(::geteuid()); }
 
 }  // namespace woof

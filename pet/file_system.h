@@ -1,12 +1,27 @@
 #pragma once
-// The few file system calls the save file needs, behind one seam held by
-// the game (Game::files), so tests can point them at a directory of their
-// own and make any call fail.
+// The few file calls the dogs' files need, behind one seam held by the game
+// (Game::files): the only code that talks to the operating system about
+// files. Tests point it at a directory of their own and make any call fail;
+// each system has one implementation (PosixFileSystem here).
 //
-// Every call returns what the POSIX call returns on success and -errno on
-// failure. Paths are relative to the file system's base directory.
-#include <fcntl.h>
-#include <sys/stat.h>
+// Paths are relative to the file system's base directory, parts separated by
+// "/", and never hold "." or ".." parts (refused with -EACCES). Every call
+// returns 0 (or a count, or a handle) on success and a negative error code
+// on failure: the negated <cerrno> value that names the failure, whatever
+// the system (an implementation maps its own codes onto these). The codes
+// the game tells apart: ENOENT (no such file), ENOTDIR (a directory part is
+// missing, no directory or a link), EEXIST (the name is taken), EACCES and
+// EPERM (refused), ELOOP (the name is a link), EISDIR, EROFS, ENOSPC, EDQUOT
+// and EFBIG (no room), EIO, EMFILE and ENFILE (too many open files),
+// EWOULDBLOCK (another holds the lock), ENAMETOOLONG.
+//
+// Promises every implementation keeps:
+// - No call follows a link (symbolic link, junction, reparse point), in the
+//   last part of a path or in a directory part; nothing outside the base
+//   directory is reached through one.
+// - Opening never blocks (on a pipe, say) and never makes a device the
+//   program's terminal.
+// - A handle is released by close() even when close() fails.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -15,57 +30,128 @@
 
 namespace woof {
 
+enum class FileKind : uint8_t {
+  Regular,    // a plain file
+  Directory,
+  Link,       // a symbolic link or any other name that points elsewhere
+  Other,      // a pipe, a device, a socket
+};
+
+// Which file a name or handle is: equal ids are the same file (as long as
+// both exist), whichever name it was reached by.
+struct FileId {
+  uint64_t volume = 0;
+  uint64_t file = 0;
+  bool operator==(const FileId& o) const { return volume == o.volume && file == o.file; }
+  bool operator!=(const FileId& o) const { return !(*this == o); }
+};
+
+// What the game needs to know of a file, without any system's words for it.
+struct FileInfo {
+  FileKind kind = FileKind::Other;
+  uint64_t size = 0;
+  FileId id;
+  // Who owns the file, as a token to compare with another file's owner or
+  // with FileSystem::user(); made of letters, digits and '-' only, so that
+  // it may be part of a file name.
+  std::string owner;
+  // Someone other than the owner (and the system's administrator) may change
+  // the file's bytes: group or world write permission, or an access list
+  // entry granting it to another account.
+  bool others_may_write = false;
+  // Someone other than the owner may read it.
+  bool others_may_read = false;
+  // The names the file has; 0 for a directory that has been removed.
+  uint64_t links = 0;
+};
+
+enum class Access : uint8_t { Read, Write, ReadWrite };
+
+enum class Create : uint8_t {
+  No,   // the file must exist: -ENOENT otherwise
+  New,  // the file must not exist, and is made: -EEXIST when the name is taken
+};
+
+enum class Privacy : uint8_t {
+  Usual,    // a new file gets the user's usual permissions
+  Private,  // a new file may be read and written by its owner only, from its first moment
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  virtual int open(const std::string& path, int flags, mode_t mode) = 0;
-  virtual ssize_t read(int fd, void* buf, std::size_t n) = 0;
-  virtual ssize_t write(int fd, const void* buf, std::size_t n) = 0;
-  virtual ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t at) = 0;
-  virtual int ftruncate(int fd, off_t length) = 0;
-  virtual int fsync(int fd) = 0;
-  virtual int close(int fd) = 0;  // the descriptor is released even on failure
+
+  // A handle (>= 0) on the file at `path`. A link, directory or other
+  // non-plain file may be opened for reading (so that its kind can be seen
+  // through info()); a link gives -ELOOP.
+  virtual int open(const std::string& path, Access access, Create create = Create::No,
+                   Privacy privacy = Privacy::Usual) = 0;
+  // Up to `n` bytes from offset `at`; fewer only at the end of the file.
+  virtual ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) = 0;
+  // Writes up to `n` bytes at offset `at` (the file grows as needed); returns
+  // how many, which may be fewer on a full disk.
+  virtual ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) = 0;
+  virtual int truncate(int handle, uint64_t length) = 0;
+  // Returns once the file's bytes and length as they are now are on the
+  // disk, so that they survive the machine stopping (its name is the
+  // directory's: see syncDirectory).
+  virtual int sync(int handle) = 0;
+  virtual int close(int handle) = 0;
+  // The file's facts; the path form never follows a link and reports one as
+  // FileKind::Link.
+  virtual int info(const std::string& path, FileInfo& out) = 0;
+  virtual int info(int handle, FileInfo& out) = 0;
+  // From now on only the owner may read or write the file.
+  virtual int makePrivate(int handle) = 0;
+
+  // Gives `from`'s file the name `to`, in one step: `to` names the old file
+  // or the new one at every moment, never none. A file already at `to` is
+  // replaced.
   virtual int rename(const std::string& from, const std::string& to) = 0;
-  virtual int unlink(const std::string& path) = 0;
-  virtual int stat(const std::string& path, struct stat& st) = 0;
-  virtual int fstat(int fd, struct stat& st) = 0;
-  virtual int fchmod(int fd, mode_t mode) = 0;
+  // The same, but a name `to` already taken is never replaced: -EEXIST.
+  virtual int renameNoReplace(const std::string& from, const std::string& to) = 0;
+  virtual int remove(const std::string& path) = 0;
+  // Returns once the names made, renamed or removed in directory `dir` (""
+  // for the base directory) are on the disk. 0 on a system whose renames are
+  // on the disk when they return.
+  virtual int syncDirectory(const std::string& dir) = 0;
+
   // An exclusive lock on the open file, shared by every process that locks
-  // the same file, gone when the descriptor closes. Waits a bounded time
-  // for another holder; -EWOULDBLOCK when it is still held then.
-  virtual int lock(int fd) = 0;
+  // the same file, gone when the handle closes. Waits a bounded time for
+  // another holder; -EWOULDBLOCK when it is still held then.
+  virtual int lock(int handle) = 0;
+  // The owner token (as in FileInfo::owner) of the files this program makes.
+  virtual std::string user() = 0;
 };
 
-// The real calls, relative to a base directory (the current one by default).
-//
-// No call ever follows a symbolic link, in the last part of a path or in a
-// directory part: a link is refused (ELOOP, or ENOTDIR for a directory
-// part), so nothing outside the base directory is read, written or created
-// through one. Paths never hold "." or ".." parts (they are refused too).
+// The real calls, on a POSIX system, relative to a base directory (the
+// current one by default).
 class PosixFileSystem : public FileSystem {
  public:
   static constexpr int kDefaultLockWaitMs = 3000;
 
-  explicit PosixFileSystem(int lock_wait_ms = kDefaultLockWaitMs) : lock_wait_ms_(lock_wait_ms) {}
+  explicit PosixFileSystem(int lock_wait_ms = kDefaultLockWaitMs);
   // Throws std::system_error when the directory cannot be opened.
   explicit PosixFileSystem(const std::string& base_dir, int lock_wait_ms = kDefaultLockWaitMs);
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
-  int open(const std::string& path, int flags, mode_t mode) override;
-  ssize_t read(int fd, void* buf, std::size_t n) override;
-  ssize_t write(int fd, const void* buf, std::size_t n) override;
-  ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t at) override;
-  int ftruncate(int fd, off_t length) override;
-  int fsync(int fd) override;
-  int close(int fd) override;
+  int open(const std::string& path, Access access, Create create, Privacy privacy) override;
+  ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) override;
+  ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) override;
+  int truncate(int handle, uint64_t length) override;
+  int sync(int handle) override;
+  int close(int handle) override;
+  int info(const std::string& path, FileInfo& out) override;
+  int info(int handle, FileInfo& out) override;
+  int makePrivate(int handle) override;
   int rename(const std::string& from, const std::string& to) override;
-  int unlink(const std::string& path) override;
-  int stat(const std::string& path, struct stat& st) override;
-  int fstat(int fd, struct stat& st) override;
-  int fchmod(int fd, mode_t mode) override;
-  int lock(int fd) override;
+  int renameNoReplace(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  int syncDirectory(const std::string& dir) override;
+  int lock(int handle) override;
+  std::string user() override;
 
  private:
   // The directory that holds the last part of `path`, opened without
@@ -73,7 +159,7 @@ class PosixFileSystem : public FileSystem {
   // that last part. 0 or -errno.
   int parentOf(const std::string& path, std::string& last, int& dir) const;
 
-  int base_ = AT_FDCWD;  // a directory descriptor of our own, or AT_FDCWD
+  int base_;  // a directory descriptor of our own, or AT_FDCWD
   int lock_wait_ms_;
 };
 

@@ -1,8 +1,5 @@
 #include "pet/savefile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -98,38 +95,23 @@ class Fd {
 
 // Only plain files hold dogs: a directory, a pipe or a device in a file's
 // place is an access refusal.
-struct stat requireRegular(FileSystem& fs, int fd) {
-  struct stat st{};
-  if (int r = fs.fstat(fd, st); r < 0) fail(r, FileStep::Transfer);
-  if (!S_ISREG(st.st_mode)) throw GameError(err::kPathFileAccess);
+FileInfo requireRegular(FileSystem& fs, int fd) {
+  FileInfo st;
+  if (int r = fs.info(fd, st); r < 0) fail(r, FileStep::Transfer);
+  if (st.kind != FileKind::Regular) throw GameError(err::kPathFileAccess);
   return st;
 }
 
 // Reads until `n` bytes or the end of the file; returns how many.
 std::size_t readUpTo(FileSystem& fs, int fd, uint8_t* buf, std::size_t n) {
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = fs.read(fd, buf + got, n - got);
-    if (r < 0) fail(r, FileStep::Transfer);
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return got;
+  const ssize_t r = fs.readAt(fd, buf, n, 0);
+  if (r < 0) fail(r, FileStep::Transfer);
+  return static_cast<std::size_t>(r);
 }
 
-void writeAll(FileSystem& fs, int fd, const uint8_t* data, std::size_t n) {
+void writeAllAt(FileSystem& fs, int fd, const uint8_t* data, std::size_t n, uint64_t at) {
   while (n > 0) {
-    const ssize_t r = fs.write(fd, data, n);
-    if (r < 0) fail(r, FileStep::Transfer);
-    if (r == 0) throw GameError(err::kDiskFull);  // nothing stored: no room
-    data += r;
-    n -= static_cast<std::size_t>(r);
-  }
-}
-
-void writeAllAt(FileSystem& fs, int fd, const uint8_t* data, std::size_t n, off_t at) {
-  while (n > 0) {
-    const ssize_t r = fs.pwrite(fd, data, n, at);
+    const ssize_t r = fs.writeAt(fd, data, n, at);
     if (r < 0) fail(r, FileStep::Transfer);
     if (r == 0) throw GameError(err::kDiskFull);
     data += r;
@@ -139,34 +121,29 @@ void writeAllAt(FileSystem& fs, int fd, const uint8_t* data, std::size_t n, off_
 }
 
 void sync(FileSystem& fs, int fd) {
-  if (int r = fs.fsync(fd); r < 0) fail(r, FileStep::Transfer);
+  if (int r = fs.sync(fd); r < 0) fail(r, FileStep::Transfer);
 }
 
 void checkDirectory(FileSystem& fs, const Target& t) {
-  struct stat st{};
+  FileInfo st;
   if (t.dir.empty()) {
     // A current directory that is gone or cannot be looked at.
-    if (fs.stat(".", st) < 0 || !S_ISDIR(st.st_mode) || st.st_nlink == 0)
+    if (fs.info(".", st) < 0 || st.kind != FileKind::Directory || st.links == 0)
       throw GameError(err::kDeviceUnavailable);
     return;
   }
   // A link in the directory's place is no directory of ours.
-  if (int r = fs.stat(t.dir, st); r < 0) fail(r, FileStep::Directory);
-  if (!S_ISDIR(st.st_mode)) throw GameError(err::kPathNotFound);
+  if (int r = fs.info(t.dir, st); r < 0) fail(r, FileStep::Directory);
+  if (st.kind != FileKind::Directory) throw GameError(err::kPathNotFound);
 }
 
 // Makes a new or removed name last. Best effort: what it covers is complete
 // either way, and a failure here cannot be undone any more.
-void syncDirectory(FileSystem& fs, const Target& t) {
-  const int fd = fs.open(t.dir.empty() ? "." : t.dir, O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) return;
-  fs.fsync(fd);
-  fs.close(fd);
-}
+void syncDirectory(FileSystem& fs, const Target& t) { fs.syncDirectory(t.dir); }
 
 // Removes a file if it is there.
 void removeIfThere(FileSystem& fs, const std::string& path) {
-  if (int r = fs.unlink(path); r < 0 && r != -ENOENT) fail(r, FileStep::Remove);
+  if (int r = fs.remove(path); r < 0 && r != -ENOENT) fail(r, FileStep::Remove);
 }
 
 // ---- The save file, locked -----------------------------------------------
@@ -179,7 +156,7 @@ struct LockedFile {
   bool readable = false;
   bool writable = false;
   bool created = false;  // by this save
-  off_t length = 0;
+  uint64_t length = 0;
 };
 
 void lockFile(FileSystem& fs, LockedFile& f) {
@@ -187,23 +164,22 @@ void lockFile(FileSystem& fs, LockedFile& f) {
   // Another game holds the dog too long: a lock violation. A file system
   // without locks is used as it is.
   if (r == -EWOULDBLOCK || r == -EAGAIN) throw GameError(err::kPermissionDenied);
-  f.length = requireRegular(fs, f.fd.get()).st_size;
+  f.length = requireRegular(fs, f.fd.get()).size;
 }
 
 void openForSave(FileSystem& fs, const Target& t, LockedFile& f) {
-  const int flags = O_NONBLOCK | O_NOCTTY;
-  int fd = fs.open(t.path, O_RDWR | flags, 0);
+  int fd = fs.open(t.path, Access::ReadWrite);
   FileStep step = FileStep::Open;
   if (fd == -ENOENT) {
     step = FileStep::Create;
-    fd = fs.open(t.path, O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+    fd = fs.open(t.path, Access::ReadWrite, Create::New);
     if (fd >= 0) f.created = true;
-    if (fd == -EEXIST) fd = fs.open(t.path, O_RDWR | flags, 0);  // another game was first
+    if (fd == -EEXIST) fd = fs.open(t.path, Access::ReadWrite);  // another game was first
   }
   f.readable = f.writable = fd >= 0;
   if (fd == -EACCES || fd == -EPERM) {
     // A file that may be written but not read takes the record all the same.
-    fd = fs.open(t.path, O_WRONLY | flags, 0);
+    fd = fs.open(t.path, Access::Write);
     f.writable = fd >= 0;
   }
   if (fd < 0) fail(fd, step);
@@ -262,7 +238,7 @@ std::optional<Journal> decodeJournal(const uint8_t* data, std::size_t size) {
 // one is removed where it can be.
 std::optional<Journal> readJournal(FileSystem& fs, const Target& t) {
   const std::string path = t.beside(journalName(t));
-  Fd j(fs, fs.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
+  Fd j(fs, fs.open(path, Access::Read));
   if (j.get() == -ENOENT) return std::nullopt;
   if (j.get() < 0) fail(j.get(), FileStep::Open);
   requireRegular(fs, j.get());
@@ -270,7 +246,7 @@ std::optional<Journal> readJournal(FileSystem& fs, const Target& t) {
   const std::size_t n = readUpTo(fs, j.get(), buf, sizeof buf);
   j.close();
   std::optional<Journal> journal = decodeJournal(buf, n);
-  if (!journal) fs.unlink(path);  // a later save removes it if this cannot
+  if (!journal) fs.remove(path);  // a later save removes it if this cannot
   return journal;
 }
 
@@ -281,12 +257,12 @@ void rollBack(FileSystem& fs, const Target& t, LockedFile& f, const Journal& j,
               bool drop_new_file, bool ours = true) {
   const int fd = f.fd.get();
   if (j.old_length == kNoFileBefore) {
-    if (int r = fs.ftruncate(fd, 0); r < 0) fail(r, FileStep::Transfer);
+    if (int r = fs.truncate(fd, 0); r < 0) fail(r, FileStep::Transfer);
     if (drop_new_file) removeIfThere(fs, t.path);
   } else {
     writeAllAt(fs, fd, j.old_bytes.data(), j.old_bytes.size(), 0);
     if (j.old_length < kPetRecordBytes)
-      if (int r = fs.ftruncate(fd, static_cast<off_t>(j.old_length)); r < 0)
+      if (int r = fs.truncate(fd, j.old_length); r < 0)
         fail(r, FileStep::Transfer);
   }
   sync(fs, fd);
@@ -294,7 +270,7 @@ void rollBack(FileSystem& fs, const Target& t, LockedFile& f, const Journal& j,
     removeIfThere(fs, t.beside(journalName(t)));
     syncDirectory(fs, t);
   }
-  f.length = j.old_length == kNoFileBefore ? 0 : static_cast<off_t>(j.old_length);
+  f.length = j.old_length == kNoFileBefore ? 0 : j.old_length;
 }
 
 // The record about to be replaced, as a journal keeps it.
@@ -303,11 +279,11 @@ Journal recordBefore(FileSystem& fs, LockedFile& f) {
   if (f.created) {
     j.old_length = kNoFileBefore;
   } else {
-    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(f.length, kPetRecordBytes));
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(f.length, kPetRecordBytes));
     j.old_bytes.resize(want);
     const std::size_t got = readUpTo(fs, f.fd.get(), j.old_bytes.data(), want);
     j.old_bytes.resize(got);
-    j.old_length = got < want ? got : static_cast<uint64_t>(f.length);
+    j.old_length = got < want ? got : f.length;
   }
   return j;
 }
@@ -319,7 +295,7 @@ bool writeJournal(FileSystem& fs, const Target& t, const Journal& j) {
   const std::vector<uint8_t> bytes = encodeJournal(j);
 
   const std::string path = t.beside(journalName(t));
-  const int fd = fs.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY, 0600);
+  const int fd = fs.open(path, Access::Write, Create::New, Privacy::Private);
   // Every stale journal went before this: one here is another game's that
   // took no lock.
   if (fd == -EEXIST) throw GameError(err::kPermissionDenied);
@@ -327,7 +303,7 @@ bool writeJournal(FileSystem& fs, const Target& t, const Journal& j) {
   Fd journal(fs, fd);
   long error = 0;
   try {
-    writeAll(fs, fd, bytes.data(), bytes.size());
+    writeAllAt(fs, fd, bytes.data(), bytes.size(), 0);
     sync(fs, fd);
   } catch (const GameError& e) {
     error = e.number();
@@ -338,7 +314,7 @@ bool writeJournal(FileSystem& fs, const Target& t, const Journal& j) {
     return true;
   }
   // Only a journal known to be gone lets the save go on without one.
-  if (fs.unlink(path) < 0) {
+  if (fs.remove(path) < 0) {
     if (error) throw GameError(static_cast<int16_t>(error));
     fail(closed, FileStep::Transfer);
   }
@@ -349,13 +325,13 @@ bool writeJournal(FileSystem& fs, const Target& t, const Journal& j) {
 // is emptied instead, so that nothing puts the old record back.
 void commitJournal(FileSystem& fs, const Target& t) {
   const std::string path = t.beside(journalName(t));
-  const int removed = fs.unlink(path);
+  const int removed = fs.remove(path);
   if (removed == 0 || removed == -ENOENT) {
     syncDirectory(fs, t);
     return;
   }
-  Fd j(fs, fs.open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY, 0));
-  if (j.get() < 0 || fs.ftruncate(j.get(), 0) < 0 || fs.fsync(j.get()) < 0)
+  Fd j(fs, fs.open(path, Access::Write));
+  if (j.get() < 0 || fs.truncate(j.get(), 0) < 0 || fs.sync(j.get()) < 0)
     fail(removed, FileStep::Remove);
 }
 
@@ -363,12 +339,12 @@ void commitJournal(FileSystem& fs, const Target& t) {
 
 // The hash in a password file; nothing when there is no file.
 std::optional<std::string> readHashFile(FileSystem& fs, const std::string& path,
-                                        mode_t* mode = nullptr) {
-  Fd f(fs, fs.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
+                                        bool* others_may_read = nullptr) {
+  Fd f(fs, fs.open(path, Access::Read));
   if (f.get() == -ENOENT) return std::nullopt;
   if (f.get() < 0) fail(f.get(), FileStep::Open);
-  const struct stat st = requireRegular(fs, f.get());
-  if (mode) *mode = st.st_mode & 07777;
+  const FileInfo st = requireRegular(fs, f.get());
+  if (others_may_read) *others_may_read = st.others_may_read || st.others_may_write;
   // A hash is well under this; anything longer cannot be one and will not
   // verify.
   uint8_t buf[512];
@@ -386,29 +362,29 @@ void writePasswordFile(FileSystem& fs, const Target& t, const std::string& hash)
   const std::string path = t.beside(passwordName(t));
   const std::string temp = t.beside(passwordTempName(t));
   removeIfThere(fs, temp);  // left by a save cut short
-  mode_t mode = 0;
-  if (readHashFile(fs, path, &mode) == hash) {
+  bool shared = false;
+  if (readHashFile(fs, path, &shared) == hash) {
     // Already there: nothing to write, so a folder the player may not write
     // does not stop the save. A file of an older game may still be readable
     // by others.
-    if (mode & 077) {
-      Fd f(fs, fs.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0));
-      if (f.get() >= 0) fs.fchmod(f.get(), 0600);
+    if (shared) {
+      Fd f(fs, fs.open(path, Access::Read));
+      if (f.get() >= 0) fs.makePrivate(f.get());
     }
     return;
   }
-  const int fd = fs.open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY, 0600);
+  const int fd = fs.open(temp, Access::Write, Create::New, Privacy::Private);
   if (fd < 0) fail(fd, FileStep::Create);
   Fd file(fs, fd);
   try {
-    writeAll(fs, fd, reinterpret_cast<const uint8_t*>(hash.data()), hash.size());
+    writeAllAt(fs, fd, reinterpret_cast<const uint8_t*>(hash.data()), hash.size(), 0);
     sync(fs, fd);
     if (int r = file.close(); r < 0) fail(r, FileStep::Transfer);
     if (int r = fs.rename(temp, path); r < 0) fail(r, FileStep::Rename);
   } catch (...) {
     try {
       file.reset(-1);
-      fs.unlink(temp);
+      fs.remove(temp);
     } catch (...) {
     }
     throw;
@@ -477,7 +453,7 @@ void savePet(Game& g) {
       if (before)
         rollBack(fs, t, file, *before, true, journaled);
       else if (file.created)
-        fs.unlink(t.path);  // no half-made dog stays where there was none
+        fs.remove(t.path);  // no half-made dog stays where there was none
     } catch (...) {
     }
     throw;
@@ -494,12 +470,11 @@ void loadPet(Game& g) {
   const Target t = targetFor(g.savefile);
   checkDirectory(fs, t);
   LockedFile file(fs);
-  const int flags = O_NONBLOCK | O_NOCTTY;
-  int fd = fs.open(t.path, O_RDWR | flags, 0);
+  int fd = fs.open(t.path, Access::ReadWrite);
   file.readable = file.writable = fd >= 0;
   // Loading needs only to read; writing is for putting back a journal.
   if (fd == -EACCES || fd == -EPERM || fd == -EROFS || fd == -ETXTBSY) {
-    fd = fs.open(t.path, O_RDONLY | flags, 0);
+    fd = fs.open(t.path, Access::Read);
     file.readable = fd >= 0;
   }
   if (fd < 0) fail(fd, FileStep::Load);

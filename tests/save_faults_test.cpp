@@ -81,9 +81,9 @@ class SaveFaults : public ::testing::Test {
 // The number the error handler must show for `error` at that call.
 int16_t expectedNumber(const FaultyFileSystem::Call& call, int error) {
   // The directory the save goes to cannot be looked at.
-  if (call.kind == FsCall::Stat) return err::kDeviceUnavailable;
+  if (call.kind == FsCall::Info) return err::kDeviceUnavailable;
   // No room in the directory for a new file is not a full disk.
-  if (call.kind == FsCall::Open && (call.flags & O_CREAT) && error == ENOSPC)
+  if (call.kind == FsCall::Open && call.create && error == ENOSPC)
     return err::kTooManyFiles;
   switch (error) {
     case ENOSPC: return err::kDiskFull;
@@ -219,7 +219,7 @@ TEST_F(SaveFaults, DyingWhileALoadPutsTheOldRecordBack) {
     dir.put("REX", old_save);
     FaultyFileSystem dying(dir.fs());
     test::FaultyFileSystem::Fault f;
-    f.call = FsCall::Unlink;
+    f.call = FsCall::Remove;
     f.path = ".REX.journal";
     f.crash = true;
     dying.inject(f);

@@ -209,12 +209,12 @@ TEST_F(SaveFileTest, InjectedFailuresLeaveTheOldFileIntact) {
     int16_t number;
   };
   const Case cases[] = {
-      {"device error writing", failing(FsCall::Pwrite, EIO, "REX"), err::kDeviceIo},
-      {"disk full writing", failing(FsCall::Pwrite, ENOSPC, "REX"), err::kDiskFull},
-      {"quota writing", failing(FsCall::Pwrite, EDQUOT, "REX"), err::kDiskFull},
-      {"file size limit", failing(FsCall::Pwrite, EFBIG, "REX"), err::kDiskFull},
-      {"device error flushing", failing(FsCall::Fsync, EIO, "REX"), err::kDeviceIo},
-      {"disk full flushing", failing(FsCall::Fsync, ENOSPC, "REX"), err::kDiskFull},
+      {"device error writing", failing(FsCall::Write, EIO, "REX"), err::kDeviceIo},
+      {"disk full writing", failing(FsCall::Write, ENOSPC, "REX"), err::kDiskFull},
+      {"quota writing", failing(FsCall::Write, EDQUOT, "REX"), err::kDiskFull},
+      {"file size limit", failing(FsCall::Write, EFBIG, "REX"), err::kDiskFull},
+      {"device error flushing", failing(FsCall::Sync, EIO, "REX"), err::kDeviceIo},
+      {"disk full flushing", failing(FsCall::Sync, ENOSPC, "REX"), err::kDiskFull},
       {"device error reading the old file", failing(FsCall::Read, EIO, "REX"), err::kDeviceIo},
       {"no file handle left", failing(FsCall::Open, EMFILE, "REX"), err::kTooManyFiles},
       {"old file in use", failing(FsCall::Open, ETXTBSY, "REX"), err::kPermissionDenied},
@@ -250,7 +250,7 @@ TEST_F(SaveFileTest, NoJournalOrNoLockStillSavesInPlace) {
       creating(ENOSPC),
       failing(FsCall::Write, ENOSPC, ".REX.journal"),
       failing(FsCall::Write, EFBIG, ".REX.journal"),
-      failing(FsCall::Fsync, EIO, ".REX.journal"),
+      failing(FsCall::Sync, EIO, ".REX.journal"),
       failing(FsCall::Lock, ENOLCK, "REX"),
   };
   for (const Fault& f : cases) {
@@ -295,7 +295,7 @@ TEST_F(SaveFileTest, AFullDiskStillTakesTheRecordOfAnOldFile) {
 // A crash at any step leaves a journal or the old file; the next load puts
 // the old record back and the next save leaves nothing else behind.
 TEST_F(SaveFileTest, ACrashPartWayLeavesTheOldRecordAndTheNextSaveRecovers) {
-  for (FsCall at : {FsCall::Pwrite, FsCall::Fsync, FsCall::Unlink}) {
+  for (FsCall at : {FsCall::Write, FsCall::Sync, FsCall::Remove}) {
     const std::vector<uint8_t> old = putOldFile();
     {
       FaultyFileSystem faulty(dir.fs());

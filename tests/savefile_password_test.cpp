@@ -106,7 +106,7 @@ TEST_F(PasswordFileTest, AFailedPasswordFileLeavesBothFilesAsTheyWere) {
   const std::pair<FsCall, const char*> calls[] = {
       {FsCall::Open, ".REX.password.new"},
       {FsCall::Write, ".REX.password.new"},
-      {FsCall::Fsync, ".REX.password.new"},
+      {FsCall::Sync, ".REX.password.new"},
       {FsCall::Rename, ".REX.password.new -> .REX.password"},
   };
   for (const auto& [call, path] : calls) {
@@ -136,13 +136,13 @@ TEST_F(PasswordFileTest, PasswordFilesArePrivateFromTheirFirstCall) {
   ::umask(old_umask);
   int created = 0;
   for (const auto& call : logged.calls)
-    if (call.kind == test::FsCall::Open && (call.flags & O_CREAT) &&
+    if (call.kind == test::FsCall::Open && call.create &&
         call.path.find("password") != std::string::npos) {
       ++created;
-      EXPECT_EQ(call.mode & 077, 0u) << call.path;
+      EXPECT_EQ(call.privacy, Privacy::Private) << call.path;
     }
   EXPECT_EQ(created, 1);
-  EXPECT_EQ(logged.count(test::FsCall::Fchmod), 0);
+  EXPECT_EQ(logged.count(test::FsCall::MakePrivate), 0);
   EXPECT_EQ(dir.mode(".REX.password"), 0600u);
 
   std::filesystem::permissions(dir.path(".REX.password"), std::filesystem::perms(0644));

@@ -30,12 +30,14 @@ namespace {
 // save is not reported as done before it would survive a reload.
 class StoredFileSystem : public PosixFileSystem {
  public:
-  int rename(const std::string& from, const std::string& to) override {
-    const int r = PosixFileSystem::rename(from, to);
+  // What a save makes last it syncs, a file's bytes or a directory's names:
+  // the copy is stored at every sync, so every save that succeeds is stored.
+  int sync(int handle) override {
+    const int r = PosixFileSystem::sync(handle);
     return r < 0 ? r : store();
   }
-  int unlink(const std::string& path) override {
-    const int r = PosixFileSystem::unlink(path);
+  int syncDirectory(const std::string& dir) override {
+    const int r = PosixFileSystem::syncDirectory(dir);
     return r < 0 ? r : store();
   }
 
