@@ -156,8 +156,16 @@ TextUpdate TextView::update(const Console& c) {
 
   const bool same_screen = seen_ && c.mode() == mode_ && c.columns() == columns_ && c.rows() == height_;
   const bool cleared = !same_screen || c.clears() != clears_;
+  // A screen drawn again after a clear is the same screen when it begins
+  // the same; the picture's description is no heading, so then its first
+  // row counts too (the dog's screen after the wizard's picture is new).
+  const auto heading = [](const std::vector<std::string>& lines, bool picture) {
+    const std::size_t n = std::min<std::size_t>(lines.size(), picture ? 2 : 1);
+    return std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(n));
+  };
+  const bool picture = !now.empty() && now.front().row == 0;
   u.fresh = !same_screen ||
-            (cleared && (keys.empty() || last_.empty() || keys.front() != last_.front()));
+            (cleared && (keys.empty() || heading(keys, picture) != heading(last_, picture)));
 
   // Where the line typed at the last look stands now.
   int old_row = 0;

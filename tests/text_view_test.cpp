@@ -108,14 +108,19 @@ const std::vector<Case>& cases() {
          g.Player.money = 500;
          g.Player.health = 100;
          g.Player.autosave = 0;
+         // The wizard's last screen has the same picture: the dog's screen is new.
+         c.setGraphicsScreen();
+         c.printText("So you want a Male", Form::LineBreak);
+         drawDog(c, g.Player.hair, g.Player.eyes, g.breed);
+         c.pause(1);
          dogScreen(c, g);
          g.Player.age = 1;
          g.Player.hunger = 5;
          dogScreen(c, g);
          dogScreen(c, g);  // nothing changed: nothing said
        },
-       {"= A Labrador with a brown coat and light blue eyes",
-        "= (1)Food (2)Vet (3)Games (4)Shop", "= (5)Work (6)Toilet (7)Quit (8)Save",
+       {"= A Labrador with a brown coat and light blue eyes", "= So you want a Male",
+        "= A Labrador with a brown coat and light blue eyes", "= (1)Food (2)Vet (3)Games (4)Shop", "= (5)Work (6)Toilet (7)Quit (8)Save",
         "= Money: $ 500 Age(in days): 0", "= Happiness: 0% Hunger: 0%",
         "= Health: 100% Loniness: 0%", "= Bladder: 0% Bordness: 0%",
         "+ Money: $ 500 Age(in days): 1", "+ Happiness: 0% Hunger: 5%"}},
