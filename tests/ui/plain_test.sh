@@ -103,6 +103,8 @@ if part tmux; then
   cat >"$work/run.sh" <<RUN
 stty -g >"$work/before"
 cd "$work/tmux"
+# Not before every byte is taken down.
+while [ ! -e "$work/go" ]; do sleep 0.05; done
 "$game" --plain
 echo \$? >"$work/status"
 stty -g >"$work/after"
@@ -111,6 +113,8 @@ RUN
   t -f /dev/null new-session -d -s game -x 80 -y 24 -e LANG=C.UTF-8 "sh $work/run.sh"
   # Every byte the game writes to the terminal.
   t pipe-pane -t game -o "cat >>$work/out"
+  sleep 0.2
+  touch "$work/go"
   screen() { t capture-pane -p -S -200 -t game; }
   wait_for() {  # TEXT SECONDS
     for _ in $(seq $(($2 * 10))); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
