@@ -349,7 +349,7 @@ void SdlFrontend::handle(const SDL_Event& event) {
 
 void SdlFrontend::screenshot() {
   if (screenshots_ == nullptr || console_ == nullptr) return;
-  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
+  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr), cursorLit());
   SDL_SetWindowTitle(window_, (std::string(title_) + " - " + shot.message).c_str());
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
@@ -389,24 +389,29 @@ void SdlFrontend::waitEvents(Micros timeout_us) {
 
 Micros SdlFrontend::beforeSleep(Micros now) {
   audio_.idle(now);
-  return audio_.idleEveryUs();
+  // Awake when line input's cursor blinks.
+  const Micros blink = console_ != nullptr ? console_->nextCursorBlinkUs(now) - now : kForever;
+  return std::min(audio_.idleEveryUs(), std::max<Micros>(1000, blink));
 }
 
 void SdlFrontend::sound(const SoundEvent& event) { audio_.play(event, clock_.nowUs()); }
 
 void SdlFrontend::present(const Console& console) {
   console_ = &console;
-  redraw_.changed(console.version());
   flushFrame();
 }
 
+bool SdlFrontend::cursorLit() { return console_ != nullptr && console_->lineCursorLit(clock_.nowUs()); }
+
 void SdlFrontend::flushFrame() {
+  if (console_ != nullptr) redraw_.changed(console_->version(), cursorLit());
   if (redraw_.due(clock_.realUs())) redraw();
 }
 
 void SdlFrontend::redraw() {
-  if (console_ != nullptr) composeFrame(*console_, image_);
-  redraw_.shown(console_ != nullptr ? console_->version() : UINT64_MAX, clock_.realUs());
+  const bool lit = cursorLit();
+  if (console_ != nullptr) composeFrame(*console_, image_, lit);
+  redraw_.shown(console_ != nullptr ? console_->version() : UINT64_MAX, clock_.realUs(), lit);
 
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

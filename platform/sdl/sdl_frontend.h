@@ -67,6 +67,8 @@ class SdlFrontend : public WaitingFrontend {
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void pushKey(KeyEvent::Kind kind, uint8_t code);
   void redraw();
+  // Line input's cursor is in the lit half of its blink now.
+  bool cursorLit();
   // A screenshot of the console as shown, told in the title for a moment.
   void screenshot();
   // Puts the title back once the note's moment is over.

@@ -292,7 +292,9 @@ bool TerminalFrontend::readInput() {
 
 void TerminalFrontend::screenshot() {
   if (screenshots_ == nullptr || console_ == nullptr) return;
-  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
+  // The terminal's cursor is the terminal's: the picture gets the window's.
+  const Screenshots::Shot shot =
+      screenshots_->take(*console_, std::time(nullptr), console_->lineCursorLit(clock_.nowUs()));
   screenshot_notes_.push_back(shot.message);
   setTitle("Woofingtale + - " + shot.message);
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
@@ -408,7 +410,15 @@ void TerminalFrontend::redraw() {
       mvadd_wch(y0 + r, x0 + c, &cc);
     }
   }
-  if (!cursor_hidden_) move(LINES - 1, COLS - 1);
+  // While a line is read the terminal's own cursor stands where the next
+  // character goes; otherwise it is hidden, or waits in the corner.
+  if (picture_.cursor_row >= 0) {
+    curs_set(1);
+    move(y0 + picture_.cursor_row, x0 + picture_.cursor_col);
+  } else {
+    if (cursor_hidden_) curs_set(0);
+    if (!cursor_hidden_) move(LINES - 1, COLS - 1);
+  }
   refresh();
 }
 

@@ -157,7 +157,9 @@ void WebFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) 
       poll_us_ += now - start;
       return;
     }
-    sleep(limitWait(now, deadline_us - now), until_key);
+    // Awake when the cursor blinks.
+    const Micros blink = console_ != nullptr ? console_->nextCursorBlinkUs(now) - now : kForever;
+    sleep(limitWait(now, std::min(deadline_us - now, blink)), until_key);
   }
 }
 
@@ -214,7 +216,6 @@ bool WebFrontend::feedAudio() {
 
 void WebFrontend::present(const Console& console) {
   console_ = &console;
-  redraw_.changed(console.version());
   flushFrame();
 }
 
@@ -256,15 +257,16 @@ void WebFrontend::pickFrame(const Console& console) {
 
 void WebFrontend::flushFrame() {
   if (console_ == nullptr) return;
-  redraw_.changed(console_->version());
+  const Micros now = jsNow();
+  const bool lit = console_->lineCursorLit(now);
+  redraw_.changed(console_->version(), lit);
   if (!redraw_.pending()) return;
   // The text first, so that it is never behind the picture.
   tellReader(*console_);
   pickFrame(*console_);
-  const Micros now = jsNow();
   if (!redraw_.due(now)) return;
   if (reduced_motion_ != 0) shown_text_ = text_;
-  composeFrame(*console_, image_);
+  composeFrame(*console_, image_, lit);
   const std::size_t pixels = static_cast<std::size_t>(image_.width) * image_.height;
   rgba_.resize(pixels * 4);
   for (std::size_t i = 0; i < pixels; ++i) {
@@ -274,12 +276,12 @@ void WebFrontend::flushFrame() {
     rgba_[i * 4 + 3] = 255;
   }
   js_show(rgba_.data(), image_.width, image_.height);
-  redraw_.shown(console_->version(), now);
+  redraw_.shown(console_->version(), now, lit);
 }
 
 void WebFrontend::ended() {
   // The last picture, also of what was printed after the last wait.
-  if (console_ != nullptr) redraw_.changed(console_->version());
+  if (console_ != nullptr) redraw_.changed(console_->version(), console_->lineCursorLit(jsNow()));
   while (redraw_.pending()) sleep(redraw_.untilDue(jsNow()), false);
   while (feedAudio()) sleep(kAudioChunkUs, false);
   js_ended();
