@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, serve } from './browser.mjs';
-import { settle, sleep, typeKeys } from './page.mjs';
+import { instrumentPage, settle, sleep, typeKeys } from './page.mjs';
 
 const web = process.env.WOOF_WEB;
 const kTitleQuietMs = 2500;
@@ -84,15 +84,7 @@ async function newPage(browser, url, reduce = false) {
   if (reduce) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
   await page.evaluateOnNewDocument(listen);
   // The shared watcher too, which settle() reads.
-  await page.evaluateOnNewDocument(() => {
-    window.__woof = { frames: 0, lastFrameAt: 0 };
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-      window.__woof.frames += 1;
-      window.__woof.lastFrameAt = performance.now();
-      return put.apply(this, args);
-    };
-  });
+  await page.evaluateOnNewDocument(instrumentPage);
   await page.goto(url);
   page.problems = problems;
   await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
