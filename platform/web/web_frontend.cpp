@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "console/console.h"
 #include "console/screen_text.h"
+#include "console/text_view.h"
 #include "platform/common/poll_pacer.h"
 #include "platform/common/text_input.h"
 
@@ -38,6 +40,8 @@ EM_JS(void, js_ended, (), { Module.woof.ended(); });
 // The page keeps *flag at 1 while it prefers reduced motion.
 EM_JS(void, js_share_reduced_motion, (int* flag), { Module.woof.shareReducedMotion(flag); });
 EM_JS(void, js_tell_reader, (const char* json), { Module.woof.reader.tell(UTF8ToString(json)); });
+// The screen's text for the page's large-text view, one line per line.
+EM_JS(void, js_show_text, (const char* text), { Module.woof.showText(UTF8ToString(text)); });
 // clang-format on
 
 namespace woof {
@@ -248,11 +252,11 @@ void WebFrontend::pickFrame(const Console& console) {
     redraw_.setFrame(RedrawScheduler::kDefaultFrameUs);
     return;
   }
-  if (console.version() != text_version_) {
-    text_ = screenText(console);
-    text_version_ = console.version();
+  if (console.version() != calm_version_) {
+    calm_text_ = screenText(console);
+    calm_version_ = console.version();
   }
-  redraw_.setFrame(text_ == shown_text_ ? kCalmFrameUs : RedrawScheduler::kDefaultFrameUs);
+  redraw_.setFrame(calm_text_ == shown_text_ ? kCalmFrameUs : RedrawScheduler::kDefaultFrameUs);
 }
 
 void WebFrontend::flushFrame() {
@@ -265,7 +269,7 @@ void WebFrontend::flushFrame() {
   tellReader(*console_);
   pickFrame(*console_);
   if (!redraw_.due(now)) return;
-  if (reduced_motion_ != 0) shown_text_ = text_;
+  if (reduced_motion_ != 0) shown_text_ = calm_text_;
   composeFrame(*console_, image_, lit);
   const std::size_t pixels = static_cast<std::size_t>(image_.width) * image_.height;
   rgba_.resize(pixels * 4);
@@ -276,6 +280,12 @@ void WebFrontend::flushFrame() {
     rgba_[i * 4 + 3] = 255;
   }
   js_show(rgba_.data(), image_.width, image_.height);
+  if (text_version_ != console_->version()) {
+    std::string text;
+    for (const std::string& line : TextView::lines(*console_)) text += line + '\n';
+    js_show_text(text.c_str());
+    text_version_ = console_->version();
+  }
   redraw_.shown(console_->version(), now, lit);
 }
 

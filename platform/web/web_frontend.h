@@ -6,6 +6,7 @@
 // output; this side pulls from it and never runs inside an event handler.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "console/frame.h"
@@ -68,12 +69,14 @@ class WebFrontend : public Frontend {
   TextView reader_;
   // The last picture's characters, to tell a change of colours alone.
   std::string shown_text_;
-  std::string text_;
-  uint64_t text_version_ = UINT64_MAX;
+  std::string calm_text_;
+  uint64_t calm_version_ = UINT64_MAX;
   // Written by the page: 1 while it prefers reduced motion.
   volatile int reduced_motion_ = 0;
   RgbImage image_;
   std::vector<uint8_t> rgba_;
+  // The console's version whose text the page has (a blink needs none).
+  std::optional<uint64_t> text_version_;
 
   // Poll pacing: the game time the polls have reached. Lag (a late timer in
   // a background tab) is made up, so days keep their length; time spent
