@@ -7,10 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "console/font.h"
 #include "core/version.h"
 #include "platform/common/dogs_folder.h"
 #include "platform/headless/run.h"
 #include "platform/run_frontend.h"
+#ifdef _WIN32
+#include "platform/windows/windows_program.h"
+#endif
 
 namespace {
 
@@ -70,7 +74,12 @@ int main(int argc, char** argv) try {
   // game reports as a full disk with the old save intact, rather than end
   // the process. Set here, once for the whole run, as the process's own
   // choice: the game library changes no process state.
+#ifdef _WIN32
+  woof::attachParentConsole();
+  woof::setConsoleFontDir(woof::programFolder() + "\\fonts");
+#else
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   bool headless = false;
   bool window = false;
   bool terminal = false;
@@ -141,6 +150,15 @@ int main(int argc, char** argv) try {
     if (!folder) return bad("--dogs-xdg needs HOME or XDG_DATA_HOME set to an absolute path");
     options.dogs_dir = *folder;
   }
+#ifdef _WIN32
+  // Where Windows games keep their saves, for a double-click as for any run
+  // that names no folder.
+  if (options.dogs_dir.empty()) {
+    const auto folder = woof::savedGamesDogsFolder();
+    if (!folder) return bad("no Saved Games folder: name one with --dogs DIR");
+    options.dogs_dir = *folder;
+  }
+#endif
   if (!options.dogs_dir.empty()) {
     if (const std::string why = woof::makeDogsFolder(options.dogs_dir); !why.empty())
       return bad(why);

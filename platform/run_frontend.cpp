@@ -15,7 +15,9 @@
 #include "platform/common/window_settings.h"
 #include "platform/headless/session.h"
 #include "platform/sdl/sdl_frontend.h"
+#ifndef WOOF_NO_TERMINAL
 #include "platform/terminal/terminal_frontend.h"
+#endif
 
 namespace woof {
 
@@ -85,6 +87,15 @@ int runInWindow(const PlayOptions& options) {
   return status;
 }
 
+#ifdef WOOF_NO_TERMINAL
+int runInTerminal(const PlayOptions&) {
+  std::cerr << "woofingtale: this build cannot play in a console; the window is the way to play "
+               "here: start woofingtale without --terminal\n";
+  return 2;
+}
+
+int runOnBestFrontend(const PlayOptions& options) { return runInWindow(options); }
+#else
 int runInTerminal(const PlayOptions& options) {
   int stop_signal = 0;
   int status = 0;
@@ -131,5 +142,7 @@ int runOnBestFrontend(const PlayOptions& options) {
   if (TerminalFrontend::terminalAvailable()) return runInTerminal(options);
   return -1;
 }
+
+#endif
 
 }  // namespace woof

@@ -13,6 +13,8 @@ packages=(
   libxdamage-dev libxtst-dev
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
   emscripten chromium brotli
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  autoconf automake libtool zip unzip wine wine64
 )
 # The browser tests' driver comes from npm; a node of another origin
 # brings its own npm, so Debian's is needed only where there is none.

@@ -1,8 +1,10 @@
 #include "platform/common/window_settings.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -52,12 +54,14 @@ WindowSettingsRead ignored(std::string problem) {
 
 }  // namespace
 
+#ifndef _WIN32  // Windows: platform/windows/window_settings_files.cpp
 std::optional<std::string> windowSettingsPath(const GetEnv& env) {
   auto base = xdgBaseDir(env, "XDG_CONFIG_HOME", ".config");
   if (!base) return std::nullopt;
   if (base->back() != '/') *base += '/';
   return *base + "woofingtale/window";
 }
+#endif
 
 std::string formatWindowSettings(const WindowSettings& s) {
   std::string out = "# The window of Woofingtale +, as it was when the game last ended.\n";
@@ -126,6 +130,7 @@ WindowSettingsRead parseWindowSettings(std::string_view text) {
   return r;
 }
 
+#ifndef _WIN32
 WindowSettingsRead loadWindowSettings(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -203,5 +208,6 @@ std::string saveWindowSettings(const std::string& path, const WindowSettings& se
   }
   return "";
 }
+#endif
 
 }  // namespace woof

@@ -1,8 +1,10 @@
 #include "platform/sdl/sdl_frontend.h"
 
 #include <SDL_syswm.h>
+#ifndef _WIN32
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +82,9 @@ bool realVideoDriver() {
 }  // namespace
 
 bool SdlFrontend::displayAvailable() {
+#ifndef _WIN32
   if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) return false;
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // Found, it stays connected for the window: an X server whose last client
   // lets go starts afresh and drops whoever connects meanwhile, which the
@@ -214,6 +218,9 @@ void SdlFrontend::setFullscreen(bool on) {
 }
 
 bool SdlFrontend::windowManagerPresent() {
+#ifdef _WIN32
+  return true;  // Windows places every window itself
+#else
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   // Other window systems always have someone who places windows.
@@ -238,6 +245,7 @@ bool SdlFrontend::windowManagerPresent() {
   };
   const ::Window wm = wmWindow(DefaultRootWindow(d));
   return wm != None && wmWindow(wm) == wm;
+#endif
 }
 
 void SdlFrontend::noteWindowed() {

@@ -94,7 +94,9 @@ class SdlFrontend : public WaitingFrontend {
   Screenshots* screenshots_ = nullptr;
   const char* title_ = kTitle;
   Micros title_note_until_real_us_ = -1;  // < 0: the title says nothing else
-  AudioOut audio_{true};  // sound libraries complain on stderr when there is no device
+  // Sound libraries complain on stderr when there is no device; the game
+  // says it once, in its own words.
+  AudioOut audio_{true, true};
 };
 
 }  // namespace woof
