@@ -179,17 +179,39 @@ Font loadPsfFont(const std::vector<std::string>& paths) {
   return Font(height, std::move(rows));
 }
 
+namespace {
+
+struct FontCache {
+  std::mutex lock;
+  std::string dir = kConsoleFontDir;
+  std::map<int, Font> fonts;
+};
+
+FontCache& fontCache() {
+  static FontCache cache;
+  return cache;
+}
+
+}  // namespace
+
+void setConsoleFontDir(std::string dir) {
+  FontCache& c = fontCache();
+  std::lock_guard<std::mutex> guard(c.lock);
+  c.dir = std::move(dir);
+}
+
 const Font& consoleFont(int height) {
-  static std::mutex lock;
-  static std::map<int, Font> cache;
-  std::lock_guard<std::mutex> guard(lock);
+  FontCache& c = fontCache();
+  std::lock_guard<std::mutex> guard(c.lock);
+  auto& cache = c.fonts;
   auto it = cache.find(height);
   if (it != cache.end()) return it->second;
   const ConsoleFontFiles* files = nullptr;
   for (const ConsoleFontFiles& f : kConsoleFontFiles)
     if (f.height == height) files = &f;
   if (files == nullptr) throw FontError("no console font " + std::to_string(height) + " lines high");
-  const std::vector<std::string> paths(files->files.begin(), files->files.end());
+  std::vector<std::string> paths;
+  for (const char* file : files->files) paths.push_back(c.dir + "/" + file);
   Font font = loadPsfFont(paths);
   return cache.emplace(height, std::move(font)).first->second;
 }

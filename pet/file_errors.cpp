@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "pet/file_system.h"  // the codes the seam returns, on every system
+
 namespace woof {
 
 namespace {

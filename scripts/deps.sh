@@ -28,16 +28,20 @@ done < <(sed -n '/^Build-Depends:/,/^[A-Z][A-Za-z-]*:/{/^Build-Depends:/{s/^Buil
 
 # Only tests and tools need these; without one, the tests that need it are
 # skipped and say so.
-# - the window under a virtual X server, the terminal in tmux, their sounds
-#   and pictures; the idle measurements' X watcher
+# - the window under a virtual X server (and a window manager), the terminal
+#   in tmux, their sounds and pictures; the idle measurements' X watcher
 # - the Debian package's checks and its install in a clean root
 # - the page: its compiler and its precompressed copies, and the browser that
 #   drives it from npm's driver
+# - the Windows build: its cross compiler, what builds the libraries' sources
+#   it packs, its zip, and wine that runs its tests
 #   (a node of another origin brings its own npm: Debian's only where none)
 tests=(xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 fonts-dejavu-core
-       xdg-user-dirs libxdamage-dev libxtst-dev
+       xdg-user-dirs openbox wmctrl x11-utils libxdamage-dev libxtst-dev
        debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
-       emscripten brotli chromium)
+       emscripten brotli chromium
+       g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+       binutils-mingw-w64-x86-64 autoconf automake libtool zip unzip wine wine64)
 command -v node >/dev/null 2>&1 || tests+=(nodejs)
 command -v npm >/dev/null 2>&1 || tests+=(npm)
 

@@ -22,21 +22,27 @@ rm -f "$logs"/*
 # exit status to NAME.status. The sanitizer build is the longest; the others
 # use fewer compilers at once, which also bounds the memory all three take.
 release() {
-  local dir="$here/build/release" web=""
+  local dir="$here/build/release" web="" windows=""
   configure_tree release || return
-  # The browser tests' page is built by their first case; building it beside
-  # the game leaves that case little to do. Should this fail, that case
-  # fails the same way and says why. Its icons are drawn by this tree's
-  # icon tool, made first so that the page's build leaves the tree alone.
+  # The browser tests' page and the Windows zip are built by their first
+  # cases; building them beside the game leaves those cases little to do.
+  # Should this fail, that case fails the same way and says why. The page's
+  # icons are drawn by this tree's icon tool, made first so that the page's
+  # build leaves the tree alone.
   if [ -x "$here/scripts/web.sh" ] &&
      cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))" --target woof_make_icon; then
     WOOF_MAKE_ICON="$dir/desktop/woof_make_icon" "$here/scripts/web.sh" --prepare-tests \
       >"$logs/web.prepare" 2>&1 &
     web=$!
   fi
+  if [ -x "$here/scripts/windows.sh" ]; then
+    WOOF_JOBS="$(( (jobs + 3) / 4 ))" "$here/scripts/windows.sh" >"$logs/windows.prepare" 2>&1 &
+    windows=$!
+  fi
   cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))"
   local status=$?
   [ -z "$web" ] || wait "$web" || true
+  [ -z "$windows" ] || wait "$windows" || true
   [ "$status" = 0 ] || return "$status"
   # A test without one of the labels would fall out of the everyday run.
   local unlabelled
