@@ -459,7 +459,7 @@ void TerminalFrontend::sound(const SoundEvent& event) {
 void TerminalFrontend::toggleMute() {
   muted_ = !muted_;
   if (audio_) audio_->setMuted(muted_);
-  setTitle(std::string("Woofingtale + - ") + (muted_ ? "sound off (Ctrl+F11 turns it on)" : "sound on"));
+  setTitle(std::string(kProgramName) + " - " + (muted_ ? "sound off (Ctrl+F11 turns it on)" : "sound on"));
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 
