@@ -520,10 +520,15 @@ Module.woof = (function () {
     addRunDependency('dogs');
     FS.syncfs(true, (err) => {
       if (err) message('The browser\'s storage could not be read; dogs saved now may not last.');
-      listDogs();
       removeRunDependency('dogs');
     });
   });
+  // The list asks the game for each dog's password file: once its code runs.
+  const onReady = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = () => {
+    listDogs();
+    if (onReady) onReady();
+  };
 
   $('again').addEventListener('click', () => location.reload());
   typing.focus();
