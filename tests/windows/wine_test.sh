@@ -9,6 +9,7 @@
 #   headless     key scripts played by the Windows and the Linux build give
 #                the same screens, state, sounds, pictures and save files
 #   saved_games  with no option the dogs live in Saved Games\Woofingtale
+#   device_names a dog named CON, NUL, COM1... gets the bad file name error
 #   window       the window shows the title under Xvfb, takes a screenshot
 #                into Pictures, keeps its settings in %APPDATA%, and quits
 #   seam         the Windows file system seam's promises (its own program)
@@ -153,6 +154,19 @@ saved_games)
   run --headless --keys '{wait 3}lRex{enter}{wait 2}{snap loaded}' --out "$wwork\\out" >/dev/null 2>>"$log"
   grep -q "\"name\": \"Rex " "$work/out/loaded.json" || fail "Rex was not loaded from Saved Games"
   echo "PASS: the dog is in ${saved#$c/}"
+  ;;
+
+device_names)
+  # A dog named as a device is refused with the game's bad file name error
+  # (64), and nothing is made (on Linux these are names like any other).
+  for name in Con Nul Com1 Lpt9 Aux; do
+    run --headless --keys "{wait 3}n252$name{enter}MN{enter}Y{wait 1}81{wait 1}" --dogs "$wwork\\dogs-$name" \
+      --out "$wwork\\out-$name" >/dev/null 2>>"$log"
+    grep -q 'Error Number: 64' "$work/out-$name/screen.txt" ||
+      fail "saving a dog named $name: $(grep -v '^ *$' "$work/out-$name/screen.txt" | tail -3)"
+    [ -z "$(ls -A "$work/dogs-$name")" ] || fail "saving a dog named $name left $(ls -A "$work/dogs-$name")"
+  done
+  echo "PASS: Con, Nul, Com1, Lpt9 and Aux give error 64 and make nothing"
   ;;
 
 window)
