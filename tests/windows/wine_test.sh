@@ -10,8 +10,9 @@
 #                the same screens, state, sounds, pictures and save files
 #   saved_games  with no option the dogs live in Saved Games\Woofingtale
 #   device_names a dog named CON, NUL, COM1... gets the bad file name error
-#   window       the window shows the title under Xvfb, takes a screenshot
-#                into Pictures, keeps its settings in %APPDATA%, and quits
+#   window       the window shows the title under Xvfb, goes full screen and
+#                back on Alt+Enter, takes a screenshot into Pictures, keeps
+#                its settings in %APPDATA%, and quits
 #   seam         the Windows file system seam's promises (its own program)
 set -uo pipefail
 case_name="$1" zip="$2" prefix="$3" linux_game="${4:-}"
@@ -207,6 +208,15 @@ window)
     [ "$red" -gt 2000 ] || fail "the window does not show the title's red box ($red red pixels)"
     [ -n "${KEEP_SHOT:-}" ] && cp "$work/window.png" "$KEEP_SHOT"
   fi
+  # Alt+Enter: the whole screen, and back to the window as it was.
+  size() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p'; }
+  before="$(size)"
+  xdotool key --window "$window" alt+Return 2>/dev/null
+  for _ in $(seq 50); do [ "$(size)" = 1280x1024 ] && break; sleep 0.1; done
+  [ "$(size)" = 1280x1024 ] || fail "Alt+Enter made the window $(size), not the screen's 1280x1024"
+  xdotool key --window "$window" alt+Return 2>/dev/null
+  for _ in $(seq 50); do [ "$(size)" = "$before" ] && break; sleep 0.1; done
+  [ "$(size)" = "$before" ] || fail "Alt+Enter again made the window $(size), not $before as it was"
   xdotool key --window "$window" ctrl+F12 2>/dev/null
   shot=""
   for _ in $(seq 50); do
@@ -244,7 +254,7 @@ window)
   grep -q '^woofingtale-window 1' "$appdata/window" || fail "the settings file is not one: $(cat "$appdata/window")"
   n="$(grep -c 'no sound device' "$log")"
   [ "$n" -le 1 ] || fail "the missing sound device was told $n times"
-  echo "PASS: title shown, screenshot $(basename "$shot"), settings kept; sound: $([ "$n" = 1 ] && echo none, said once || echo played)"
+  echo "PASS: title shown, full screen and back, screenshot $(basename "$shot"), settings kept; sound: $([ "$n" = 1 ] && echo none, said once || echo played)"
   ;;
 
 seam)
