@@ -172,7 +172,9 @@ device_names)
 
 window)
   command -v Xvfb >/dev/null || skip "Xvfb is missing (scripts/deps.sh installs it)"
-  command -v xdotool >/dev/null || skip "xdotool is missing (scripts/deps.sh installs it)"
+  for tool in xdotool xwd convert compare identify; do
+    command -v $tool >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
+  done
   # A wine server started without a display (by another case) gives no
   # window: wait for it to end, so that the game starts one with this one.
   wineserver -w
@@ -196,18 +198,22 @@ window)
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
-  # The title's box is up after its pause (about 7 s in, as on Linux):
-  # then a screenshot, which must be the title as the headless game draws
-  # it, shown at 4:3.
-  sleep 9
-  # What the window shows: the title box in red (colour 4, RGB 170,0,0).
-  if command -v xwd >/dev/null && command -v convert >/dev/null; then
-    xwd -silent -id "$window" | convert xwd:- "$work/window.png" || fail "cannot capture the window"
-    red=$(convert "$work/window.png" -fill black +opaque '#AA0000' -fill white -opaque '#AA0000' \
-            -format '%[fx:int(mean*w*h+0.5)]' info:)
-    [ "$red" -gt 2000 ] || fail "the window does not show the title's red box ($red red pixels)"
-    [ -n "${KEEP_SHOT:-}" ] && cp "$work/window.png" "$KEEP_SHOT"
-  fi
+  # The title's box turns red (colour 4, RGB 170,0,0) on its fourth pass,
+  # about 6.5 s in, and the menu line follows in white (as on Linux); from
+  # then on the title stays as it is.
+  count() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:int(mean*w*h+0.5)]' info:; }
+  red=0 white=0
+  for _ in $(seq 60); do
+    xwd -silent -id "$window" | convert xwd:- "$work/window.png" 2>/dev/null
+    red=$(count "$work/window.png" '#AA0000' 2>/dev/null || echo 0)
+    white=$(count "$work/window.png" '#FFFFFF' 2>/dev/null || echo 0)
+    [ "$red" -gt 2000 ] && [ "$white" -gt 2000 ] && break
+    sleep 0.5
+  done
+  [ "$red" -gt 2000 ] || fail "the window does not show the title's red box ($red red pixels)"
+  [ "$white" -gt 2000 ] || fail "the window does not show the title's menu line ($white white pixels)"
+  [ -n "${KEEP_SHOT:-}" ] && cp "$work/window.png" "$KEEP_SHOT"
+  sleep 1
   # Alt+Enter: the whole screen, and back to the window as it was.
   size() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p'; }
   before="$(size)"
@@ -225,20 +231,20 @@ window)
     sleep 0.1
   done
   [ -n "$shot" ] || fail "no screenshot in Pictures: $(ls -A "$pictures")"
-  if [ -x "$linux_game" ]; then
-    lin="$(mktemp -d)"
-    (cd "$lin" && "$linux_game" --headless --keys '{wait 12}{snap title}' --out out >/dev/null 2>&1)
-    # The headless picture as a 4:3 monitor shows it (as on Linux): each
-    # line repeated, the height averaged down to three quarters of the
-    # width; averages may round the other way by one.
-    w=$(identify -format '%w' "$lin/out/title.png")
-    size="${w}x$((w * 3 / 4))"
-    convert "$lin/out/title.png" -filter point -resize 100%x200% -scale "$size"\! "$lin/monitor.png"
-    [ "$(identify -format '%wx%h' "$shot")" = "$size" ] &&
-      [ "$(compare -metric AE -fuzz 1% "$shot" "$lin/monitor.png" null: 2>&1)" = 0 ] ||
-      { rm -rf "$lin"; fail "the screenshot is not the title's picture at 4:3"; }
-    rm -rf "$lin"
-  fi
+  [ -x "$linux_game" ] || fail "no Linux game at $linux_game"
+  lin="$(mktemp -d)"
+  (cd "$lin" && "$linux_game" --headless --keys '{wait 12}{snap title}' --out out >/dev/null 2>&1)
+  # The headless picture as a 4:3 monitor shows it (as on Linux): each line
+  # repeated, the height averaged down to three quarters of the width;
+  # averages may round the other way by one.
+  w=$(identify -format '%w' "$lin/out/title.png")
+  expect="${w}x$((w * 3 / 4))"
+  convert "$lin/out/title.png" -filter point -resize 100%x200% -scale "$expect"\! "$lin/monitor.png"
+  same=0
+  [ "$(identify -format '%wx%h' "$shot")" = "$expect" ] &&
+    [ "$(compare -metric AE -fuzz 1% "$shot" "$lin/monitor.png" null: 2>&1)" = 0 ] && same=1
+  rm -rf "$lin"
+  [ $same = 1 ] || fail "the screenshot is not the title's picture at 4:3"
   # Q ends the game; the window keeps its last picture until a key.
   xdotool type --window "$window" q 2>/dev/null
   timeout 20 xdotool search --sync --name 'the game has ended' >/dev/null 2>&1 ||
