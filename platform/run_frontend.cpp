@@ -94,6 +94,11 @@ class RememberedWindow {
   WindowSettingsRead read_;
 };
 
+// The file and the reason behind an error number the handler showed.
+void tellFileProblems(const Game& game) {
+  for (const std::string& problem : game.file_problems) std::cerr << "woofingtale: " << problem << "\n";
+}
+
 int playInWindow(const PlayOptions& options) {
   PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
   Recording recording;
@@ -119,6 +124,7 @@ int playInWindow(const PlayOptions& options) {
     return recording.report(0);
   }
   recording.finish();
+  tellFileProblems(game);
   fe->holdLastPicture();
   remembered.save(*fe);
   return recording.report(0);
@@ -155,6 +161,7 @@ int runInTerminal(const PlayOptions& options) {
       recording.finish();
       fe->finish(console);
       for (const std::string& note : fe->screenshotNotes()) std::cerr << "woofingtale: " << note << "\n";
+      tellFileProblems(game);
     };
     try {
       runGame(game);

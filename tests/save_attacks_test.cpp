@@ -137,13 +137,13 @@ TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
          oldRex(f);
          link("../outside/VICTIM", f, ".REX.journal");
        },
-       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
+       "REX", false, kSaves, kSaves},
       {"the password file a link out, no password in the game",
        [](const Folders& f) {
          oldRex(f);
          link("../outside/VICTIM", f, ".REX.password");
        },
-       "REX", false, kSaves, kSaves},
+       "REX", false, err::kPathFileAccess, kSaves},
       {"the password file a link out, a password in the game",
        [](const Folders& f) {
          oldRex(f);
@@ -164,7 +164,7 @@ TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
          oldRex(f);
          ASSERT_EQ(mkfifo(f.in(".REX.journal").c_str(), 0666), 0);
        },
-       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
+       "REX", false, kSaves, kSaves},
       {"the save file a directory", [](const Folders& f) { fs::create_directory(f.in("REX")); },
        "REX", false, err::kPathFileAccess, err::kPathFileAccess},
       {"the journal a directory",
@@ -172,15 +172,16 @@ TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
          oldRex(f);
          fs::create_directory(f.in(".REX.journal"));
        },
-       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
-      // A save without a password touches no password file, so it is done
-      // and says so (the load screen's refusal is tested below).
+       "REX", false, kSaves, kSaves},
+      // No load could read the dog's password there, so no save says it
+      // is done (the load screen's refusal is tested below). A journal name
+      // taken by anything else is not the dog's: the save uses its own.
       {"the password file a directory, no password in the game",
        [](const Folders& f) {
          oldRex(f);
          fs::create_directory(f.in(".REX.password"));
        },
-       "REX", false, kSaves, kSaves},
+       "REX", false, err::kPathFileAccess, kSaves},
       {"the password file a directory, a password in the game",
        [](const Folders& f) {
          oldRex(f);
