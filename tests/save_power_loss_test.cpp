@@ -116,11 +116,16 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
         const std::optional<Bytes> found = loaded();
         if (!found) {
           EXPECT_FALSE(c.old_dog) << where << ": the dog was lost";
+          EXPECT_LT(i, calls) << where << ": a finished first save undone";
           EXPECT_FALSE(dir.exists("REX")) << where << ": a dog no load opens";
           continue;
         }
         const bool is_old = old_record && *found == *old_record;
         EXPECT_TRUE(is_old || *found == *new_record) << where << ": a mix";
+        // A save that said it was done stays done.
+        if (i == calls) {
+          EXPECT_EQ(found, new_record) << where << ": a finished save undone";
+        }
         EXPECT_EQ(readPasswordHash(dir.fs(), "REX"), is_old ? c.old_password : new_password) << where;
         if (c.old_dog) {
           const Bytes file = dir.bytes("REX");
