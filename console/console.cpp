@@ -297,6 +297,25 @@ KeyEvent Console::waitForKey(bool secret) {
   }
 }
 
+std::optional<LineCursor> Console::lineCursor() const {
+  if (!reading_line_) return std::nullopt;
+  // After the last column the next character wraps to the next line; on
+  // the scrolling area's bottom row that waits for the scroll, and the
+  // cursor stays in the last column meanwhile.
+  if (cursor_column_ <= columns_) return LineCursor{cursor_row_, cursor_column_};
+  if (cursor_row_ < rows_ - 1) return LineCursor{cursor_row_ + 1, 1};
+  return LineCursor{cursor_row_, columns_};
+}
+
+bool Console::lineCursorLit(Micros now) const {
+  return reading_line_ && (std::max<Micros>(0, now) / kCursorPhaseUs) % 2 == 0;
+}
+
+Micros Console::nextCursorBlinkUs(Micros now) const {
+  if (!reading_line_) return kForever;
+  return (std::max<Micros>(0, now) / kCursorPhaseUs + 1) * kCursorPhaseUs;
+}
+
 std::string Console::readLine(std::string_view prompt, char mask) {
   struct Echo {
     int row, col;
@@ -323,6 +342,23 @@ std::string Console::readLine(std::string_view prompt, char mask) {
       text.reserve(kMaxLineLength);
     }
     std::vector<Echo> echo;
+    // The cursor shows while keys are awaited, also when a failure or the
+    // end of a test script leaves the wait.
+    struct Reading {
+      Console& c;
+      explicit Reading(Console& console) : c(console) {
+        c.reading_line_ = true;
+        c.touch();
+      }
+      ~Reading() {
+        c.reading_line_ = false;
+        c.touch();
+      }
+      Reading(const Reading&) = delete;
+      Reading& operator=(const Reading&) = delete;
+    };
+    std::optional<Reading> reading;
+    reading.emplace(*this);
     for (;;) {
       const KeyEvent k = waitForKey(secret);
       if (k.kind == KeyEvent::Kind::Char && k.code == key::kEnter) break;
@@ -355,6 +391,7 @@ std::string Console::readLine(std::string_view prompt, char mask) {
       putChar(mask != 0 ? static_cast<uint8_t>(mask) : k.code);
       echo.push_back({cursor_row_, cursor_column_ - 1, scrolls_});
     }
+    reading.reset();
     typing_row_ = 0;
     lineBreak();
     if (parseInputLine(line, text)) return text;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,6 +44,13 @@ struct MusicSettings {
   int sounding = 7;  // eighths of a note that sound: 8 legato, 7 normal, 6 staccato
 };
 
+// Where line input puts the next typed character (1-based), while a line is
+// read; the front ends draw the blinking cursor there.
+struct LineCursor {
+  int row = 0;
+  int column = 0;
+};
+
 class Console {
  public:
   static constexpr int kPixelWidth = 320;
@@ -50,6 +58,9 @@ class Console {
   static constexpr int kMaxColumns = 80;
   static constexpr int kMaxRows = 50;
   static constexpr uint32_t kRandomSeed = 327680;
+  // The text mode's cursor blinks with the display's frames: 8 frames lit,
+  // 8 dark, at 70 frames a second. Its phase runs on the game clock.
+  static constexpr Micros kCursorPhaseUs = 8 * 1000000 / 70;
 
   explicit Console(Frontend& frontend);
 
@@ -114,6 +125,14 @@ class Console {
   // When queued background music ends (game clock); in the past when none.
   Micros musicEndUs() const { return music_end_us_; }
   std::size_t pendingKeys() const { return keys_.size(); }
+  // The cursor while readLine waits for keys; none at any other time.
+  std::optional<LineCursor> lineCursor() const;
+  // Whether the cursor shows at game time `now`: a line is read and the
+  // blink is in its lit half.
+  bool lineCursorLit(Micros now) const;
+  // When the cursor next lights or goes dark after `now`; kForever when no
+  // line is read.
+  Micros nextCursorBlinkUs(Micros now) const;
   // Grows with every visible change, so a front end can skip redraws.
   uint64_t version() const { return version_; }
   // Grows with every clearing of the screen (a mode or size change too).
@@ -171,6 +190,7 @@ class Console {
   Micros music_end_us_ = 0;
   uint64_t version_ = 0;
   uint64_t scrolls_ = 0;  // lets readLine find its echo after a scroll
+  bool reading_line_ = false;  // readLine waits for keys: the cursor shows
   uint64_t clears_ = 0;
   std::string picture_words_;
   // The start of the line being read and the scroll count then; row 0: none.

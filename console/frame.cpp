@@ -1,5 +1,8 @@
 #include "console/frame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "console/font.h"
 #include "console/palette.h"
 
@@ -29,8 +32,74 @@ FrameGeometry frameGeometry(Mode mode, int columns, int rows) {
   return g;
 }
 
-void composeFrame(const Console& console, RgbImage& out) {
-  FrameGeometry g = frameGeometry(console.mode(), console.columns(), console.rows());
+namespace {
+
+// Lines of a cell the cursor covers, counted from its top.
+struct CursorLines {
+  int first, last;
+};
+CursorLines cursorLines(int cell_height) { return {cell_height - 2 - (cell_height > 8), cell_height - 1 - (cell_height > 8)}; }
+
+void drawCursor(const Console& console, const FrameGeometry& g, RgbImage& out) {
+  const auto at = console.lineCursor();
+  if (!at) return;
+  const Rgb c = console.mode() == Mode::Graphics ? vgaPalette()[console.textColour()]
+                                                 : textColourRgb(console.textColour());
+  const CursorLines lines = cursorLines(g.cell_height);
+  const int x0 = (at->column - 1) * g.cell_width, y0 = (at->row - 1) * g.cell_height;
+  for (int y = y0 + lines.first; y <= y0 + lines.last && y < out.height; ++y)
+    for (int x = x0; x < x0 + g.cell_width && x < out.width; ++x) {
+      uint8_t* p = &out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3];
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+    }
+}
+
+void composeScreen(const Console& console, const FrameGeometry& g, RgbImage& out);
+
+}  // namespace
+
+void composeFrame(const Console& console, RgbImage& out, bool cursor_lit) {
+  const FrameGeometry g = frameGeometry(console.mode(), console.columns(), console.rows());
+  composeScreen(console, g, out);
+  if (cursor_lit) drawCursor(console, g, out);
+}
+
+RgbImage monitorPicture(const RgbImage& frame) {
+  RgbImage out;
+  if (frame.width <= 0 || frame.height <= 0) return out;
+  const int across = std::max(1, (640 + frame.width - 1) / frame.width);
+  out.width = frame.width * across;
+  out.height = out.width * 3 / 4;
+  const int down = std::max(1, (out.height + frame.height - 1) / frame.height);
+  const int tall = frame.height * down;  // the height after whole-number scaling
+  out.rgb.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
+  // Each output line averages the whole-number scaled lines it covers (an
+  // area filter), weighted by how much of each it covers: a line of the
+  // screen that falls on one output line stays exactly its colour.
+  std::vector<double> sum(static_cast<std::size_t>(frame.width) * 3);
+  for (int y = 0; y < out.height; ++y) {
+    const double top = static_cast<double>(y) * tall / out.height;
+    const double bottom = static_cast<double>(y + 1) * tall / out.height;
+    std::fill(sum.begin(), sum.end(), 0.0);
+    for (int s = static_cast<int>(top); s < bottom && s < tall; ++s) {
+      const double w = std::min<double>(s + 1, bottom) - std::max<double>(s, top);
+      const uint8_t* line = &frame.rgb[static_cast<std::size_t>(s / down) * frame.width * 3];
+      for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += w * line[i];
+    }
+    const double span = bottom - top;
+    uint8_t* to = &out.rgb[static_cast<std::size_t>(y) * out.width * 3];
+    for (int x = 0; x < out.width; ++x)
+      for (int k = 0; k < 3; ++k)
+        to[x * 3 + k] = static_cast<uint8_t>(std::lround(sum[(x / across) * 3 + k] / span));
+  }
+  return out;
+}
+
+namespace {
+
+void composeScreen(const Console& console, const FrameGeometry& g, RgbImage& out) {
   out.width = g.width;
   out.height = g.height;
   out.rgb.assign(static_cast<std::size_t>(g.width) * g.height * 3, 0);
@@ -67,5 +136,7 @@ void composeFrame(const Console& console, RgbImage& out) {
     }
   }
 }
+
+}  // namespace
 
 }  // namespace woof

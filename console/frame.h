@@ -41,8 +41,16 @@ struct FrameGeometry {
 FrameGeometry frameGeometry(Mode mode, int columns, int rows);
 
 // Text screens as character cells of the font for their row count; the
-// graphics screen as its 320x200 pixels. Throws FontError when a text
-// screen's font cannot be read.
-void composeFrame(const Console& console, RgbImage& out);
+// graphics screen as its 320x200 pixels. `cursor_lit` draws line input's
+// cursor (Console::lineCursorLit says when): two lines across the bottom
+// of its cell, as the text mode's cursor, in the colour being typed in.
+// Throws FontError when a text screen's font cannot be read.
+void composeFrame(const Console& console, RgbImage& out, bool cursor_lit = false);
+
+// The picture as a 4:3 monitor shows it, for screenshots: every pixel
+// repeated a whole number of times across, to at least 640 wide, and down,
+// then the height smoothly brought to three quarters of the width, as the
+// window scales its picture. 320x200 gives 640x480, 720x400 gives 720x540.
+RgbImage monitorPicture(const RgbImage& frame);
 
 }  // namespace woof

@@ -10,60 +10,16 @@
 #include <optional>
 #include <stdexcept>
 
-#include "console/console.h"
-#include "core/game.h"
 #include "core/screens.h"
-#include "pet/file_system.h"
 #include "platform/common/frontend_closed.h"
-#include "platform/common/screenshot.h"
 #include "platform/common/window_settings.h"
-#include "platform/headless/key_recorder.h"
+#include "platform/headless/session.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/terminal/terminal_frontend.h"
 
 namespace woof {
 
 namespace {
-
-// The keys of a session, when the player asked for them to be recorded.
-class Recording {
- public:
-  // False (told to stderr) when the file cannot be made.
-  bool open(const std::string& path) {
-    if (path.empty()) return true;
-    try {
-      recorder_ = std::make_unique<KeyRecorder>(path);
-    } catch (const std::runtime_error& e) {
-      std::cerr << "woofingtale: " << e.what() << "\n";
-      return false;
-    }
-    return true;
-  }
-  // The front end the console should use.
-  Frontend& wrap(Frontend& fe) {
-    if (!recorder_) return fe;
-    frontend_ = std::make_unique<RecordingFrontend>(fe, *recorder_);
-    return *frontend_;
-  }
-  // The session is over: the recording ends now.
-  void finish() {
-    if (!recorder_ || !frontend_) return;
-    recorder_->finish(frontend_->nowUs());
-    frontend_.reset();
-  }
-  // `status`, or 1 (told to stderr) when the recording could not be written
-  // whole. Once the terminal is back, so the message stays readable.
-  int report(int status) const {
-    if (!recorder_ || recorder_->error().empty()) return status;
-    std::cerr << "woofingtale: the recording " << recorder_->path()
-              << " is incomplete: " << recorder_->error() << "\n";
-    return 1;
-  }
-
- private:
-  std::unique_ptr<KeyRecorder> recorder_;
-  std::unique_ptr<RecordingFrontend> frontend_;
-};
 
 // The window's size, place and full screen from one run to the next.
 class RememberedWindow {
@@ -100,9 +56,8 @@ void tellFileProblems(const Game& game) {
 }
 
 int playInWindow(const PlayOptions& options) {
-  PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
-  Recording recording;
-  if (!recording.open(options.record)) return 2;
+  Session session(options.dogs_dir);
+  if (!session.record(options.record, std::cerr)) return 2;
   const RememberedWindow remembered;
   std::unique_ptr<SdlFrontend> fe;
   try {
@@ -111,23 +66,21 @@ int playInWindow(const PlayOptions& options) {
     std::cerr << "woofingtale: " << e.what() << "\n";
     return 1;
   }
-  Screenshots screenshots(options.dogs_dir);
-  fe->setScreenshots(&screenshots);
-  Console console(recording.wrap(*fe));
-  Game game(console, dogs);
+  fe->setScreenshots(&session.screenshots());
+  Game& game = session.start(*fe);
   try {
     runGame(game);
   } catch (const FrontendClosed&) {
     // The window was closed: the end, as endProgram.
-    recording.finish();
+    session.finishRecording();
     remembered.save(*fe);
-    return recording.report(0);
+    return session.report(0, std::cerr);
   }
-  recording.finish();
+  session.finishRecording();
   tellFileProblems(game);
   fe->holdLastPicture();
   remembered.save(*fe);
-  return recording.report(0);
+  return session.report(0, std::cerr);
 }
 
 }  // namespace
@@ -142,9 +95,8 @@ int runInTerminal(const PlayOptions& options) {
   int stop_signal = 0;
   int status = 0;
   {
-    PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
-    Recording recording;
-    if (!recording.open(options.record)) return 2;
+    Session session(options.dogs_dir);
+    if (!session.record(options.record, std::cerr)) return 2;
     std::unique_ptr<TerminalFrontend> fe;
     try {
       fe = std::make_unique<TerminalFrontend>();
@@ -152,14 +104,12 @@ int runInTerminal(const PlayOptions& options) {
       std::cerr << "woofingtale: " << e.what() << "\n";
       return 1;
     }
-    Screenshots screenshots(options.dogs_dir);
-    fe->setScreenshots(&screenshots);
-    Console console(recording.wrap(*fe));
-    Game game(console, dogs);
+    fe->setScreenshots(&session.screenshots());
+    Game& game = session.start(*fe);
     // Once the terminal is back: the screenshots' notes stay readable.
     auto give_back = [&] {
-      recording.finish();
-      fe->finish(console);
+      session.finishRecording();
+      fe->finish(session.console());
       for (const std::string& note : fe->screenshotNotes()) std::cerr << "woofingtale: " << note << "\n";
       tellFileProblems(game);
     };
@@ -170,10 +120,10 @@ int runInTerminal(const PlayOptions& options) {
     } catch (const std::exception& e) {
       give_back();
       std::cerr << "woofingtale: " << e.what() << "\n";
-      return recording.report(1);
+      return session.report(1, std::cerr);
     }
     give_back();
-    status = recording.report(0);
+    status = session.report(0, std::cerr);
   }
   if (stop_signal != 0) {
     // End as the signal asked, now that the terminal is back as it was.

@@ -263,6 +263,61 @@ TEST_F(ConsoleTest, ReadLineTakesBufferedKeysFirst) {
   EXPECT_EQ(fe.stale_waits, 0u);
 }
 
+// The cursor stands where the next typed character goes, only while keys
+// are awaited: after the last column it is on the next line, and on the
+// scrolling area's bottom row (whose wrap scrolls) in the last column.
+TEST_F(ConsoleTest, LineInputCursorFollowsTheEcho) {
+  EXPECT_FALSE(con.lineCursor());
+  EXPECT_FALSE(con.lineCursorLit(0));
+  EXPECT_EQ(con.nextCursorBlinkUs(0), kForever);
+  con.setTextScreen(40, 25);
+  struct Case {
+    int row, col;        // where the prompt starts
+    std::string keys;    // typed one a second
+    std::vector<std::pair<int, int>> seen;  // the cursor at each wait
+  };
+  for (const Case& c : {Case{1, 36, "ab\b\r", {{1, 39}, {1, 40}, {2, 1}, {1, 40}}},
+                        Case{24, 37, "x\r", {{24, 40}}}}) {
+    SCOPED_TRACE(c.keys);
+    con.clearScreen();
+    con.moveCursor(c.row, c.col);
+    std::vector<std::pair<int, int>> seen;
+    fe.on_wait = [&] {
+      const auto at = con.lineCursor();
+      ASSERT_TRUE(at);
+      if (seen.empty() || seen.back() != std::make_pair(at->row, at->column))
+        seen.emplace_back(at->row, at->column);
+    };
+    for (std::size_t i = 0; i < c.keys.size(); ++i)
+      fe.press(static_cast<uint8_t>(c.keys[i]), fe.now + ms(1000.0 * (i + 1)));
+    con.readLine("Hi:");
+    fe.on_wait = nullptr;
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_FALSE(con.lineCursor());
+  }
+}
+
+// The blink runs on the game clock, lit first, 8 frames of 70 a second each way.
+TEST_F(ConsoleTest, LineInputCursorBlinks) {
+  const Micros half = Console::kCursorPhaseUs;
+  EXPECT_EQ(half, 114285);
+  std::vector<std::pair<Micros, bool>> lit;
+  fe.on_wait = [&] {
+    for (Micros t : {Micros{0}, half - 1, half, 2 * half - 1, 2 * half, 7 * half})
+      lit.emplace_back(t, con.lineCursorLit(t));
+    EXPECT_EQ(con.nextCursorBlinkUs(0), half);
+    EXPECT_EQ(con.nextCursorBlinkUs(half), 2 * half);
+    EXPECT_EQ(con.nextCursorBlinkUs(3 * half + 5), 4 * half);
+  };
+  fe.press(13, ms(10));
+  con.readLine("");
+  const std::vector<std::pair<Micros, bool>> expected = {
+      {0, true}, {half - 1, true}, {half, false}, {2 * half - 1, false}, {2 * half, true}, {7 * half, false}};
+  ASSERT_GE(lit.size(), expected.size());
+  EXPECT_EQ(std::vector(lit.begin(), lit.begin() + 6), expected);
+  EXPECT_FALSE(con.lineCursorLit(0));
+}
+
 TEST(ParseInputLine, HandlesTabsAndQuotes) {
   struct Case {
     std::string line, text;

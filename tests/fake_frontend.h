@@ -3,6 +3,7 @@
 // with their press times, and a record of sounds and waits. Waits jump the
 // clock.
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -48,6 +49,7 @@ class FakeFrontend : public Frontend {
   void waitUntil(Micros deadline_us, bool until_key, bool ready) override {
     ++waits;
     if (ready) ++ready_waits;
+    if (on_wait) on_wait();
     if (shown == nullptr || shown_version != shown->version()) ++stale_waits;
     Micros next = deadline_us;
     if (until_key && !pending.empty() && pending.front().time_us < next)
@@ -68,6 +70,8 @@ class FakeFrontend : public Frontend {
   }
 
   Micros now = 0;
+  // Runs at the start of every wait: a test looks at the console there.
+  std::function<void()> on_wait;
   std::deque<KeyEvent> pending;
   std::vector<SoundEvent> sounds;
   uint64_t polls = 0;

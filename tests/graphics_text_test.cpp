@@ -87,6 +87,56 @@ TEST_F(Screen, TextCellsShowTheFontsGlyphs) {
   EXPECT_EQ(at(8, 42 * 8 + 3), (Rgb{0, 0, 0}));  // the next cell is blank
 }
 
+// Line input's cursor: the two lines across the bottom of its cell, in the
+// colour being typed (lines 13 and 14 of 16, 6 and 7 of 8, as the text
+// mode's cursor); nothing when it is dark or no line is read.
+TEST_F(Screen, LineInputCursorUnderlinesItsCell) {
+  struct Case {
+    bool graphics;
+    int columns, rows, colour;
+    int x0, y0, w, first, last;  // the cursor's cell in picture pixels
+  };
+  for (const Case& k : {Case{false, 80, 25, 14, 9 * 5, 16 * 2, 9, 13, 14},
+                        Case{false, 40, 50, 10, 18 * 5, 8 * 2, 18, 6, 7},
+                        Case{true, 40, 25, 15, 8 * 5, 8 * 2, 8, 6, 7}}) {
+    SCOPED_TRACE(std::to_string(k.columns) + "x" + std::to_string(k.rows));
+    if (k.graphics) {
+      c.setGraphicsScreen();
+    } else {
+      c.setTextScreen(k.columns, k.rows);
+    }
+    c.clearScreen();
+    c.setColour(k.colour);
+    c.moveCursor(3, 1);
+    RgbImage dark, none;
+    frontend.on_wait = [&] {
+      composeFrame(c, frame, true);
+      composeFrame(c, dark, false);
+    };
+    frontend.press(13, frontend.now + 1000);
+    c.readLine("Name:");  // the cursor in column 6
+    frontend.on_wait = nullptr;
+    composeFrame(c, none, true);
+    const Rgb ink = vgaPalette()[k.colour];
+    int lit = 0;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x) {
+        const bool cursor = x >= k.x0 && x < k.x0 + k.w && y >= k.y0 + k.first && y <= k.y0 + k.last;
+        const std::size_t i = (static_cast<std::size_t>(y) * frame.width + x) * 3;
+        const bool same = frame.rgb[i] == dark.rgb[i] && frame.rgb[i + 1] == dark.rgb[i + 1] &&
+                          frame.rgb[i + 2] == dark.rgb[i + 2];
+        if (cursor) {
+          ASSERT_EQ(at(x, y), ink) << x << "," << y;
+          ++lit;
+        } else {
+          ASSERT_TRUE(same) << x << "," << y;
+        }
+      }
+    EXPECT_EQ(lit, k.w * 2);
+    EXPECT_EQ(none.rgb, dark.rgb);  // after the line: no cursor
+  }
+}
+
 TEST_F(Screen, GraphicsFrameIsThePictureInThePalette) {
   c.setGraphicsScreen();
   c.setPixel(0, 0, 4);

@@ -36,6 +36,9 @@ class AudioOut {
   // Closes the device once it has been silent long enough; call it now and
   // then (`now_us` on the game clock).
   void idle(Micros now_us);
+  // How long a front end may sleep between calls of idle(): not long while
+  // the device is open, so that it closes in time.
+  Micros idleEveryUs() const { return open() ? 250000 : 1000000; }
 
  private:
   static void callback(void* self, uint8_t* stream, int len);

@@ -26,9 +26,10 @@ class RedrawScheduler {
   void setFrame(Micros frame_us) { frame_us_ = std::max<Micros>(1000, frame_us); }
   Micros frameUs() const { return frame_us_; }
 
-  // The console is at `version`: a picture is owed unless it is the one shown.
-  void changed(uint64_t version) {
-    if (version != shown_version_) dirty_ = true;
+  // The console is at `version`, line input's blinking cursor lit or not:
+  // a picture is owed unless it is the one shown.
+  void changed(uint64_t version, bool cursor_lit = false) {
+    if (version != shown_version_ || cursor_lit != shown_lit_) dirty_ = true;
   }
   // The shown picture was lost: it is owed again whatever the console did.
   void damage() { damaged_ = true; }
@@ -54,8 +55,9 @@ class RedrawScheduler {
   }
 
   // The picture of console `version` was shown at `now`.
-  void shown(uint64_t version, Micros now) {
+  void shown(uint64_t version, Micros now, bool cursor_lit = false) {
     shown_version_ = version;
+    shown_lit_ = cursor_lit;
     dirty_ = false;
     damaged_ = false;
     last_us_ = now;
@@ -70,6 +72,7 @@ class RedrawScheduler {
 
   Micros frame_us_ = kDefaultFrameUs;
   uint64_t shown_version_ = UINT64_MAX;
+  bool shown_lit_ = false;
   bool dirty_ = false;
   bool damaged_ = false;
   Micros last_us_ = -1000000000;

@@ -87,7 +87,7 @@ std::string Screenshots::fileName(const std::tm& local, int n) {
   return name + ".png";
 }
 
-Screenshots::Shot Screenshots::take(const Console& console, std::time_t now) {
+Screenshots::Shot Screenshots::take(const Console& console, std::time_t now, bool cursor_lit) {
   std::string folder;
   if (const auto pictures = pictures_(); pictures && isFolder(*pictures)) folder = *pictures;
   if (folder.empty()) folder = dogs_dir_.empty() ? "." : dogs_dir_;
@@ -110,7 +110,7 @@ Screenshots::Shot Screenshots::take(const Console& console, std::time_t now) {
   }
   ::fchmod(fd, 0644);
   std::FILE* file = ::fdopen(fd, "wb");
-  bool ok = file != nullptr && writeConsolePng(console, file);
+  bool ok = file != nullptr && writeMonitorPng(console, file, cursor_lit);
   if (file != nullptr) {
     ok = std::fclose(file) == 0 && ok;
   } else {

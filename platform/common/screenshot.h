@@ -1,5 +1,5 @@
 #pragma once
-// Screenshots: the console's picture as a PNG named with the date and time,
+// Screenshots: the console's picture, at the 4:3 it is seen at, as a PNG named with the date and time,
 // in the desktop's pictures folder, else the dogs' folder. The window and
 // the terminal take them on a key no screen uses and no key script can
 // press (Ctrl+F12; Print Screen too in the window), so the game never sees it.
@@ -29,10 +29,11 @@ class Screenshots {
     std::string path;     // the file written; "" when none was
     std::string message;  // for the player: where it went, or why not
   };
-  // Writes the picture of `console` as it is now, taken at `now` (local
-  // time names it). Never replaces a file: a second one in the same second
-  // gets "-2", and so on.
-  Shot take(const Console& console, std::time_t now);
+  // Writes the picture of `console` as it is now and as the monitor shows
+  // it (4:3, monitorPicture; the cursor drawn when `cursor_lit`), taken at
+  // `now` (local time names it). Never replaces a file: a second one in the
+  // same second gets "-2", and so on.
+  Shot take(const Console& console, std::time_t now, bool cursor_lit = false);
 
   // "woofingtale-2026-12-21-015307.png" for `n` 1, "...-015307-2.png" for 2.
   static std::string fileName(const std::tm& local, int n);

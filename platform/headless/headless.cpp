@@ -19,8 +19,8 @@ void writeFile(const std::string& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void writePicture(const Console& console, const std::string& path) {
-  if (!writeConsolePng(console, path)) throw std::runtime_error("cannot write " + path);
+void writePicture(const Console& console, const std::string& path, bool cursor_lit) {
+  if (!writeConsolePng(console, path, cursor_lit)) throw std::runtime_error("cannot write " + path);
 }
 
 // quietPolls looks no further ahead than this: the game asks for a day at most.
@@ -226,7 +226,7 @@ void HeadlessFrontend::takeSnap(const std::string& name) {
     const std::string base = out_dir_ + "/" + name;
     writeFile(base + ".txt", snap.screen);
     writeFile(base + ".json", snap.state);
-    if (console_) writePicture(*console_, base + ".png");
+    if (console_) writePicture(*console_, base + ".png", console_->lineCursorLit(now_us_));
   }
   snaps_[name] = std::move(snap);
 }
@@ -239,7 +239,7 @@ void HeadlessFrontend::writeFinal() {
   writeFile(out_dir_ + "/screen.txt", console_ ? screenText(*console_) : std::string{});
   writeFile(out_dir_ + "/state.json", state_ ? state_() : std::string{});
   writeFile(out_dir_ + "/sound.log", log);
-  if (console_) writePicture(*console_, out_dir_ + "/screen.png");
+  if (console_) writePicture(*console_, out_dir_ + "/screen.png", console_->lineCursorLit(now_us_));
 }
 
 }  // namespace woof

@@ -2,15 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
-#include "console/console.h"
 #include "core/game.h"
 #include "core/screens.h"
 #include "core/state_json.h"
-#include "pet/file_system.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/key_recorder.h"
+#include "platform/headless/session.h"
 
 namespace woof {
 
@@ -79,24 +76,12 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     }
   }
 
-  std::unique_ptr<KeyRecorder> recorder;
-  if (options.record) {
-    try {
-      recorder = std::make_unique<KeyRecorder>(*options.record);
-    } catch (const std::runtime_error& e) {
-      err << "woofingtale: " << e.what() << "\n";
-      return 2;
-    }
-  }
-
-  PosixFileSystem dogs(options.dogs_dir.empty() ? "." : options.dogs_dir);
+  Session session(options.dogs_dir);
+  if (options.record && !session.record(*options.record, err)) return 2;
   HeadlessFrontend frontend(std::move(reader));
   frontend.setRecording(false);  // the files say what happened
-  std::unique_ptr<RecordingFrontend> recording;
-  if (recorder) recording = std::make_unique<RecordingFrontend>(frontend, *recorder);
-  Console console(recording ? static_cast<Frontend&>(*recording) : frontend);
-  Game game(console, dogs);
-  frontend.attach(console);
+  Game& game = session.start(frontend);
+  frontend.attach(session.console());
   frontend.setOutDir(options.out_dir);
   frontend.setStateSource([&game] { return stateJson(game); });
   try {
@@ -107,15 +92,8 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
       status = 3;
     }
     frontend.writeFinal();
-    if (recorder) {
-      recorder->finish(recording->nowUs());
-      if (!recorder->error().empty()) {
-        err << "woofingtale: the recording " << recorder->path()
-            << " is incomplete: " << recorder->error() << "\n";
-        return 1;
-      }
-    }
-    return status;
+    session.finishRecording();
+    return session.report(status, err);
   } catch (const std::exception& e) {
     err << "woofingtale: " << e.what() << "\n";
     return 1;

@@ -20,10 +20,6 @@ namespace woof {
 
 namespace {
 
-// Polls that do not sleep look for window events this often; every sleep
-// wakes for them at once.
-constexpr Micros kPumpEveryUs = 8000;
-
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0';
@@ -265,7 +261,7 @@ WindowSettings SdlFrontend::windowSettings() {
   return s;
 }
 
-void SdlFrontend::throwIfClosed() const {
+void SdlFrontend::throwIfClosed() {
   if (closed_) throw FrontendClosed();
 }
 
@@ -353,7 +349,7 @@ void SdlFrontend::handle(const SDL_Event& event) {
 
 void SdlFrontend::screenshot() {
   if (screenshots_ == nullptr || console_ == nullptr) return;
-  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
+  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr), cursorLit());
   SDL_SetWindowTitle(window_, (std::string(title_) + " - " + shot.message).c_str());
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
@@ -364,10 +360,9 @@ void SdlFrontend::expireTitleNote() {
   SDL_SetWindowTitle(window_, title_);
 }
 
-void SdlFrontend::pump() {
+void SdlFrontend::takeEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
-  last_pump_real_us_ = clock_.realUs();
   expireTitleNote();
 }
 
@@ -377,7 +372,9 @@ void SdlFrontend::waitEvents(Micros timeout_us) {
     timeout_us = std::min(timeout_us, std::max<Micros>(0, title_note_until_real_us_ - clock_.realUs() + 1000));
   const int ms = static_cast<int>(std::min<Micros>(timeout_us / 1000, 1000000));
   if (ms < 1) {
-    pump();
+    // SDL waits whole milliseconds: the last fraction of one is slept.
+    if (timeout_us > 0) SDL_Delay(1);
+    takeEvents();
     return;
   }
   // The wait has looked at the window system itself: take what it queued
@@ -387,81 +384,34 @@ void SdlFrontend::waitEvents(Micros timeout_us) {
     handle(event);
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
   }
-  last_pump_real_us_ = clock_.realUs();
   expireTitleNote();
 }
 
-bool SdlFrontend::takeKeyEvent(KeyEvent& out) {
-  if (keys_.empty() && clock_.realUs() - last_pump_real_us_ >= kPumpEveryUs) pump();
-  throwIfClosed();
-  flushFrame();
-  if (keys_.empty()) return false;
-  out = keys_.front();
-  keys_.pop_front();
-  return true;
-}
-
-void SdlFrontend::polled(bool /*found_key*/) {
-  const Micros sleep_us = pacer_.polled(clock_.nowUs());
-  if (sleep_us <= 0) return;
-  audio_.idle(clock_.nowUs());
-  flushFrame();
-  waitEvents(redraw_.limitWait(clock_.realUs(), sleep_us));
-  throwIfClosed();
-}
-
-Micros SdlFrontend::longestSleep() const { return audio_.open() ? 250000 : 1000000; }
-
-uint64_t SdlFrontend::passIdlePolls(uint64_t max) {
-  if (max == 0 || !keys_.empty()) return 0;
-  const Micros end = pacer_.runEnd(clock_.nowUs(), max);
-  for (;;) {
-    throwIfClosed();
-    flushFrame();
-    if (!keys_.empty()) break;
-    const Micros now = clock_.nowUs();
-    // The last fraction of a millisecond is polled as usual.
-    if (end - now < 1000) break;
-    audio_.idle(now);
-    waitEvents(redraw_.limitWait(clock_.realUs(), std::min(end - now, longestSleep())));
-  }
-  return pacer_.passed(clock_.nowUs(), max);
-}
-
-void SdlFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
-  for (;;) {
-    pump();
-    throwIfClosed();
-    flushFrame();
-    if (until_key && !keys_.empty()) return;
-    const Micros now = clock_.nowUs();
-    if (now >= deadline_us) return;
-    audio_.idle(now);
-    const Micros timeout =
-        redraw_.limitWait(clock_.realUs(), std::min(deadline_us - now, longestSleep()));
-    if (timeout < 1000) {
-      SDL_Delay(1);  // the last fraction of a millisecond
-      continue;
-    }
-    waitEvents(timeout);
-  }
+Micros SdlFrontend::beforeSleep(Micros now) {
+  audio_.idle(now);
+  // Awake when line input's cursor blinks.
+  const Micros blink = console_ != nullptr ? console_->nextCursorBlinkUs(now) - now : kForever;
+  return std::min(audio_.idleEveryUs(), std::max<Micros>(1000, blink));
 }
 
 void SdlFrontend::sound(const SoundEvent& event) { audio_.play(event, clock_.nowUs()); }
 
 void SdlFrontend::present(const Console& console) {
   console_ = &console;
-  redraw_.changed(console.version());
   flushFrame();
 }
 
+bool SdlFrontend::cursorLit() { return console_ != nullptr && console_->lineCursorLit(clock_.nowUs()); }
+
 void SdlFrontend::flushFrame() {
+  if (console_ != nullptr) redraw_.changed(console_->version(), cursorLit());
   if (redraw_.due(clock_.realUs())) redraw();
 }
 
 void SdlFrontend::redraw() {
-  if (console_ != nullptr) composeFrame(*console_, image_);
-  redraw_.shown(console_ != nullptr ? console_->version() : UINT64_MAX, clock_.realUs());
+  const bool lit = cursorLit();
+  if (console_ != nullptr) composeFrame(*console_, image_, lit);
+  redraw_.shown(console_ != nullptr ? console_->version() : UINT64_MAX, clock_.realUs(), lit);
 
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -531,7 +481,7 @@ void SdlFrontend::holdLastPicture() {
   SDL_SetWindowTitle(window_, title_);
   redraw_.damage();
   keys_.clear();
-  pump();
+  takeEvents();
   const uint64_t before = key_downs_;
   while (!closed_ && key_downs_ == before) {
     flushFrame();

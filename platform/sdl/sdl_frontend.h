@@ -5,21 +5,18 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "console/frame.h"
 #include "console/frontend.h"
 #include "platform/audio/audio_out.h"
-#include "platform/common/game_clock.h"
-#include "platform/common/poll_pacer.h"
-#include "platform/common/redraw_scheduler.h"
 #include "platform/common/screenshot.h"
+#include "platform/common/waiting_frontend.h"
 #include "platform/common/window_settings.h"
 
 namespace woof {
 
-class SdlFrontend : public Frontend {
+class SdlFrontend : public WaitingFrontend {
  public:
   static constexpr const char* kTitle = "Woofingtale +";
   static constexpr const char* kEndedTitle = "Woofingtale + (the game has ended)";
@@ -36,14 +33,8 @@ class SdlFrontend : public Frontend {
   SdlFrontend(const SdlFrontend&) = delete;
   SdlFrontend& operator=(const SdlFrontend&) = delete;
 
-  Micros nowUs() override { return clock_.nowUs(); }
-  bool takeKeyEvent(KeyEvent& out) override;
-  void polled(bool found_key) override;
-  void waitUntil(Micros deadline_us, bool until_key, bool ready) override;
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
-  // Sleeps until a key comes or the polls' time has passed.
-  uint64_t passIdlePolls(uint64_t max) override;
 
   // The game has ended: keeps its last picture, the title saying so, until
   // a key is pressed or the window is closed.
@@ -63,20 +54,21 @@ class SdlFrontend : public Frontend {
   uint64_t framesShown() const { return redraw_.framesShown(); }
   Micros lastFrameUs() const { return redraw_.lastShownUs(); }
 
+ protected:
+  // What the window waits on: the window system's events.
+  void takeEvents() override;
+  void waitEvents(Micros timeout_us) override;
+  void throwIfClosed() override;
+  void flushFrame() override;
+  Micros beforeSleep(Micros now) override;
+
  private:
-  void pump();
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void pushKey(KeyEvent::Kind kind, uint8_t code);
-  // Waits for an event for at most `timeout_ms`, then takes every event.
-  void waitEvents(Micros timeout_us);
-  // Shows a waiting picture once its display frame has come.
-  void flushFrame();
   void redraw();
-  // The longest sleep: the sound device is closed a while after it falls
-  // silent.
-  Micros longestSleep() const;
-  void throwIfClosed() const;
+  // Line input's cursor is in the lit half of its blink now.
+  bool cursorLit();
   // A screenshot of the console as shown, told in the title for a moment.
   void screenshot();
   // Puts the title back once the note's moment is over.
@@ -88,8 +80,6 @@ class SdlFrontend : public Frontend {
   // Someone places the windows and acts on requests for full screen.
   bool windowManagerPresent();
 
-  GameClock clock_;
-  PollPacer pacer_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* source_ = nullptr;  // the picture as composed
@@ -97,11 +87,8 @@ class SdlFrontend : public Frontend {
   int source_w_ = 0, source_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
   RgbImage image_;
   const Console* console_ = nullptr;
-  RedrawScheduler redraw_;
-  Micros last_pump_real_us_ = -1000000000;
   uint64_t key_downs_ = 0;
   bool closed_ = false;
-  std::deque<KeyEvent> keys_;
   WindowSettings windowed_;  // size and place out of full screen
   bool fullscreen_ = false;
   Screenshots* screenshots_ = nullptr;

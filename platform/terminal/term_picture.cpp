@@ -64,9 +64,8 @@ bool rowHasText(const Console& c, int row) {
   return false;
 }
 
-// Rows a terminal must have so no text screen of any size asks for more
-// than the usual 80x24 while its text fits in that.
-constexpr int kUsualRows = 24;
+// Every text screen plays on this many rows: 80x24 less a status line.
+constexpr int kFewestRows = 23;
 
 void layoutText(const Console& c, const TermView& view, int& top, TermPicture& out) {
   const int shown = std::min(c.rows(), std::max(1, view.rows));
@@ -78,7 +77,9 @@ void layoutText(const Console& c, const TermView& view, int& top, TermPicture& o
       top = 0;
     } else {
       if (last > top + shown) top = last - shown;
-      if (first - 1 < top) top = first - 1;
+      // Text that spans more than is shown (the credits rolling up on the
+      // fewest rows) shows its newest rows, at the bottom.
+      if (first - 1 < top && last - first + 1 <= shown) top = first - 1;
       top = std::clamp(top, 0, c.rows() - shown);
     }
   }
@@ -93,6 +94,10 @@ void layoutText(const Console& c, const TermView& view, int& top, TermPicture& o
       t.fg = static_cast<uint8_t>(colourCode(steadyColour(cell.colour)));  // 16-31 blink
     }
   }
+  if (const auto at = c.lineCursor(); at && at->row - 1 - top >= 0 && at->row - 1 - top < shown) {
+    out.cursor_row = at->row - 1 - top;
+    out.cursor_col = at->column - 1;
+  }
 }
 
 double clampedAspect(const TermView& view) { return std::clamp(view.cell_aspect, 0.2, 2.0); }
@@ -102,11 +107,11 @@ int columnsFor(int rows, double a) {
   return std::max(kGraphicsTextColumns, static_cast<int>(std::lround(rows * 4.0 / (3.0 * a))));
 }
 
-// Rows the graphics screen needs at least: every text row on a row of its
-// own (the last grid row is never written by the game; it counts when it
-// holds text), and the 40 text columns inside the picture.
+// Rows the graphics screen needs at least: every row holding text on a row
+// of its own, and the 40 text columns inside the picture.
 int minimumPictureRows(const Console& c, double a) {
-  const int text_rows = rowHasText(c, c.rows()) ? c.rows() : c.rows() - 1;
+  int text_rows = 0;
+  for (int r = 1; r <= c.rows(); ++r) text_rows += rowHasText(c, r);
   return std::max(text_rows, static_cast<int>(std::ceil(kGraphicsTextColumns * 3.0 * a / 4.0 - 1e-9)));
 }
 
@@ -204,22 +209,142 @@ struct ChafaDeleter {
   void operator()(ChafaSymbolMap* p) const { chafa_symbol_map_unref(p); }
 };
 
-// The picture drawn in block symbols, `columns` by `rows` cells.
-void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, int rows, TermPicture& out) {
-  constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;
-  std::vector<uint8_t> rgb;
-  if (monochrome) {
-    rgb = lineDrawing(px);
-  } else {
-    const std::vector<uint8_t> bold = thickenThinLines(px);
-    rgb.resize(px.size() * 3);
-    const auto& pal = vgaPalette();
-    for (std::size_t i = 0; i < px.size(); ++i) {
-      rgb[3 * i] = pal[bold[i]].r;
-      rgb[3 * i + 1] = pal[bold[i]].g;
-      rgb[3 * i + 2] = pal[bold[i]].b;
-    }
+// The picture's RGB pixels as the terminal draws them: in colour with its
+// thin lines made bolder, or the line drawing.
+std::vector<uint8_t> pictureRgb(const std::vector<uint8_t>& px, bool monochrome) {
+  if (monochrome) return lineDrawing(px);
+  const std::vector<uint8_t> bold = thickenThinLines(px);
+  std::vector<uint8_t> rgb(px.size() * 3);
+  const auto& pal = vgaPalette();
+  for (std::size_t i = 0; i < px.size(); ++i) {
+    rgb[3 * i] = pal[bold[i]].r;
+    rgb[3 * i + 1] = pal[bold[i]].g;
+    rgb[3 * i + 2] = pal[bold[i]].b;
   }
+  return rgb;
+}
+
+bool litPixel(const std::vector<uint8_t>& rgb, int x, int y) {
+  const uint8_t* p = &rgb[(static_cast<std::size_t>(y) * Console::kPixelWidth + x) * 3];
+  return p[0] != 0 || p[1] != 0 || p[2] != 0;
+}
+
+// A frame's top or bottom: at least this many pixels in a row, one line high.
+constexpr int kLongLine = 32;
+
+// Whether line y of the picture holds a long one-pixel line across; its
+// columns [x0, x1) when it does.
+bool longLineAcross(const std::vector<uint8_t>& rgb, int y, int* x0 = nullptr, int* x1 = nullptr) {
+  constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;
+  auto px = [&](int x, int yy) { return &rgb[(static_cast<std::size_t>(yy) * W + x) * 3]; };
+  auto same = [&](int x, int y2) { return std::equal(px(x, y), px(x, y) + 3, px(x, y2)); };
+  int run = 0;
+  for (int x = 0; x <= W; ++x) {
+    const bool thin = x < W && litPixel(rgb, x, y) && (y == 0 || !same(x, y - 1)) && (y == H - 1 || !same(x, y + 1));
+    if (thin) {
+      ++run;
+      continue;
+    }
+    if (run >= kLongLine) {
+      if (x0 != nullptr) *x0 = x - run;
+      if (x1 != nullptr) *x1 = x;
+      return true;
+    }
+    run = 0;
+  }
+  return false;
+}
+
+// Which of the picture's 200 lines each of `lines` lines shows, in order.
+// More lines repeat the nearest. Fewer drop lines that repeat the line
+// above (the empty bands beside the text), so the shapes keep every line
+// of theirs and their form; as evenly as they can, and so that each long
+// one-pixel line across (a frame's side) comes to the top or the bottom
+// line of a cell, where a symbol draws it alone: at 24 rows a frame's top
+// and the ears below it would share cells, and a cell has two colours.
+std::vector<int> lineMap(const std::vector<uint8_t>& rgb, int lines) {
+  constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;
+  std::vector<int> map;
+  if (lines >= H) {
+    for (int y = 0; y < lines; ++y) map.push_back(y * H / lines);
+    return map;
+  }
+  const std::size_t stride = static_cast<std::size_t>(W) * 3;
+  auto at = [&](int x, int y) { return rgb.begin() + static_cast<std::ptrdiff_t>(y * stride + x * 3); };
+  auto repeats = [&](int y) { return y > 0 && std::equal(at(0, y), at(0, y) + stride, at(0, y - 1)); };
+  auto lit = [&](int x, int y) { return litPixel(rgb, x, y); };
+  auto lineAcross = [&](int y, int* x0 = nullptr, int* x1 = nullptr) {
+    return longLineAcross(rgb, y, x0, x1);
+  };
+  // How many lines away the nearest other picture is above and below a
+  // line across, between its ends (a frame's sides left out).
+  auto nearest = [&](int y, int x0, int x1, int dir) {
+    for (int d = 1; d < 8; ++d) {
+      const int yy = y + dir * d;
+      if (yy < 0 || yy >= H) return 8;
+      for (int x = x0 + 2; x < x1 - 2; ++x)
+        if (lit(x, yy)) return d;
+    }
+    return 8;
+  };
+  const int to_drop = H - lines;
+  std::vector<bool> dropped(H, false);
+  // Drops `n` of the repeating lines in [from, to), evenly; how many it could.
+  auto dropIn = [&](int from, int to, int n) {
+    std::vector<int> free;
+    for (int y = from; y < to; ++y)
+      if (!dropped[y] && repeats(y)) free.push_back(y);
+    n = std::min<int>(n, static_cast<int>(free.size()));
+    for (int k = 0; k < n; ++k) dropped[free[static_cast<std::size_t>((2 * k + 1) * free.size() / (2 * n))]] = true;
+    return n;
+  };
+  auto repeatsIn = [&](int from, int to) {
+    int n = 0;
+    for (int y = from; y < to; ++y) n += repeats(y);
+    return n;
+  };
+  int done = 0, from = 0;
+  for (int y = 0; y < H; ++y) {
+    int x0 = 0, x1 = 0;
+    if (!lineAcross(y, &x0, &x1)) continue;
+    // Drops so far after this gap: near the even share, the line at the
+    // edge of its cell away from the picture nearest to it, if the gap's
+    // repeating lines allow.
+    const int edge = nearest(y, x0, x1, -1) < nearest(y, x0, x1, 1) ? 0 : 7;
+    const int room = repeatsIn(from, y);
+    const double even = static_cast<double>(to_drop) * y / H;
+    int best = std::clamp(static_cast<int>(std::lround(even)), done, std::min(to_drop, done + room));
+    double best_far = 1e9;
+    for (int k = done; k <= std::min(to_drop, done + room); ++k) {
+      if ((y - k) % 8 != edge) continue;
+      if (std::abs(k - even) < best_far) {
+        best_far = std::abs(k - even);
+        best = k;
+      }
+    }
+    done += dropIn(from, y, best - done);
+    from = y + 1;
+  }
+  done += dropIn(from, H, to_drop - done);
+  // Too few repeating lines: any others, evenly, thin lines last.
+  for (int pass = 0; pass < 2 && done < to_drop; ++pass) {
+    std::vector<int> free;
+    for (int y = 0; y < H; ++y)
+      if (!dropped[y] && (pass == 1 || !lineAcross(y))) free.push_back(y);
+    const int n = std::min<int>(to_drop - done, static_cast<int>(free.size()));
+    for (int k = 0; k < n; ++k) dropped[free[static_cast<std::size_t>((2 * k + 1) * free.size() / (2 * n))]] = true;
+    done += n;
+  }
+  for (int y = 0; y < H; ++y)
+    if (!dropped[y]) map.push_back(y);
+  return map;
+}
+
+// The picture drawn in block symbols, `columns` by `rows` cells, its
+// `columns` * 8 by `rows` * 8 pixels taken from the lines of `map`.
+void drawPicture(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
+                 int columns, int rows, TermPicture& out) {
+  constexpr int W = Console::kPixelWidth;
   // Blocks, halves, quadrants and eighths for areas, box-drawing lines and
   // diagonals for the one-pixel lines (frames, the snout) that fall inside
   // a cell: symbols nearly every terminal font has.
@@ -246,15 +371,14 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
   }
   // Scaled by nearest pixel to the 8x8 pixels chafa gives each cell, so a
   // one-pixel line stays one colour instead of smearing into its
-  // neighbours.
+  // neighbours. The picture is never narrower than its 320 pixels (40
+  // columns), so no column is lost.
   const int sw = columns * 8, sh = rows * 8;
   std::vector<uint8_t> scaled(static_cast<std::size_t>(sw) * sh * 3);
-  for (int y = 0; y < sh; ++y) {
-    const int from_y = y * H / sh;
+  for (int y = 0; y < sh; ++y)
     for (int x = 0; x < sw; ++x)
-      std::copy_n(&rgb[(static_cast<std::size_t>(from_y) * W + x * W / sw) * 3], 3,
+      std::copy_n(&rgb[(static_cast<std::size_t>(map[y]) * W + x * W / sw) * 3], 3,
                   &scaled[(static_cast<std::size_t>(y) * sw + x) * 3]);
-  }
   std::unique_ptr<ChafaCanvas, ChafaDeleter> canvas(chafa_canvas_new(config.get()));
   chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, scaled.data(), sw, sh, sw * 3);
 
@@ -281,6 +405,61 @@ void drawPicture(const std::vector<uint8_t>& px, bool monochrome, int columns, i
       if (t.fg == t.bg) t.ch = t.fg == kBlack ? U' ' : U'\u2588';
     }
   }
+
+  // A long line across that shares its cells with other shapes can lose to
+  // them; in the cells it crosses that were left empty it is drawn as the
+  // symbol of its place in the cell, so a frame stays whole.
+  for (int y = 0; y < sh; ++y) {
+    int x0 = 0, x1 = 0;
+    if ((y > 0 && map[y - 1] == map[y]) || !longLineAcross(rgb, map[y], &x0, &x1)) continue;
+    const int row = y / 8;
+    const char32_t symbol = y % 8 == 0 ? U'\u2594' : y % 8 == 7 ? U'\u2581' : U'\u2500';
+    const uint8_t* p = &rgb[(static_cast<std::size_t>(map[y]) * W + x0) * 3];
+    const uint8_t colour = monochrome ? colourCode(Colour::LightGrey)
+                                      : nearestOf({p[0] * 63 / 255, p[1] * 63 / 255, p[2] * 63 / 255});
+    for (int col = x0 * columns / W; col < columns && col * W / columns < x1; ++col) {
+      TermCell& t = out.cells[row * out.width + col];
+      if (t.ch == U' ') t = TermCell{symbol, colour, kBlack};
+    }
+  }
+}
+
+// The terminal row of each grid row (1-based index) that holds text; -1
+// for the others. Rows of text that follow one another stay together, in
+// the middle of the lines the picture gives their band; every one on a row
+// of its own, in order.
+std::vector<int> textRowPlaces(const Console& c, const std::vector<int>& map, int picture_rows) {
+  std::vector<int> place(static_cast<std::size_t>(c.rows()) + 1, -1);
+  // The row being typed on needs its place even with no prompt yet.
+  const auto cursor = c.lineCursor();
+  auto holds = [&](int r) { return rowHasText(c, r) || (cursor && cursor->row == r); };
+  // The first line shown of picture line `y` or of the next shown.
+  auto shownLine = [&](int y) {
+    return static_cast<double>(std::lower_bound(map.begin(), map.end(), y) - map.begin());
+  };
+  int next_free = 0;
+  for (int r = 1; r <= c.rows();) {
+    if (!holds(r)) {
+      ++r;
+      continue;
+    }
+    int last = r;
+    while (last < c.rows() && holds(last + 1)) ++last;
+    const int n = last - r + 1;
+    const double middle = (shownLine(8 * (r - 1)) + shownLine(8 * last)) / 16.0;
+    int start = std::max(next_free, static_cast<int>(std::lround(middle - n / 2.0)));
+    for (int k = 0; k < n; ++k) place[static_cast<std::size_t>(r + k)] = start + k;
+    next_free = start + n;
+    r = last + 1;
+  }
+  // Runs pushed past the bottom move up, as far as the ones above allow.
+  int limit = picture_rows;
+  for (int r = c.rows(); r >= 1; --r) {
+    if (place[static_cast<std::size_t>(r)] < 0) continue;
+    place[static_cast<std::size_t>(r)] = std::min(place[static_cast<std::size_t>(r)], limit - 1);
+    limit = place[static_cast<std::size_t>(r)];
+  }
+  return place;
 }
 
 void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
@@ -288,7 +467,10 @@ void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
   out.width = size.columns;
   out.height = size.rows;
   out.cells.assign(static_cast<std::size_t>(out.width) * out.height, TermCell{});
-  drawPicture(pictureWithoutText(c), view.monochrome, size.columns, size.rows, out);
+  const std::vector<uint8_t> rgb = pictureRgb(pictureWithoutText(c), view.monochrome);
+  const std::vector<int> map = lineMap(rgb, size.rows * 8);
+  drawPicture(rgb, map, view.monochrome, size.columns, size.rows, out);
+  const std::vector<int> places = textRowPlaces(c, map, size.rows);
 
   // Each text row's characters, from its first to its last, side by side
   // in the band: the spaces between words are real blanks.
@@ -301,7 +483,7 @@ void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
         last = col;
       }
     if (first == 0) continue;
-    const int row = graphicsTextRow(r, size.rows);
+    const int row = places[static_cast<std::size_t>(r)];
     if (row < 0 || row >= out.height) continue;
     for (int col = first; col <= last && band + col - 1 < out.width; ++col) {
       const Cell& cell = c.cell(r, col);
@@ -311,6 +493,14 @@ void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
       t.bg = colourCode(kBackground);
     }
   }
+  if (const auto at = c.lineCursor()) {
+    const int row = places[static_cast<std::size_t>(at->row)];
+    const int col = band + at->column - 1;
+    if (row >= 0 && row < out.height && col < out.width) {
+      out.cursor_row = row;
+      out.cursor_col = col;
+    }
+  }
 }
 
 }  // namespace
@@ -318,21 +508,13 @@ void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
 PictureSize graphicsPictureSize(const Console& console, const TermView& view) {
   const double a = clampedAspect(view);
   const int least = minimumPictureRows(console, a);
-  // As wide as the console's 80 columns where the terminal has the rows.
-  int rows = std::max(least, static_cast<int>(std::lround(80 * 3.0 * a / 4.0)));
-  rows = std::max(least, std::min(rows, view.rows));
+  // As large as the terminal has room for at 4:3.
+  const int widest = static_cast<int>(std::floor(view.columns * 3.0 * a / 4.0 + 1e-9));
+  int rows = std::max(least, std::min(view.rows, widest));
   int columns = columnsFor(rows, a);
-  if (columns > view.columns) {
-    const int narrower = static_cast<int>(std::floor(view.columns * 3.0 * a / 4.0 + 1e-9));
-    rows = std::max(least, narrower);
-    columns = columnsFor(rows, a);
-  }
+  // Rounding may want one column more than there is.
+  while (columns > view.columns && rows > least) columns = columnsFor(--rows, a);
   return {columns, rows};
-}
-
-int graphicsTextRow(int row, int picture_rows) {
-  if (picture_rows < 25) return row - 1;
-  return static_cast<int>(std::floor((row - 1) * picture_rows / 25.0 + 0.5));
 }
 
 TermFit fitConsole(const Console& c, const TermView& view) {
@@ -344,21 +526,19 @@ TermFit fitConsole(const Console& c, const TermView& view) {
     fit.need_rows = least;
     fit.need_columns = columnsFor(least, a);
     fit.fits = size.columns <= view.columns && size.rows <= view.rows;
-    fit.reason = "the dog's picture at 4:3 beside " + std::to_string(least) + " rows of text";
+    int text_rows = 0;
+    for (int r = 1; r <= c.rows(); ++r) text_rows += rowHasText(c, r);
+    fit.reason = "the dog's picture at 4:3 beside " + std::to_string(text_rows) + " rows of text";
     return fit;
   }
-  const int unused_last = rowHasText(c, c.rows()) ? 0 : 1;
-  const int screen_rows = c.rows() - unused_last;
+  // A screen plays on as few rows as its text spans, and on 80x23 (a
+  // terminal with a status line) whatever it spans: the rows shown follow
+  // the text.
   const auto [first, last] = textRows(c);
-  const int span = last == 0 ? 0 : last - first + 1;
-  const int base = std::min(screen_rows, kUsualRows);
   fit.need_columns = c.columns();
-  fit.need_rows = std::max(base, span);
-  if (span > base)
-    fit.reason = "its text runs from row " + std::to_string(first) + " to row " + std::to_string(last);
-  else
-    fit.reason = "a " + std::to_string(c.columns()) + "x" + std::to_string(c.rows()) + " text screen" +
-                 (unused_last ? " whose last row stays empty" : "");
+  fit.need_rows = last == 0 ? 1 : std::min(last - first + 1, kFewestRows);
+  fit.reason = last == 0 ? "a " + std::to_string(c.columns()) + "x" + std::to_string(c.rows()) + " text screen"
+                         : "its text runs from row " + std::to_string(first) + " to row " + std::to_string(last);
   fit.fits = view.columns >= fit.need_columns && view.rows >= fit.need_rows;
   return fit;
 }
@@ -378,6 +558,7 @@ std::string TermPicture::rowText(int row) const {
 }
 
 void layoutConsole(const Console& console, const TermView& view, int& top, TermPicture& out) {
+  out.cursor_row = out.cursor_col = -1;
   if (console.mode() == Mode::Graphics) {
     top = 0;
     layoutGraphics(console, view, out);

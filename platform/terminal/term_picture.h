@@ -4,17 +4,20 @@
 //
 // Text screens are their own characters in their colours. A screen taller
 // than the terminal is shown through a window of the terminal's rows that
-// follows its text, so the 50-row screens play on 24 rows as long as their
-// text spans no more.
+// follows its text, so the 50-row screens play on 23 rows, and on fewer as
+// long as their text spans no more.
 //
-// The graphics screen becomes a picture at the 4:3 of a VGA monitor: as
-// many cells as give 4:3 for the terminal's cell shape (80x30 for the usual
-// 1:2 cells, 64x24 on an 80x24 terminal), drawn in block symbols by libchafa.
-// Without colours the picture is a line drawing: every border between two
-// colours inked, small regions (eyes, mouth) filled, so the face stays. Its
-// printed text stays real characters, one terminal column per text column
-// in a band across the picture's middle, each text row on a terminal row of
-// its own.
+// The graphics screen becomes a picture at the 4:3 of a VGA monitor, as
+// large as the terminal has room for: as many cells as give 4:3 for the
+// terminal's cell shape (80x30 for the usual 1:2 cells on 80x30, 64x24 on
+// 80x24, 160x60 on 200x60), drawn in block symbols by libchafa. On fewer
+// rows than its 200 lines need, the empty lines go first, so the shapes
+// and the frames stay whole. Without colours the picture is a line drawing:
+// every border between two colours inked, small regions (eyes, mouth)
+// filled, so the face stays. Its printed text stays real characters, one
+// terminal column per text column in a band across the picture's middle,
+// each text row on a terminal row of its own, rows that follow one another
+// together, where the picture puts their lines.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +38,10 @@ struct TermPicture {
   int width = 0;
   int height = 0;
   std::vector<TermCell> cells;  // row by row
+  // Line input's cursor (Console::lineCursor), 0-based; -1 when none or
+  // outside the picture.
+  int cursor_row = -1;
+  int cursor_col = -1;
   const TermCell& at(int row, int col) const { return cells[row * width + col]; }  // 0-based
   // One row as UTF-8, trailing spaces removed.
   std::string rowText(int row) const;
@@ -68,8 +75,6 @@ inline constexpr int kGraphicsTextColumns = 40;
 // The picture size for a terminal; may be larger than the terminal when it
 // is too small for any (fitConsole says so).
 PictureSize graphicsPictureSize(const Console& console, const TermView& view);
-// 0-based terminal row, within the picture, of grid row `row` (1-based).
-int graphicsTextRow(int row, int picture_rows);
 
 TermFit fitConsole(const Console& console, const TermView& view);
 

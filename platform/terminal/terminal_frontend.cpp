@@ -30,10 +30,6 @@ namespace woof {
 
 namespace {
 
-// Input is looked at this often while the game polls without sleeping;
-// every sleep wakes for input at once.
-constexpr Micros kReadEveryUs = 8000;
-
 // What a signal handler needs to give the terminal back on its own.
 volatile sig_atomic_t g_stop_signal = 0;
 struct termios g_saved_termios {};
@@ -264,8 +260,12 @@ void TerminalFrontend::probeCellShape() {
   keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
 }
 
-bool TerminalFrontend::readInput() {
+void TerminalFrontend::throwIfClosed() {
   if (g_stop_signal != 0) throw FrontendClosed(g_stop_signal);
+}
+
+bool TerminalFrontend::readInput() {
+  throwIfClosed();
   std::string bytes;
   bool resized = false;
   for (int ch = getch(); ch != ERR; ch = getch()) {
@@ -283,8 +283,7 @@ bool TerminalFrontend::readInput() {
   decoder_.idle(now, decoded_);
   for (int n = decoder_.takeScreenshotKeys(); n > 0; --n) screenshot();
   if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
-  last_read_real_us_ = clock_.realUs();
-  if (title_note_until_real_us_ >= 0 && last_read_real_us_ >= title_note_until_real_us_) {
+  if (title_note_until_real_us_ >= 0 && clock_.realUs() >= title_note_until_real_us_) {
     title_note_until_real_us_ = -1;
     setTitle("Woofingtale +");
   }
@@ -293,7 +292,9 @@ bool TerminalFrontend::readInput() {
 
 void TerminalFrontend::screenshot() {
   if (screenshots_ == nullptr || console_ == nullptr) return;
-  const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr));
+  // The terminal's cursor is the terminal's: the picture gets the window's.
+  const Screenshots::Shot shot =
+      screenshots_->take(*console_, std::time(nullptr), console_->lineCursorLit(clock_.nowUs()));
   screenshot_notes_.push_back(shot.message);
   setTitle("Woofingtale + - " + shot.message);
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
@@ -315,7 +316,7 @@ void TerminalFrontend::setTitle(const std::string& text) {
   std::fflush(stdout);
 }
 
-void TerminalFrontend::waitInput(Micros timeout_us) {
+void TerminalFrontend::waitEvents(Micros timeout_us) {
   // Awake when the title's note is to go.
   if (title_note_until_real_us_ >= 0)
     timeout_us = std::min(timeout_us, title_note_until_real_us_ - clock_.realUs() + 1000);
@@ -334,10 +335,7 @@ void TerminalFrontend::waitInput(Micros timeout_us) {
   if (n > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw FrontendClosed(SIGHUP);
   // Nothing came and no signal (a resize, a stop) woke us: nothing to read,
   // unless an Escape waits to be told from a sequence.
-  if (n == 0 && decoder_.deadlineUs() == kForever && g_stop_signal == 0) {
-    last_read_real_us_ = clock_.realUs();
-    return;
-  }
+  if (n == 0 && decoder_.deadlineUs() == kForever && g_stop_signal == 0) return;
   // Ready to read yet nothing to read: the end of input.
   if (!readInput() && n > 0 && (pfd.revents & POLLIN) != 0) throw FrontendClosed(SIGHUP);
 }
@@ -375,7 +373,7 @@ void TerminalFrontend::holdWhileTooSmall() {
   drawTooSmall();
   redraw_.takeDamage();
   while (!fits()) {
-    waitInput(250000);
+    waitEvents(250000);
     if (redraw_.takeDamage() && !fits()) drawTooSmall();
   }
   keys_.clear();
@@ -412,56 +410,22 @@ void TerminalFrontend::redraw() {
       mvadd_wch(y0 + r, x0 + c, &cc);
     }
   }
-  if (!cursor_hidden_) move(LINES - 1, COLS - 1);
+  // While a line is read the terminal's own cursor stands where the next
+  // character goes; otherwise it is hidden, or waits in the corner.
+  if (picture_.cursor_row >= 0) {
+    curs_set(1);
+    move(y0 + picture_.cursor_row, x0 + picture_.cursor_col);
+  } else {
+    if (cursor_hidden_) curs_set(0);
+    if (!cursor_hidden_) move(LINES - 1, COLS - 1);
+  }
   refresh();
 }
 
-bool TerminalFrontend::takeKeyEvent(KeyEvent& out) {
-  if (keys_.empty() && clock_.realUs() - last_read_real_us_ >= kReadEveryUs) readInput();
-  flushFrame();
-  if (keys_.empty()) return false;
-  out = keys_.front();
-  keys_.pop_front();
-  return true;
-}
-
-void TerminalFrontend::polled(bool /*found_key*/) {
-  const Micros sleep_us = pacer_.polled(clock_.nowUs());
-  if (sleep_us <= 0) return;
-  if (audio_) audio_->idle(clock_.nowUs());
-  flushFrame();
-  waitInput(redraw_.limitWait(clock_.realUs(), sleep_us));
-}
-
-Micros TerminalFrontend::longestSleep() const {
-  return audio_ && audio_->open() ? 250000 : 1000000;
-}
-
-uint64_t TerminalFrontend::passIdlePolls(uint64_t max) {
-  if (max == 0 || !keys_.empty()) return 0;
-  const Micros end = pacer_.runEnd(clock_.nowUs(), max);
-  for (;;) {
-    flushFrame();
-    if (!keys_.empty()) break;
-    const Micros now = clock_.nowUs();
-    // The last fraction of a millisecond is polled as usual.
-    if (end - now < 1000) break;
-    if (audio_) audio_->idle(now);
-    waitInput(redraw_.limitWait(clock_.realUs(), std::min(end - now, longestSleep())));
-  }
-  return pacer_.passed(clock_.nowUs(), max);
-}
-
-void TerminalFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
-  for (;;) {
-    readInput();
-    flushFrame();
-    if (until_key && !keys_.empty()) return;
-    const Micros now = clock_.nowUs();
-    if (now >= deadline_us) return;
-    if (audio_) audio_->idle(now);
-    waitInput(redraw_.limitWait(clock_.realUs(), std::min(deadline_us - now, longestSleep())));
-  }
+Micros TerminalFrontend::beforeSleep(Micros now) {
+  if (!audio_) return 1000000;  // given back: nothing to look after
+  audio_->idle(now);
+  return audio_->idleEveryUs();
 }
 
 void TerminalFrontend::sound(const SoundEvent& event) {

@@ -6,23 +6,20 @@
 // sound device when there is one. The terminal is given back as it was on
 // every way out.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console/frontend.h"
 #include "platform/audio/audio_out.h"
-#include "platform/common/game_clock.h"
-#include "platform/common/poll_pacer.h"
-#include "platform/common/redraw_scheduler.h"
 #include "platform/common/screenshot.h"
+#include "platform/common/waiting_frontend.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/term_picture.h"
 
 namespace woof {
 
-class TerminalFrontend : public Frontend {
+class TerminalFrontend : public WaitingFrontend {
  public:
   // stdin and stdout are both terminals.
   static bool terminalAvailable();
@@ -34,14 +31,8 @@ class TerminalFrontend : public Frontend {
   TerminalFrontend(const TerminalFrontend&) = delete;
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
-  Micros nowUs() override { return clock_.nowUs(); }
-  bool takeKeyEvent(KeyEvent& out) override;
-  void polled(bool found_key) override;
-  void waitUntil(Micros deadline_us, bool until_key, bool ready) override;
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
-  // Sleeps until a key comes or the polls' time has passed.
-  uint64_t passIdlePolls(uint64_t max) override;
 
   // Gives the terminal back as it was and prints the text of the console's
   // last screen on it, so what the game showed last stays readable.
@@ -59,6 +50,14 @@ class TerminalFrontend : public Frontend {
   uint64_t framesShown() const { return redraw_.framesShown(); }
   Micros lastFrameUs() const { return redraw_.lastShownUs(); }
 
+ protected:
+  // What the terminal waits on: its input, and signals.
+  void takeEvents() override { readInput(); }
+  void waitEvents(Micros timeout_us) override;
+  void throwIfClosed() override;
+  void flushFrame() override;
+  Micros beforeSleep(Micros now) override;
+
  private:
   // Takes what the terminal sent; resizes; throws FrontendClosed on a stop
   // signal. False when nothing at all came.
@@ -69,15 +68,9 @@ class TerminalFrontend : public Frontend {
   // Otherwise from the terminal's own answer, waiting at most kReplyWaitUs.
   void probeCellShape();
   TermView view() const;
-  // Waits for input for at most `timeout_ms`, then reads it.
-  void waitInput(Micros timeout_us);
   // While the screen does not fit, shows why and holds the game clock.
   void holdWhileTooSmall();
   bool fits() const;
-  void flushFrame();
-  // The longest sleep: the sound device is closed a while after it falls
-  // silent.
-  Micros longestSleep() const;
   void redraw();
   void drawTooSmall();
   short pairFor(uint8_t fg, uint8_t bg);
@@ -88,18 +81,13 @@ class TerminalFrontend : public Frontend {
 
   static constexpr Micros kReplyWaitUs = 200000;
 
-  GameClock clock_;
-  PollPacer pacer_;
   KeyDecoder decoder_;
-  std::deque<KeyEvent> keys_;
   std::vector<KeyEvent> decoded_;
   const Console* console_ = nullptr;
   TermPicture picture_;
   TermView view_;     // the cell shape and colours; the size is read when used
   int text_top_ = 0;  // the first row shown of a text screen taller than the terminal
   bool cursor_hidden_ = true;
-  RedrawScheduler redraw_;
-  Micros last_read_real_us_ = -1000000000;
   // Colours: none (NO_COLOR or a monochrome terminal), 8 with bold for the
   // bright ones, 16, or the 256-colour palette with the exact console colours.
   int colour_depth_ = 0;

@@ -121,7 +121,9 @@ void WebFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) 
       poll_us_ += now - start;
       return;
     }
-    sleep(limitWait(now, deadline_us - now), until_key);
+    // Awake when the cursor blinks.
+    const Micros blink = console_ != nullptr ? console_->nextCursorBlinkUs(now) - now : kForever;
+    sleep(limitWait(now, std::min(deadline_us - now, blink)), until_key);
   }
 }
 
@@ -178,16 +180,16 @@ bool WebFrontend::feedAudio() {
 
 void WebFrontend::present(const Console& console) {
   console_ = &console;
-  redraw_.changed(console.version());
   flushFrame();
 }
 
 void WebFrontend::flushFrame() {
   if (console_ == nullptr) return;
-  redraw_.changed(console_->version());
   const Micros now = jsNow();
+  const bool lit = console_->lineCursorLit(now);
+  redraw_.changed(console_->version(), lit);
   if (!redraw_.due(now)) return;
-  composeFrame(*console_, image_);
+  composeFrame(*console_, image_, lit);
   const std::size_t pixels = static_cast<std::size_t>(image_.width) * image_.height;
   rgba_.resize(pixels * 4);
   for (std::size_t i = 0; i < pixels; ++i) {
@@ -197,12 +199,12 @@ void WebFrontend::flushFrame() {
     rgba_[i * 4 + 3] = 255;
   }
   js_show(rgba_.data(), image_.width, image_.height);
-  redraw_.shown(console_->version(), now);
+  redraw_.shown(console_->version(), now, lit);
 }
 
 void WebFrontend::ended() {
   // The last picture, also of what was printed after the last wait.
-  if (console_ != nullptr) redraw_.changed(console_->version());
+  if (console_ != nullptr) redraw_.changed(console_->version(), console_->lineCursorLit(jsNow()));
   while (redraw_.pending()) sleep(redraw_.untilDue(jsNow()), false);
   while (feedAudio()) sleep(kAudioChunkUs, false);
   js_ended();

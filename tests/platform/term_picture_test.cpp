@@ -81,13 +81,18 @@ TEST_F(TermPictureTest, TallTextScreensShowTheRowsTheirTextUses) {
   console.printText("x", Form::LineBreak);
   layout({80, 24});
   EXPECT_EQ(top, 12);
-  // Text at row 1 makes the span 36 rows: too many for 24.
+  // Text at row 1 makes the span 36 rows, more than 24: the newest rows
+  // show, and any 23 rows would do; 20 do not.
   console.moveCursor(1, 1);
   console.printText("y", Form::LineBreak);
-  const TermFit fit = fitConsole(console, {80, 24});
+  EXPECT_TRUE(fitConsole(console, {80, 24}).fits);
+  layout({80, 24});
+  EXPECT_EQ(top, 12);
+  EXPECT_EQ(pic.rowText(23), "(N)ew Game (L)oad Game (C)redits (Q)uit");
+  const TermFit fit = fitConsole(console, {80, 20});
   EXPECT_FALSE(fit.fits);
   EXPECT_EQ(fit.need_columns, 40);
-  EXPECT_EQ(fit.need_rows, 36);
+  EXPECT_EQ(fit.need_rows, 23);
   EXPECT_EQ(fit.reason, "its text runs from row 1 to row 36");
   // Cleared, the window goes back to the top.
   console.clearScreen();
@@ -95,6 +100,8 @@ TEST_F(TermPictureTest, TallTextScreensShowTheRowsTheirTextUses) {
   EXPECT_EQ(top, 0);
 }
 
+// Every text screen plays on 80x23, and on fewer rows as long as its text
+// spans no more.
 TEST_F(TermPictureTest, TextScreenSizeRules) {
   struct Case {
     int columns, rows;  // the screen
@@ -105,20 +112,22 @@ TEST_F(TermPictureTest, TextScreenSizeRules) {
     const char* reason;
   };
   const Case cases[] = {
-      {80, 25, 12, 80, 24, true, 80, 24, "a 80x25 text screen whose last row stays empty"},
-      {80, 25, 12, 80, 20, false, 80, 24, "a 80x25 text screen whose last row stays empty"},
-      {80, 25, 25, 80, 24, true, 80, 24, "a 80x25 text screen"},  // shown from row 2
-      {80, 25, 12, 79, 30, false, 80, 24, "a 80x25 text screen whose last row stays empty"},
-      {40, 25, 3, 40, 24, true, 40, 24, "a 40x25 text screen whose last row stays empty"},
-      {80, 50, 20, 80, 24, true, 80, 24, "a 80x50 text screen whose last row stays empty"},
-      {80, 43, 5, 80, 24, true, 80, 24, "a 80x43 text screen whose last row stays empty"},
+      {80, 25, 12, 80, 23, true, 80, 1, "its text runs from row 12 to row 12"},
+      {80, 25, 12, 80, 5, true, 80, 1, "its text runs from row 12 to row 12"},
+      {80, 25, 25, 80, 23, true, 80, 1, "its text runs from row 25 to row 25"},
+      {80, 25, 12, 79, 30, false, 80, 1, "its text runs from row 12 to row 12"},
+      {40, 25, 3, 40, 23, true, 40, 1, "its text runs from row 3 to row 3"},
+      {80, 50, 20, 80, 23, true, 80, 1, "its text runs from row 20 to row 20"},
+      {80, 43, -1, 80, 1, true, 80, 1, "a 80x43 text screen"},
   };
   for (const Case& k : cases) {
     test::FakeFrontend fresh;
     Console console(fresh);
     console.setTextScreen(k.columns, k.rows);
-    console.moveCursor(k.text_row, 1);
-    console.printText("text", Form::Semicolon);
+    if (k.text_row > 0) {
+      console.moveCursor(k.text_row, 1);
+      console.printText("text", Form::Semicolon);
+    }
     const TermFit fit = fitConsole(console, {k.view_columns, k.view_rows});
     SCOPED_TRACE(std::to_string(k.columns) + "x" + std::to_string(k.rows) + " row " +
                  std::to_string(k.text_row) + " on " + std::to_string(k.view_columns) + "x" +
@@ -127,6 +136,49 @@ TEST_F(TermPictureTest, TextScreenSizeRules) {
     EXPECT_EQ(fit.need_columns, k.need_columns);
     EXPECT_EQ(fit.need_rows, k.need_rows);
     EXPECT_EQ(fit.reason, k.reason);
+  }
+}
+
+// While a line is read the picture names the cell of the cursor, in the
+// window of rows a tall screen shows and beside the graphics screen's
+// text; at other times none.
+TEST_F(TermPictureTest, LineInputCursorCellFollowsTheLayout) {
+  struct Case {
+    bool graphics;
+    int columns, rows, at_row;
+    TermView view;
+  };
+  for (const Case& k : {Case{false, 80, 50, 40, {80, 24}}, Case{false, 40, 25, 3, {80, 23}},
+                        Case{true, 40, 25, 24, {80, 30}}, Case{true, 40, 25, 24, {80, 24}}}) {
+    SCOPED_TRACE(std::to_string(k.at_row) + " on " + std::to_string(k.view.columns) + "x" +
+                 std::to_string(k.view.rows));
+    test::FakeFrontend fresh;
+    Console c(fresh);
+    if (k.graphics) {
+      c.setGraphicsScreen();
+    } else {
+      c.setTextScreen(k.columns, k.rows);
+    }
+    c.moveCursor(k.at_row, 1);
+    int text_top = 0;
+    TermPicture p;
+    int row = -2, col = -2;
+    fresh.on_wait = [&] {
+      layoutConsole(c, k.view, text_top, p);
+      for (int r = 0; r < p.height && row == -2; ++r)
+        if (int x = columnOf(p, r, U"Name?ab"); x >= 0) {
+          row = r;
+          col = x + 7;
+        }
+    };
+    fresh.type("ab");
+    fresh.press(13, 1000);
+    c.readLine("Name?");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(p.cursor_row, row);
+    EXPECT_EQ(p.cursor_col, col);
+    layoutConsole(c, k.view, text_top, p);
+    EXPECT_EQ(p.cursor_row, -1);
   }
 }
 
@@ -190,11 +242,13 @@ TEST_F(TermPictureTest, TheHeadHasTheWindowsProportionsForEveryCellShape) {
     int columns, rows;  // the picture expected
   };
   const Case cases[] = {
-      {{80, 24, 0.5}, 64, 24},        // the usual terminal
-      {{80, 30, 0.5}, 80, 30},        // tall enough for 80 columns
-      {{200, 70, 9.0 / 18}, 80, 30},  // larger: no more than the console's 80
-      {{100, 40, 10.0 / 22}, 79, 27},
-      {{100, 40, 8.0 / 14}, 79, 34},
+      {{80, 24, 0.5}, 64, 24},  // the usual terminal
+      {{80, 23, 0.5}, 61, 23},  // tmux's status line
+      {{80, 30, 0.5}, 80, 30},  // tall enough for 80 columns
+      {{200, 70, 9.0 / 18}, 187, 70},  // larger: as large as there is room for
+      {{200, 60, 0.5}, 160, 60},
+      {{100, 40, 10.0 / 22}, 100, 34},
+      {{100, 40, 8.0 / 14}, 93, 40},
       {{70, 40, 0.5}, 69, 26},  // too narrow for 80
   };
   for (const Case& k : cases) {
@@ -216,23 +270,84 @@ TEST_F(TermPictureTest, GraphicsSizeRules) {
     bool fits;
   };
   const Case cases[] = {
-      {{80, 24, 0.5}, true}, {{64, 24, 0.5}, true},  {{63, 24, 0.5}, false},
-      {{80, 23, 0.5}, false}, {{80, 24, 1.0}, false},  // square cells: 40 columns need 30 rows
+      {{80, 24, 0.5}, true},  {{80, 23, 0.5}, true},  {{61, 23, 0.5}, true},
+      {{80, 15, 0.5}, true},  {{80, 14, 0.5}, false}, {{39, 30, 0.5}, false},
+      {{80, 24, 1.0}, false},  // square cells: 40 columns need 30 rows
   };
   for (const Case& k : cases) {
     const TermFit fit = fitConsole(console, k.view);
     SCOPED_TRACE(std::to_string(k.view.columns) + "x" + std::to_string(k.view.rows));
     EXPECT_EQ(fit.fits, k.fits);
   }
-  const TermFit fit = fitConsole(console, {60, 20, 0.5});
-  EXPECT_EQ(fit.need_columns, 64);
-  EXPECT_EQ(fit.need_rows, 24);
-  EXPECT_EQ(fit.reason, "the dog's picture at 4:3 beside 24 rows of text");
-  // Text on the last grid row needs a row of its own.
-  console.moveCursor(25, 1);
-  console.printText("x", Form::Semicolon);
+  const TermFit fit = fitConsole(console, {60, 10, 0.5});
+  EXPECT_EQ(fit.need_columns, 40);
+  EXPECT_EQ(fit.need_rows, 15);
+  EXPECT_EQ(fit.reason, "the dog's picture at 4:3 beside 6 rows of text");
+  // Text on every grid row needs a row for each.
+  for (int r = 1; r <= 25; ++r) {
+    console.moveCursor(r, 1);
+    console.printText("x", Form::Semicolon);
+  }
   EXPECT_FALSE(fitConsole(console, {80, 24, 0.5}).fits);
   EXPECT_EQ(fitConsole(console, {80, 24, 0.5}).need_rows, 25);
+  layout({80, 25, 0.5});
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(pic.at(r, (pic.width - 40) / 2).ch, U'x') << r;
+}
+
+// At 80x24 and 80x23 the picture keeps the status screen's frames whole
+// (each side, top and bottom, drawn across the picture's rows and columns)
+// and the ears round: a ring of the coat colour around a black inside.
+TEST_F(TermPictureTest, SmallPicturesKeepTheFramesAndTheEars) {
+  drawStatus(console);
+  for (const TermView view : {TermView{80, 24}, TermView{80, 23}, TermView{80, 30}}) {
+    layout(view);
+    SCOPED_TRACE(dump(pic));
+    auto ink = [&](int r, int col) {
+      const TermCell& t = pic.at(r, col);
+      return t.ch != U' ' && (t.fg == 15 || t.bg == 15);
+    };
+    // The outer frame: every cell of the first and last row and column.
+    for (int col = 0; col < pic.width; ++col) {
+      EXPECT_TRUE(ink(0, col)) << "top " << col;
+      EXPECT_TRUE(ink(pic.height - 1, col)) << "bottom " << col;
+    }
+    // The inner frame: a row of white above the ears and one below the
+    // head, each at least 40 cells long, and white cells down its sides.
+    std::vector<int> across;
+    for (int r = 1; r < pic.height - 1; ++r) {
+      int n = 0;
+      for (int col = 1; col < pic.width - 1; ++col) n += ink(r, col);
+      if (n >= 40) across.push_back(r);
+    }
+    ASSERT_EQ(across.size(), 2u);
+    const int left = 50 * pic.width / 320, right = 270 * pic.width / 320;
+    for (int r = across[0] + 1; r < across[1]; ++r)
+      EXPECT_TRUE(ink(r, left) || ink(r, left + 1) || ink(r, left - 1)) << "left side " << r;
+    for (int r = across[0] + 1; r < across[1]; ++r)
+      EXPECT_TRUE(ink(r, right) || ink(r, right + 1) || ink(r, right - 1)) << "right side " << r;
+    // Each ear: on one of the rows below the frame's top, a black cell
+    // with the coat colour on either side (the ring round its inside).
+    for (int ear_x : {125, 195}) {
+      const int centre = ear_x * pic.width / 320;
+      bool ring = false;
+      for (int r = across[0] + 1; r <= across[0] + 3 && !ring; ++r) {
+        auto coat = [&](int col) {
+          const TermCell& t = pic.at(r, col);
+          return (t.fg == 6 && t.ch != U' ') || (t.bg == 6 && t.ch != U'\u2588');
+        };
+        for (int col = centre - 3; col <= centre + 3 && !ring; ++col) {
+          if (coat(col)) continue;
+          bool left = false, right = false;
+          for (int k = 1; k <= 3; ++k) {
+            left = left || coat(col - k);
+            right = right || coat(col + k);
+          }
+          ring = left && right;
+        }
+      }
+      EXPECT_TRUE(ring) << "ear at " << ear_x;
+    }
+  }
 }
 
 // Without colours the face is a line drawing with the eyes and the mouth

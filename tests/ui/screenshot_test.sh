@@ -2,19 +2,24 @@
 # The screenshot key: in the window under a virtual X server (Ctrl+F12 and
 # Print Screen) and in the terminal in tmux (Ctrl+F12), the picture of the
 # moment goes to the desktop's pictures folder, else the dogs' folder, as
-# the very PNG the headless front end writes of that moment; the title says
-# where for a moment; the game never sees the key.
+# the PNG the headless front end writes of that moment looks on a 4:3
+# monitor (720x540 for the menu's 720x400); the title says where for a
+# moment; the game never sees the key.
 # Usage: screenshot_test.sh GAME
 set -uo pipefail
 game=$(realpath "$1")
 source "$(dirname "$0")/x_display.sh"
-need_tools Xvfb xdotool tmux compare xdg-user-dir
+need_tools Xvfb xdotool tmux compare identify xdg-user-dir
 make_work
 sock="woof-shot-$$"
 on_cleanup() { tmux -L "$sock" kill-server 2>/dev/null; }
-# The same pixels, whatever the encoder's choices.
-same_picture() {  # A B
-  [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+# The headless picture as a 4:3 monitor shows it: each line repeated, then
+# the height averaged down to three quarters of the width. Averages may
+# round the other way by one.
+same_picture() {  # SCREENSHOT HEADLESS
+  [ "$(identify -format '%wx%h' "$1")" = 720x540 ] || return 1
+  convert "$2" -filter point -resize 100%x200% -scale 720x540\! "$work/monitor.png"
+  [ "$(compare -metric AE -fuzz 1% "$1" "$work/monitor.png" null: 2>&1)" = 0 ]
 }
 one_file() {  # DIR: the one PNG in it
   local files=("$1"/woofingtale-*.png)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal front end in tmux, as a player sees it: the title in its
 # colours, a too-small terminal that holds game time and says why, a dog
-# created on an 80x24 terminal, the dog's screen in even columns, no colours
+# created on an 80x23 terminal with the cursor where the name is typed, the dog's screen in even columns, no colours
 # and a hidden cursor without them, the terminal given back as it was after
 # "q", SIGTERM and a crash, the last screen left readable.
 # Usage: terminal_test.sh GAME SOUND_PROBE [PART]
@@ -72,19 +72,20 @@ no_size_message() {
   ! screen | grep -qF "needs a terminal" || fail "asked for a larger terminal at $1"
 }
 
-# --- A terminal too small for the first screen: it says which size and why,
-# and the game's clock stands still (the maker's line stays, though its
-# pause is 2 s).
+# --- A terminal too small for a screen: it says which size and why, and
+# the game's clock stands still. The maker's line plays on 14 rows; the
+# title box with the menu below it spans 19.
 if part title; then
-start 80 20
-wait_for "needs a terminal of at least 80x24" 10 || fail "no message about the size"
-screen | grep -qF "80x25 text screen whose last row stays empty" || fail "the message does not say why"
+start 80 14
+wait_for "Tollerbyworks Presents..." 10 || fail "no maker's line on 80x14"
+wait_for "needs a terminal of at least 40x19" 20 || fail "no message about the size"
+screen | grep -qF "its text runs from row 18 to row 36" || fail "the message does not say why"
 sleep 3
-t resize-window -t game -x 80 -y 50
-wait_for "Tollerbyworks Presents..." 5 || fail "the game did not go on once the terminal was large enough"
+t resize-window -t game -x 80 -y 23
+wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 5 || fail "the game did not go on once the terminal was large enough"
 
-# --- The title: the box in red (colour 4), the menu, the tune's notes.
-wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 15 || fail "no main menu"
+# --- The title on 80x23: the box in red (colour 4), the menu, the tune's
+# notes.
 screen | grep -qF "* Woofingtale + *" || fail "no title box"
 t capture-pane -p -e -t game | grep -F "* Woofingtale + *" | grep -qE $'\e\\[38;5;124m' ||
   fail "the title box is not red"
@@ -105,28 +106,35 @@ screen | grep -qx "Goodbye..." || fail "\"Goodbye...\" not left on the screen"
 t kill-server
 fi
 
-# --- A dog created on an 80x24 terminal: a brown Labrador, no auto-save, no
-# password. No screen on the way asks for a larger terminal; the status
-# screen's text is readable in even columns and the portrait is in the coat
-# colour (6, brown: 130 in the 256-colour palette).
+# --- A dog created on an 80x23 terminal (80x24 less tmux's status line):
+# a brown Labrador, no auto-save, no password. No screen on the way asks for
+# a larger terminal; the name is typed at the terminal's cursor, which shows
+# only then; the status screen's text is readable in even columns and the
+# portrait is in the coat colour (6, brown: 130 in the 256-colour palette).
 if part dog; then
-start 80 24
-wait_for "Tollerbyworks Presents..." 10 || fail "no maker's line on 80x24"
+start 80 23
+wait_for "Tollerbyworks Presents..." 10 || fail "no maker's line on 80x23"
 no_size_message "the maker's line"
-wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu on 80x24"
-screen | grep -qF "* Woofingtale + *" || fail "no title box beside the menu on 80x24"
+wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu on 80x23"
+screen | grep -qF "* Woofingtale + *" || fail "no title box beside the menu on 80x23"
 [ "$(t display -p -t game '#{cursor_flag}')" = 0 ] || fail "the cursor shows"
 t send-keys -t game n
-wait_for "Type the wrong character to start again" 5 || fail "no breed question on 80x24"
+wait_for "Type the wrong character to start again" 5 || fail "no breed question on 80x23"
 t send-keys -t game 2 5 2
-wait_for "Name(and then press enter):" 5 || fail "no name question on 80x24"
-t send-keys -t game Bonnie Enter F
-wait_for "This makes the game automatically save." 5 || fail "no auto-save question on 80x24"
+wait_for "Name(and then press enter):" 5 || fail "no name question on 80x23"
+t send-keys -t game Bon
+wait_for "Name(and then press enter):Bon" 5 || fail "the name is not echoed"
+name_row=$(screen | grep -nF "Name(and then press enter):Bon" | cut -d: -f1)
+[ "$(t display -p -t game '#{cursor_flag} #{cursor_x},#{cursor_y}')" = "1 30,$((name_row - 1))" ] ||
+  fail "the cursor is at $(t display -p -t game '#{cursor_flag} #{cursor_x},#{cursor_y}'), not after \"Bon\" on row $name_row"
+t send-keys -t game nie Enter F
+wait_for "This makes the game automatically save." 5 || fail "no auto-save question on 80x23"
+[ "$(t display -p -t game '#{cursor_flag}')" = 0 ] || fail "the cursor shows after the name was read"
 no_size_message "the wizard"
 t send-keys -t game N
-wait_for "Finally please enter a password" 5 || fail "no password question on 80x24"
+wait_for "Finally please enter a password" 5 || fail "no password question on 80x23"
 t send-keys -t game Enter
-wait_for "Picture:" 5 || fail "no confirmation on 80x24"
+wait_for "Picture:" 5 || fail "no confirmation on 80x23"
 screen | grep -qF "So you want a Female Brown Labrador" || fail "no confirmation text"
 no_size_message "the confirmation"
 t send-keys -t game Y

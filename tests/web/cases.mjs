@@ -20,9 +20,12 @@ const kPasswordDog = 'n253Rex{enter}fnbone{enter}y';
 // The title's longest still moment before its menu is a two-second pause.
 const kTitleQuietMs = 2500;
 
+// The cursor blinks on its own clock on each side: either of its pictures.
 function samePicture(actual, pngFile, what) {
-  const diff = pictureDifference(actual, readPng(pngFile));
-  assert.equal(diff, null, `${what}: ${diff}`);
+  const expected = readPng(pngFile);
+  const diff = pictureDifference(actual, expected);
+  const other = actual.other ? pictureDifference(actual.other, expected) : diff;
+  assert.ok(diff === null || other === null, `${what}: ${diff}`);
 }
 
 const cases = {

@@ -6,15 +6,22 @@ import os from 'node:os';
 import path from 'node:path';
 
 // Watches the page from its first script on: every picture the game puts on
-// its canvas (the last one kept), and every sample that reaches the
+// its canvas (the last two kept), and every sample that reaches the
 // speakers, taken from the audio graph where a node meets the destination.
+// A picture that only goes back to the one before the last is line input's
+// cursor blinking: nothing new to wait for.
 export function instrumentPage() {
-  window.__woof = { frames: 0, lastFrameAt: 0, last: null, samples: [], rate: 0 };
+  window.__woof = { frames: 0, lastFrameAt: 0, last: null, before: null, blinking: false, samples: [], rate: 0 };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (img, ...rest) {
-    window.__woof.frames += 1;
-    window.__woof.lastFrameAt = performance.now();
-    window.__woof.last = { w: img.width, h: img.height, data: new Uint8Array(img.data) };
+    const w = window.__woof;
+    const frame = { w: img.width, h: img.height, data: new Uint8Array(img.data) };
+    const b = w.before;
+    w.blinking = b !== null && b.w === frame.w && b.h === frame.h && b.data.every((v, i) => v === frame.data[i]);
+    w.frames += 1;
+    if (!w.blinking) w.lastFrameAt = performance.now();
+    w.before = w.last;
+    w.last = frame;
     return put.call(this, img, ...rest);
   };
   const connect = AudioNode.prototype.connect;
@@ -72,15 +79,20 @@ export async function typeKeys(page, script, quietMs = 300) {
 
 // The game's last picture as RGB bytes.
 export async function lastPicture(page) {
-  const { w, h, data } = await page.evaluate(() => {
+  const { w, h, data, other } = await page.evaluate(() => {
     const f = window.__woof.last;
-    return { w: f.w, h: f.h, data: Array.from(f.data) };
+    const b = window.__woof.blinking ? window.__woof.before : null;
+    return { w: f.w, h: f.h, data: Array.from(f.data), other: b ? Array.from(b.data) : null };
   });
-  const rgb = Buffer.alloc(w * h * 3);
-  for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
-    rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2];
-  }
-  return { w, h, rgb };
+  const toRgb = (rgba) => {
+    const rgb = Buffer.alloc(w * h * 3);
+    for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+      rgb[j] = rgba[i]; rgb[j + 1] = rgba[i + 1]; rgb[j + 2] = rgba[i + 2];
+    }
+    return rgb;
+  };
+  // While the cursor blinks, the picture with it lit or dark.
+  return { w, h, rgb: toRgb(data), other: other ? { w, h, rgb: toRgb(other) } : null };
 }
 
 // A PNG as RGB bytes (ImageMagick decodes it).

@@ -1,0 +1,45 @@
+#include "platform/headless/session.h"
+
+#include <stdexcept>
+
+namespace woof {
+
+Session::Session(const std::string& dogs_dir)
+    : dogs_(dogs_dir.empty() ? "." : dogs_dir), screenshots_(dogs_dir) {}
+
+bool Session::record(const std::string& path, std::ostream& err) {
+  if (path.empty()) return true;
+  try {
+    recorder_ = std::make_unique<KeyRecorder>(path);
+  } catch (const std::runtime_error& e) {
+    err << "woofingtale: " << e.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
+Game& Session::start(Frontend& frontend) {
+  Frontend* shown = &frontend;
+  if (recorder_) {
+    recording_ = std::make_unique<RecordingFrontend>(frontend, *recorder_);
+    shown = recording_.get();
+  }
+  console_ = std::make_unique<Console>(*shown);
+  game_ = std::make_unique<Game>(*console_, dogs_);
+  return *game_;
+}
+
+void Session::finishRecording() {
+  if (!recording_ || recording_finished_) return;
+  recorder_->finish(recording_->nowUs());
+  recording_finished_ = true;
+}
+
+int Session::report(int status, std::ostream& err) const {
+  if (!recorder_ || recorder_->error().empty()) return status;
+  err << "woofingtale: the recording " << recorder_->path() << " is incomplete: " << recorder_->error()
+      << "\n";
+  return 1;
+}
+
+}  // namespace woof

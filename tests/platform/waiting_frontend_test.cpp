@@ -1,0 +1,143 @@
+// The one waiting loop of the real front ends, on a front end whose events
+// are keys and a close that come at set moments of real time.
+#include "platform/common/waiting_frontend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/common/frontend_closed.h"
+
+namespace woof {
+namespace {
+
+class TimedEvents : public WaitingFrontend {
+ public:
+  std::vector<Micros> key_at_us;  // real time of each key, in order
+  Micros close_at_us = kForever;
+  Micros longest_sleep_us = 1000000;
+  std::vector<Micros> waits;  // each sleep's timeout
+  int looks = 0;
+
+  void sound(const SoundEvent&) override {}
+  void present(const Console&) override {}
+
+ protected:
+  void takeEvents() override {
+    ++looks;
+    deliver();
+  }
+  void waitEvents(Micros timeout_us) override {
+    waits.push_back(timeout_us);
+    const Micros now = clock_.realUs();
+    Micros next = close_at_us;
+    if (next_key_ < key_at_us.size()) next = std::min(next, key_at_us[next_key_]);
+    const Micros until = std::min(now + timeout_us, next);
+    if (until > now) std::this_thread::sleep_for(std::chrono::microseconds(until - now));
+    deliver();
+  }
+  void throwIfClosed() override {
+    if (clock_.realUs() >= close_at_us) throw FrontendClosed();
+  }
+  void flushFrame() override {}
+  Micros beforeSleep(Micros /*now*/) override { return longest_sleep_us; }
+
+ private:
+  void deliver() {
+    const Micros now = clock_.realUs();
+    for (; next_key_ < key_at_us.size() && key_at_us[next_key_] <= now; ++next_key_)
+      keys_.push_back({KeyEvent::Kind::Char, 'k', clock_.nowUs()});
+  }
+  std::size_t next_key_ = 0;
+};
+
+constexpr uint64_t kDayOfPolls = 400000;
+
+TEST(WaitingFrontend, AKeyEndsARunOfIdlePollsAndIsTheNextOneTaken) {
+  TimedEvents fe;
+  fe.key_at_us = {30000};
+  const uint64_t passed = fe.passIdlePolls(kDayOfPolls);
+  EXPECT_GT(passed, 0u);
+  EXPECT_LT(passed, kDayOfPolls);
+  // With the key waiting no poll may pass: it would have found the key.
+  EXPECT_EQ(fe.passIdlePolls(kDayOfPolls), 0u);
+  KeyEvent key;
+  ASSERT_TRUE(fe.takeKeyEvent(key));
+  EXPECT_EQ(key.code, 'k');
+}
+
+TEST(WaitingFrontend, ARunWithoutKeysSleepsInPiecesNoLongerThanAllowed) {
+  TimedEvents fe;
+  fe.longest_sleep_us = 20000;
+  const uint64_t max = 2000;  // 100 ms of polls
+  const uint64_t passed = fe.passIdlePolls(max);
+  // The last millisecond's polls are left to be polled as usual.
+  EXPECT_LE(passed, max);
+  EXPECT_GE(passed, max - 1000 / kPollCostUs);
+  ASSERT_FALSE(fe.waits.empty());
+  for (Micros w : fe.waits) EXPECT_LE(w, fe.longest_sleep_us);
+  KeyEvent key;
+  EXPECT_FALSE(fe.takeKeyEvent(key));
+}
+
+TEST(WaitingFrontend, WaitsEndAtTheDeadlineOrAtAKeyWhenOneIsAwaited) {
+  {
+    TimedEvents fe;
+    fe.key_at_us = {10000};
+    const Micros deadline = 40000;
+    fe.waitUntil(deadline, false, false);  // a pause: the key does not end it
+    EXPECT_GE(fe.nowUs(), deadline);
+    KeyEvent key;
+    EXPECT_TRUE(fe.takeKeyEvent(key));
+  }
+  {
+    TimedEvents fe;
+    fe.key_at_us = {10000};
+    fe.waitUntil(kForever, true, true);
+    EXPECT_LT(fe.nowUs(), 1000000);
+    KeyEvent key;
+    EXPECT_TRUE(fe.takeKeyEvent(key));
+  }
+}
+
+TEST(WaitingFrontend, ClosingWakesEveryWait) {
+  TimedEvents a;
+  a.close_at_us = 10000;
+  EXPECT_THROW(a.waitUntil(kForever, true, true), FrontendClosed);
+  TimedEvents b;
+  b.close_at_us = 10000;
+  EXPECT_THROW(b.passIdlePolls(kDayOfPolls), FrontendClosed);
+  TimedEvents c;
+  c.close_at_us = 10000;
+  EXPECT_THROW(
+      for (;;) {
+        KeyEvent key;
+        c.takeKeyEvent(key);
+        c.polled(false);
+      },
+      FrontendClosed);
+}
+
+TEST(WaitingFrontend, BusyPollsLookForEventsOnlyNowAndThen) {
+  TimedEvents fe;
+  const auto start = std::chrono::steady_clock::now();
+  KeyEvent key;
+  // Polls faster than their time: the loop sleeps now and then, and looks
+  // between sleeps no more often than kLookEveryUs.
+  for (int i = 0; i < 4000; ++i) {
+    fe.takeKeyEvent(key);
+    fe.polled(false);
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+  EXPECT_LE(fe.looks, took / WaitingFrontend::kLookEveryUs + 1);
+  // 4000 polls are 200 ms of game time, slept rather than spun.
+  EXPECT_FALSE(fe.waits.empty());
+}
+
+}  // namespace
+}  // namespace woof
