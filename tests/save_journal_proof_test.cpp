@@ -42,14 +42,16 @@ class JournalProof : public ::testing::Test {
     g.savefile = "Rex";
     savePet(g);
   }
-  int16_t loadedAge() {
+  Bytes loadedRecord() {
     test::FakeFrontend fe;
     Console console(fe);
     Game g(console, dir.fs());
     g.savefile = "REX";
     loadPet(g);
-    return g.Player.age;
+    const auto image = encodePet(g.Player);
+    return {image.begin(), image.end()};
   }
+  int16_t loadedAge() { return decodePet(loadedRecord().data(), 50).age; }
   // Rex at 40 saved at 42, the save dying at its record's write: the
   // journal keeps 40.
   void dieWhileSaving() {
@@ -97,11 +99,13 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
          dieWhileSaving();
          dir.put("REX", recordOf(30));  // cp backup/REX REX: the same file, other bytes
        }, 30},
-      {"a backup moved into the dog's place since", [&] {
+      // A copy of the dog as the cut-short save would have left it, from
+      // another machine, say: the bytes fit, the file does not.
+      {"a copy moved into the dog's place since", [&] {
          dieWhileSaving();
-         dir.put("BACKUP", recordOf(40));
-         std::filesystem::rename(dir.path("BACKUP"), dir.path("REX"));  // another file
-       }, 40},
+         dir.put("COPY", recordOf(42));
+         std::filesystem::rename(dir.path("COPY"), dir.path("REX"));
+       }, 42},
       {"the record of the interrupted save half written", [&] {
          dieWhileSaving();
          Bytes mix = recordOf(40);
@@ -120,6 +124,12 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
          j.new_bytes = recordOf(40);
          dir.put(".REX.journal", encodeJournal(j));
        }, 40},
+      {"a journal damaged since it was written, in its old record", [&] {
+         dieWhileSaving();
+         Bytes j = dir.bytes(".REX.journal");
+         j[8 + 24 + 22] ^= 0x20;  // the name's first letter in the kept record
+         dir.put(".REX.journal", j);
+       }, 40},
       {"a journal of the older kind, of a first save", [&] {
          save(dir.fs(), 40);
          Bytes old = {'w', 'o', 'o', 'f', 'j', 'n', 'l', '1', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -130,7 +140,7 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
     SCOPED_TRACE(c.what);
     for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
     c.arrange();
-    EXPECT_EQ(loadedAge(), c.loads);
+    EXPECT_EQ(loadedRecord(), recordOf(c.loads));
     EXPECT_EQ(sideFiles(), std::set<std::string>());
     save(dir.fs(), 43);
     EXPECT_EQ(loadedAge(), 43);
