@@ -173,7 +173,9 @@ std::string passwordTemp(FileSystem& fs, const Target& t, const std::string& own
 }
 
 // Gives the dog `hash` as its password ("" for none): a new file, private
-// from its first moment, replaces the old one whole; or the file goes.
+// from its first moment, replaces the old one whole; or the file goes. The
+// new name lasts once the folder is synced, which the caller does: the
+// journal's removal or the new dog's name comes next in the same folder.
 void setPassword(FileSystem& fs, const Target& t, const std::string& owner, const PasswordPlace& p,
                  const std::string& hash) {
   if (p.write_to.empty()) {
@@ -183,7 +185,6 @@ void setPassword(FileSystem& fs, const Target& t, const std::string& owner, cons
   if (hash.empty()) {
     removeIfThere(fs, p.write_to);
     if (!p.stale.empty()) removeIfThere(fs, p.stale);
-    syncNames(fs, t);
     return;
   }
   const std::string temp = passwordTemp(fs, t, owner);
@@ -201,7 +202,6 @@ void setPassword(FileSystem& fs, const Target& t, const std::string& owner, cons
     throw;
   }
   if (!p.stale.empty()) removeIfThere(fs, p.stale);
-  syncNames(fs, t);
 }
 
 // A password file of an older game may still be readable by others.
@@ -254,10 +254,8 @@ void putBack(FileSystem& fs, const Target& t, LockedFile& f, const Journal& j,
     const PasswordPlace p = findPassword(fs, t, f.info.owner);
     if (changes(p, j.old_hash)) setPassword(fs, t, f.info.owner, p, j.old_hash);
   }
-  if (!journal_path.empty()) {
-    removeIfThere(fs, journal_path);
-    syncNames(fs, t);
-  }
+  if (!journal_path.empty()) removeIfThere(fs, journal_path);
+  if (!journal_path.empty() || j.password_changes) syncNames(fs, t);
   f.info.size = j.old_length;
 }
 
@@ -391,7 +389,11 @@ void saveOver(FileSystem& fs, const Target& t, LockedFile& f, const Game& g) {
     }
     throw;
   }
-  if (!journal_path.empty()) commitJournal(fs, t, journal_path);
+  if (!journal_path.empty()) {
+    commitJournal(fs, t, journal_path);
+  } else if (new_password) {
+    syncNames(fs, t);  // no journal to put the old password back: the new one must last
+  }
   if (!new_password) keepPrivate(fs, place, owner);
   // The record is on the disk (its sync succeeded): what closing says can
   // no longer make the save a failure.

@@ -92,6 +92,7 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
     const char* what;
     std::function<void()> arrange;
     int16_t loads;  // the age the next load gives
+    bool stays = false;  // the journal is not the player's to remove
   };
   const Case cases[] = {
       {"a save that died, nothing else done", [&] { dieWhileSaving(); }, 40},
@@ -130,6 +131,14 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
          j[8 + 24 + 22] ^= 0x20;  // the name's first letter in the kept record
          dir.put(".REX.journal", j);
        }, 40},
+      // Anyone may have written it.
+      {"a journal that fits but others may write", [&] {
+         save(dir.fs(), 40);
+         Journal j = journalOf(50, recordOf(1));
+         j.new_bytes = recordOf(40);
+         dir.put(".REX.journal", encodeJournal(j));
+         std::filesystem::permissions(dir.path(".REX.journal"), std::filesystem::perms(0666));
+       }, 40, true},
       {"a journal of the older kind, of a first save", [&] {
          save(dir.fs(), 40);
          Bytes old = {'w', 'o', 'o', 'f', 'j', 'n', 'l', '1', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -140,12 +149,38 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
     SCOPED_TRACE(c.what);
     for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
     c.arrange();
+    const std::set<std::string> left =
+        c.stays ? std::set<std::string>{".REX.journal"} : std::set<std::string>();
     EXPECT_EQ(loadedRecord(), recordOf(c.loads));
-    EXPECT_EQ(sideFiles(), std::set<std::string>());
+    EXPECT_EQ(sideFiles(), left);
     save(dir.fs(), 43);
     EXPECT_EQ(loadedAge(), 43);
-    EXPECT_EQ(sideFiles(), std::set<std::string>());
+    EXPECT_EQ(sideFiles(), left);
   }
+}
+
+// A journal swapped for another user's between the look at its name and
+// its opening is not read either.
+TEST_F(JournalProof, AJournalSwappedBeforeItIsOpenedIsIgnored) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  save(dir.fs(), 40);
+  Journal j = journalOf(50, recordOf(1));
+  j.new_bytes = recordOf(40);
+  dir.put(".REX.journal", Bytes(3, 0));  // the player's, and nothing
+  dir.put("THEIRS", encodeJournal(j));
+  ASSERT_EQ(chown(dir.path("THEIRS").c_str(), 65534, 65534), 0);
+  test::FaultyFileSystem racing(dir.fs());
+  racing.onCall = [&](int, const test::FaultyFileSystem::Call& call) {
+    if (call.kind == test::FsCall::Open && call.path == ".REX.journal" && dir.exists("THEIRS"))
+      std::filesystem::rename(dir.path("THEIRS"), dir.path(".REX.journal"));
+  };
+  test::FakeFrontend fe;
+  Console console(fe);
+  Game g(console, racing);
+  g.savefile = "REX";
+  loadPet(g);
+  EXPECT_EQ(g.Player.age, 40);
+  EXPECT_EQ(dir.bytes("REX"), recordOf(40));
 }
 
 // Right checksums around lengths no save writes: each is a journal that

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,38 @@ class PowerLoss : public ::testing::Test {
     return Bytes(image.begin(), image.end());
   }
 
+  // Stops the machine at every call of a load that finds a journal, and
+  // checks that the load after finds `found` still, with its password.
+  void stopWhileLoading(const std::optional<Bytes>& found, const std::string& where) {
+    std::map<std::string, Bytes> disk;
+    for (const std::string& e : dir.entries()) disk[e] = dir.bytes(e);
+    const Hash password = readPasswordHash(dir.fs(), "REX");
+    auto putBack = [&] {
+      for (const std::string& e : dir.entries())
+        if (!disk.count(e)) std::filesystem::remove(dir.path(e));
+      for (const auto& [name, bytes] : disk) dir.put(name, bytes);  // in place: the same files
+    };
+    for (int j = 0;; ++j) {
+      putBack();
+      FaultyFileSystem machine(dir.fs());
+      machine.stopMachineAt(j);
+      test::FakeFrontend fe;
+      Console console(fe);
+      Game g(console, machine);
+      g.savefile = "REX";
+      bool stopped = false;
+      try {
+        loadPet(g);
+      } catch (const test::SimulatedCrash&) {
+        stopped = true;
+      }
+      machine.restart(FaultyFileSystem::Lost::All);
+      EXPECT_EQ(loaded(), found) << where << ", then stopped at the load's call " << j;
+      EXPECT_EQ(readPasswordHash(dir.fs(), "REX"), password) << where << ", load's call " << j;
+      if (!stopped) break;
+    }
+  }
+
   test::SaveDir dir;
 };
 
@@ -131,6 +164,9 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
           const Bytes file = dir.bytes("REX");
           EXPECT_EQ(Bytes(file.begin() + 50, file.end()), Bytes(10, 0xAB)) << where;
         }
+        // The machine stopping again while the load puts a journal back
+        // changes none of that.
+        if (seed == 0 && dir.exists(".REX.journal")) stopWhileLoading(found, where);
         // And the next save finishes the job.
         save(dir.fs(), c);
         EXPECT_EQ(loaded(), new_record) << where;
