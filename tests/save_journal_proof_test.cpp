@@ -183,15 +183,17 @@ TEST_F(JournalProof, AJournalSwappedBeforeItIsOpenedIsIgnored) {
   EXPECT_EQ(dir.bytes("REX"), recordOf(40));
 }
 
-// Right checksums around lengths no save writes: each is a journal that
-// proves nothing, and a bad journal is set aside with nothing changed.
+// Right checksums and the file's own identity and record around lengths
+// the file cannot have had: each is a journal that proves nothing, and a
+// bad journal is set aside with nothing changed.
 TEST_F(JournalProof, HostileLengthsWithARightChecksumChangeNothing) {
   for (const uint64_t length : {uint64_t{1} << 63, ~uint64_t{0}, ~uint64_t{0} - 1, uint64_t{1} << 32,
-                                uint64_t{51}, uint64_t{0}}) {
+                                uint64_t{51}}) {
     SCOPED_TRACE(length);
     for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
     save(dir.fs(), 40);
     Journal j = journalOf(length, recordOf(7));
+    j.new_bytes = recordOf(40);
     dir.put(".REX.journal", encodeJournal(j));
     const Bytes before = dir.bytes("REX");
     EXPECT_EQ(loadedAge(), 40);
