@@ -7,8 +7,10 @@
 
 #include "pet/file_errors.h"
 #include "pet/file_name.h"
+#include "pet/file_steps.h"
 #include "pet/file_system.h"
 #include "pet/journal.h"
+#include "pet/password_file.h"
 #include "pet/side_files.h"
 
 namespace woof {
@@ -33,69 +35,6 @@ Target targetFor(std::string_view savefile) {
   return targetOf(f.path);
 }
 
-// ---- Small helpers over the seam -----------------------------------------
-
-class Fd {
- public:
-  Fd(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) fs_.close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd) {
-    if (fd_ >= 0) fs_.close(fd_);
-    fd_ = fd;
-  }
-  // Closes now and reports the outcome.
-  int close() {
-    const int r = fd_ >= 0 ? fs_.close(fd_) : 0;
-    fd_ = -1;
-    return r;
-  }
-
- private:
-  FileSystem& fs_;
-  int fd_;
-};
-
-// Only plain files hold dogs: a directory, a pipe or a device in a file's
-// place is an access refusal.
-FileInfo requireRegular(FileSystem& fs, int fd, const std::string& path) {
-  FileInfo st;
-  if (int r = fs.info(fd, st); r < 0) throwFileError(r, FileStep::Transfer, path);
-  if (st.kind != FileKind::Regular) throwFileProblem(err::kPathFileAccess, path, "no plain file");
-  return st;
-}
-
-std::size_t readHead(FileSystem& fs, int fd, uint8_t* buf, std::size_t n, const std::string& path) {
-  const ssize_t r = fs.readAt(fd, buf, n, 0);
-  if (r < 0) throwFileError(static_cast<int>(r), FileStep::Transfer, path);
-  return static_cast<std::size_t>(r);
-}
-
-void writeAllAt(FileSystem& fs, int fd, const uint8_t* data, std::size_t n, uint64_t at,
-                const std::string& path) {
-  while (n > 0) {
-    const ssize_t r = fs.writeAt(fd, data, n, at);
-    if (r < 0) throwFileError(static_cast<int>(r), FileStep::Transfer, path);
-    if (r == 0) throwFileProblem(err::kDiskFull, path, "no room left");
-    data += r;
-    n -= static_cast<std::size_t>(r);
-    at += static_cast<uint64_t>(r);
-  }
-}
-
-void sync(FileSystem& fs, int fd, const std::string& path) {
-  if (int r = fs.sync(fd); r < 0) throwFileError(r, FileStep::Transfer, path);
-}
-
-void syncNames(FileSystem& fs, const Target& t) {
-  if (int r = fs.syncDirectory(t.dir); r < 0)
-    throwFileError(r, FileStep::Transfer, t.dir.empty() ? "." : t.dir);
-}
-
 void checkDirectory(FileSystem& fs, const Target& t) {
   FileInfo st;
   if (t.dir.empty()) {
@@ -109,111 +48,6 @@ void checkDirectory(FileSystem& fs, const Target& t) {
   if (st.kind != FileKind::Directory) throw GameError(err::kPathNotFound);
 }
 
-void removeIfThere(FileSystem& fs, const std::string& path) {
-  if (int r = fs.remove(path); r < 0 && r != -ENOENT) throwFileError(r, FileStep::Remove, path);
-}
-
-// ---- The password file ---------------------------------------------------
-
-std::optional<std::string> hashIn(const std::optional<std::vector<uint8_t>>& bytes) {
-  if (!bytes) return std::nullopt;
-  std::string hash(bytes->begin(), bytes->end());
-  while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\0')) hash.pop_back();
-  return hash;
-}
-
-// Where the dog's password is, and where a new one goes.
-struct PasswordPlace {
-  std::string write_to;                // "" when no name can take it
-  std::optional<std::string> current;  // the hash that protects the dog now
-  std::string stale;                   // a trusted file at the other name, to go
-  bool others_may_read = false;        // of the current file
-};
-
-PasswordPlace findPassword(FileSystem& fs, const Target& t, const std::string& owner) {
-  PasswordPlace p;
-  const std::string usual = sideName(t, SideKind::Password);
-  const std::string own = ownSideName(t, SideKind::Password, owner);
-  // A bigger file cannot hold a hash (and will not verify).
-  constexpr std::size_t kMax = kMaxHashBytes + 1;
-  const Standing at_usual = standingOf(fs, usual, owner);
-  // The owner's own link, pipe or directory there: no load could read the
-  // dog's password, so nothing may be saved under it.
-  if (at_usual == Standing::Oddity) throwFileProblem(err::kPathFileAccess, usual, "no plain file");
-  const Standing at_own = standingOf(fs, own, owner);
-  if (at_usual != Standing::Foreign) {
-    p.write_to = usual;
-    if (at_usual == Standing::Trusted) p.current = hashIn(readTrusted(fs, usual, owner, kMax, &p.others_may_read));
-    if (at_own == Standing::Trusted) {
-      if (!p.current) p.current = hashIn(readTrusted(fs, own, owner, kMax, &p.others_may_read));
-      p.stale = own;
-    }
-    return p;
-  }
-  if (at_own == Standing::Oddity) throwFileProblem(err::kPathFileAccess, own, "no plain file");
-  if (at_own != Standing::Foreign) p.write_to = own;
-  if (at_own == Standing::Trusted) p.current = hashIn(readTrusted(fs, own, owner, kMax, &p.others_may_read));
-  return p;
-}
-
-bool changes(const PasswordPlace& p, const std::string& hash) {
-  return hash.empty() ? p.current.has_value() : p.current != hash;
-}
-
-// A temporary name for a new password file that no one else holds.
-std::string passwordTemp(FileSystem& fs, const Target& t, const std::string& owner) {
-  for (const std::string& name :
-       {sideName(t, SideKind::PasswordTemp), ownSideName(t, SideKind::PasswordTemp, owner)}) {
-    const Standing s = standingOf(fs, name, owner);
-    if (s == Standing::Foreign) continue;
-    if (s != Standing::Absent) removeIfThere(fs, name);  // left by a save cut short
-    return name;
-  }
-  throwFileProblem(err::kPathFileAccess, sideName(t, SideKind::PasswordTemp), "a file of another user");
-}
-
-// Gives the dog `hash` as its password ("" for none): a new file, private
-// from its first moment, replaces the old one whole; or the file goes. The
-// new name lasts once the folder is synced, which the caller does: the
-// journal's removal or the new dog's name comes next in the same folder.
-void setPassword(FileSystem& fs, const Target& t, const std::string& owner, const PasswordPlace& p,
-                 const std::string& hash) {
-  if (p.write_to.empty()) {
-    if (hash.empty()) return;  // nothing of the owner's protects it anyway
-    throwFileProblem(err::kPathFileAccess, sideName(t, SideKind::Password), "a file of another user");
-  }
-  if (hash.empty()) {
-    removeIfThere(fs, p.write_to);
-    if (!p.stale.empty()) removeIfThere(fs, p.stale);
-    return;
-  }
-  const std::string temp = passwordTemp(fs, t, owner);
-  const int fd = fs.open(temp, Access::Write, Create::New, Privacy::Private);
-  if (fd < 0) throwFileError(fd, FileStep::Create, temp);
-  Fd file(fs, fd);
-  try {
-    writeAllAt(fs, fd, reinterpret_cast<const uint8_t*>(hash.data()), hash.size(), 0, temp);
-    sync(fs, fd, temp);
-    if (int r = file.close(); r < 0) throwFileError(r, FileStep::Transfer, temp);
-    if (int r = fs.rename(temp, p.write_to); r < 0) throwFileError(r, FileStep::Rename, p.write_to);
-  } catch (...) {
-    file.reset(-1);
-    fs.remove(temp);
-    throw;
-  }
-  if (!p.stale.empty()) removeIfThere(fs, p.stale);
-}
-
-// A password file of an older game may still be readable by others.
-void keepPrivate(FileSystem& fs, const PasswordPlace& p, const std::string& owner) {
-  if (!p.current || !p.others_may_read) return;
-  const std::string& path = p.write_to.empty() ? p.stale : p.write_to;
-  const int fd = fs.open(path, Access::Read);
-  if (fd < 0) return;
-  FileInfo st;
-  if (fs.info(fd, st) == 0 && st.owner == owner && st.kind == FileKind::Regular) fs.makePrivate(fd);
-  fs.close(fd);
-}
 
 // ---- The save file, locked -----------------------------------------------
 
