@@ -64,9 +64,9 @@ double overlap(int k, double from, double to) {
   return std::max(0.0, std::min<double>(k + 1, to) - std::max<double>(k, from));
 }
 
-}  // namespace
-
-RgbaImage drawIcon(int size, int16_t hair, int16_t eyes) {
+// The head framed in a square `size` pixels wide, `margin` of the side left
+// free on each edge.
+RgbaImage drawHead(int size, int16_t hair, int16_t eyes, double margin) {
   const Portrait p = drawPortrait(hair, eyes);
   int left = kW, right = -1, top = kH, bottom = -1;
   for (int y = 0; y < kH; ++y)
@@ -76,7 +76,6 @@ RgbaImage drawIcon(int size, int16_t hair, int16_t eyes) {
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
   // A square as the display shows it, centred on the head, in source pixels.
-  const double margin = std::max(kMargin, 1.0 / size);
   const double side = std::max(right - left + 1.0, (bottom - top + 1.0) * kPixelAspect) / (1 - 2 * margin);
   const double x0 = (left + right + 1) / 2.0 - side / 2;
   const double y0 = (top + bottom + 1) / 2.0 - side / kPixelAspect / 2;
@@ -108,6 +107,28 @@ RgbaImage drawIcon(int size, int16_t hair, int16_t eyes) {
       }
       px[3] = uint8_t(std::lround(255 * a / area));
     }
+  }
+  return out;
+}
+
+}  // namespace
+
+RgbaImage drawIcon(int size, int16_t hair, int16_t eyes) {
+  return drawHead(size, hair, eyes, std::max(kMargin, 1.0 / size));
+}
+
+RgbaImage drawMaskableIcon(int size, int16_t hair, int16_t eyes, uint8_t background) {
+  // The head's square fits in the safe circle (radius 0.4 of the side) when
+  // its half diagonal does: a side of 0.4 * 2 / sqrt(2) = 0.566.
+  constexpr double kSafeMargin = (1 - 0.8 / 1.41421356) / 2 + 0.005;
+  RgbaImage out = drawHead(size, hair, eyes, kSafeMargin);
+  const Rgb bg = vgaPalette()[background];
+  for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
+    const int a = out.rgba[i + 3];
+    out.rgba[i] = uint8_t((out.rgba[i] * a + bg.r * (255 - a) + 127) / 255);
+    out.rgba[i + 1] = uint8_t((out.rgba[i + 1] * a + bg.g * (255 - a) + 127) / 255);
+    out.rgba[i + 2] = uint8_t((out.rgba[i + 2] * a + bg.b * (255 - a) + 127) / 255);
+    out.rgba[i + 3] = 255;
   }
   return out;
 }

@@ -16,6 +16,11 @@ struct RgbaImage {
 // colour `eyes` (palette numbers, as the pet record keeps them).
 RgbaImage drawIcon(int size, int16_t hair, int16_t eyes);
 
+// The same head as a "maskable" icon, which a phone may cut to any shape:
+// opaque throughout, on the palette's colour `background`, the head inside
+// the middle circle of four fifths of the side that every such cut keeps.
+RgbaImage drawMaskableIcon(int size, int16_t hair, int16_t eyes, uint8_t background);
+
 // Writes the image as a PNG file; false on failure.
 bool writeRgbaPng(const RgbaImage& image, const char* path);
 

@@ -57,6 +57,12 @@ measure "headless, 900 days" "$game" --headless --keys-file "$work/life.keys"
 measure "headless, {wait 100000} at title" "$game" --headless --keys "{wait 100000}"
 head -c 10485760 /dev/zero | tr '\0' x >"$work/10mb.keys"
 measure "headless, 10 MB key script" "$game" --headless --keys-file "$work/10mb.keys"
+# Scripts are read in pieces: an endless one costs no more than a short one
+# (bounded in time too, should it ever be read whole), and so does a typed
+# line of five million characters, whose keys past the 255th beep.
+measure "headless, --keys-file /dev/zero" timeout 60 "$game" --headless --keys-file /dev/zero
+{ printf n252; head -c 5000000 /dev/zero | tr '\0' r; printf '{enter}'; } >"$work/line.keys"
+measure "headless, a 5,000,000-key typed line" "$game" --headless --keys-file "$work/line.keys" --out "$work/line"
 
 # The window and the terminal: the title, a new dog, a day left alone, quit.
 report() {  # LABEL TIME_FILE

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 fonts-dejavu-core xdg-user-dirs
   libxdamage-dev libxtst-dev
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
-  emscripten chromium
+  emscripten chromium brotli
 )
 # The browser tests' driver comes from npm; a node of another origin
 # brings its own npm, so Debian's is needed only where there is none.

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the game as a web page in build/web/: index.html, woofingtale.js,
-# woofingtale.wasm and woofingtale.data (the console fonts).
+# woofingtale.wasm, woofingtale.data (the console fonts), the manifest, its
+# icons and the service worker, each text file also as .br and .gz, and
+# woofingtale-web-VERSION.zip with all of them for a static host.
 #   scripts/web.sh            build
 #   scripts/web.sh --serve    build, then serve it on http://localhost:PORT/
-#                             (PORT 8080 unless given: --serve 9000)
+#                             (PORT 8080 unless given: --serve 9000; 0 takes
+#                             a free one and says which)
 #   scripts/web.sh --prepare-tests
 #                             build, and install the browser tests' driver
 #                             (npm ci in tests/web)
@@ -18,8 +21,8 @@ case "${1:-}" in
   --serve)
     serve=1
     if [ -n "${2:-}" ]; then
-      [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 1 ] && [ "$2" -le 65535 ] || {
-        echo "web.sh: the port must be a number from 1 to 65535, not \"$2\"" >&2; exit 2; }
+      [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -le 65535 ] || {
+        echo "web.sh: the port must be a number from 0 to 65535, not \"$2\"" >&2; exit 2; }
       port="$2"
     fi
     ;;
@@ -48,9 +51,20 @@ if [ ! -f "$src/zlib/zlib.h" ] || [ ! -f "$src/libsodium/src/libsodium/include/s
   (cd "$src/get" && dpkg-source -q -x zlib_*.dsc "$src/zlib" && dpkg-source -q -x libsodium_*.dsc "$src/libsodium")
 fi
 
+# The page's icons are drawn by the desktop's icon tool, a native program:
+# the one named in WOOF_MAKE_ICON (the tests pass their build's), else one
+# built here.
+icon_tool="${WOOF_MAKE_ICON:-}"
+if [ -z "$icon_tool" ]; then
+  tools="$here/build/web-tools"
+  cmake -S "$here" -B "$tools" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF >/dev/null
+  cmake --build "$tools" -j"${WOOF_JOBS:-4}" --target woof_make_icon >/dev/null
+  icon_tool="$tools/desktop/woof_make_icon"
+fi
+
 build="$here/build/web-cmake"
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF \
-  -DWOOF_WEB_SOURCES="$src" -DWOOF_WEB_OUT="$here/build/web" >/dev/null
+  -DWOOF_WEB_SOURCES="$src" -DWOOF_WEB_OUT="$here/build/web" -DWOOF_MAKE_ICON="$icon_tool" >/dev/null
 cmake --build "$build" -j"${WOOF_JOBS:-4}"
 
 if [ -n "$prepare" ]; then
@@ -62,7 +76,6 @@ if [ -n "$prepare" ]; then
 fi
 
 if [ -n "$serve" ]; then
-  echo "Serving the game on http://localhost:$port/ (Ctrl+C stops)"
-  cd "$here/build/web"
-  exec python3 -m http.server --bind 127.0.0.1 "$port"
+  # Each file precompressed as the browser accepts it (scripts/web_serve.py).
+  exec python3 "$here/scripts/web_serve.py" "$here/build/web" "$port"
 fi

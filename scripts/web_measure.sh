@@ -5,12 +5,22 @@
 # SECONDS), in headless chromium.   scripts/web_measure.sh [SECONDS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/web.sh" --prepare-tests >/dev/null
-total=0; total_gz=0
-for f in "$here"/build/web/*; do
-  raw=$(stat -c %s "$f"); gz=$(gzip -9 -c "$f" | wc -c)
-  total=$((total + raw)); total_gz=$((total_gz + gz))
-  printf '%-20s %8d bytes, %8d gzipped\n' "$(basename "$f")" "$raw" "$gz"
+# WOOF_WEB names another page to measure (an older build), else this one is
+# built first.
+[ -n "${WOOF_WEB:-}" ] || "$here/scripts/web.sh" --prepare-tests >/dev/null
+web="${WOOF_WEB:-$here/build/web}"
+# What a first visit loads: the page, the game and its fonts, the sound's
+# worklet (not the icons and the service worker, which follow), raw and as
+# the precompressed copies go over the wire (or as gzip -9 and brotli -q 11
+# would make them where there are none).
+total=0; total_gz=0; total_br=0
+for name in index.html woofingtale.js woofingtale.wasm woofingtale.data audio_worklet.js; do
+  f="$web/$name"
+  raw=$(stat -c %s "$f")
+  if [ -f "$f.gz" ]; then gz=$(stat -c %s "$f.gz"); elif [ -f "$web/sw.js" ]; then gz=$raw; else gz=$(gzip -9 -n -c "$f" | wc -c); fi
+  if [ -f "$f.br" ]; then br=$(stat -c %s "$f.br"); elif [ -f "$web/sw.js" ]; then br=$raw; else br=$(brotli -q 11 -c "$f" | wc -c); fi
+  total=$((total + raw)); total_gz=$((total_gz + gz)); total_br=$((total_br + br))
+  printf '%-20s %8d bytes, %8d gzip, %8d brotli\n' "$name" "$raw" "$gz" "$br"
 done
-printf '%-20s %8d bytes, %8d gzipped\n' "all" "$total" "$total_gz"
-WOOF_WEB="$here/build/web" exec node "$here/tests/web/measure.mjs" "$@"
+printf '%-20s %8d bytes, %8d gzip, %8d brotli\n' "all" "$total" "$total_gz" "$total_br"
+WOOF_WEB="$web" exec node "$here/tests/web/measure.mjs" "$@"

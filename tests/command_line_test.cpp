@@ -78,6 +78,36 @@ TEST_F(CommandLine, KeysFileIgnoresLineEndsAndPlacesFaults) {
   EXPECT_NE(err().find("missing.txt"), std::string::npos) << err();
 }
 
+// A keys file is read in pieces, whatever it is: an endless device ends at
+// its first fault, a pipe plays as a file does, and a typed line of any
+// length costs no memory (the keys past its 255 characters beep, and the
+// sound log takes each beep as it comes).
+TEST_F(CommandLine, KeysFilesOfAnyKindAndSize) {
+  EXPECT_EQ(run("--headless --keys-file /dev/zero"), 2);
+  EXPECT_EQ(err(), "woofingtale: /dev/zero:1:1: a NUL character is not a key\n");
+  {
+    std::ofstream f(dir_ / "long.txt");
+    f << "\n{" << std::string(1 << 20, 'x');
+  }
+  EXPECT_EQ(run("--headless --keys-file - <'" + (dir_ / "long.txt").string() + "'"), 2);
+  EXPECT_NE(err().find("cannot read the keys file -"), std::string::npos) << err();
+  EXPECT_EQ(run("--headless --keys-file /dev/stdin <'" + (dir_ / "long.txt").string() + "'"), 2);
+  EXPECT_EQ(err(), "woofingtale: /dev/stdin:2:1: a token longer than 4096 characters: {" +
+                       std::string(32, 'x') + "...\n");
+
+  const fs::path out = dir_ / "out";
+  {
+    std::ofstream f(dir_ / "name.txt");
+    f << "n252" << std::string(100000, 'r') << "{enter}";
+  }
+  EXPECT_EQ(run("--headless --out '" + out.string() + "' --keys-file /dev/stdin <'" +
+                (dir_ / "name.txt").string() + "'"), 3) << err();
+  const std::string sounds = slurp(out / "sound.log");
+  std::size_t beeps = 0;
+  for (auto at = sounds.find(" beep\n"); at != std::string::npos; at = sounds.find(" beep\n", at + 1)) ++beeps;
+  EXPECT_EQ(beeps, 100000u - 255u);
+}
+
 TEST_F(CommandLine, ExitStatuses) {
   const struct {
     const char* args;

@@ -130,6 +130,26 @@ TEST(KeyScript, FaultsNameTheirPosition) {
       {"{wait 1}{polls 2}", 9},   // two timings for one press
       {"a\xFF", 2},            // not UTF-8
       {"\xE2\x82\xAC", 1},     // the euro sign: no console character
+      // A recording's own tokens.
+      {"a{recording 1}", 2},   // only first
+      {"{recording 1}{recording 1}", 14},
+      {"{recording 2}", 12},   // a version this game does not know
+      {"{recording x}", 12},
+      {"{file REX 644 0}", 1}, // only in a recording
+      {"{recording 1}{file REX 644}", 20},
+      {"{recording 1}{file REX 644 0 QQ== x}", 20},
+      {"{recording 1}{file ../REX 644 0}", 20},  // a name outside the folder
+      {"{recording 1}{file /REX 644 0}", 20},
+      {"{recording 1}{file A//B 644 0}", 20},
+      {"{recording 1}{file %0A 644 0}", 20},     // a line end in a name
+      {"{recording 1}{file R*X 644 0}", 20},     // written %2A in a recording
+      {"{recording 1}{file REX 1644 0}", 24},    // permission bits only
+      {"{recording 1}{file REX 6x4 0}", 24},
+      {"{recording 1}{file REX 644 -1}", 28},
+      {"{recording 1}{file REX 644 99999999999999999999}", 28},
+      {"{recording 1}{file REX 644 2 QQ==}", 20},  // one byte for a length of two
+      {"{recording 1}{file REX 644 1 Q}", 30},     // no base64
+      {"{recording 1}{file REX 644 0}{file REX 600 0}", 30},  // one file twice
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -149,6 +169,129 @@ TEST(KeyScript, FaultsNameTheirPosition) {
   } catch (const ScriptError& e) {
     EXPECT_EQ(e.position(), 3u);
   }
+}
+
+// Faults quote a few dozen characters at most of what they found, and a
+// token is at most 4096 characters: a script of any size costs a piece of
+// it in memory, its faults a line.
+TEST(KeyScript, LongTokensAreFaultsWithShortMessages) {
+  const std::string long_name(50000, 'n');
+  const struct {
+    std::string script;
+    std::size_t position;
+    std::string message;
+  } cases[] = {
+      {"{" + long_name + "}", 1, "a token longer than 4096 characters: {" + std::string(32, 'n') + "..."},
+      {"{" + long_name, 1, "a token longer than 4096 characters"},
+      {"{" + std::string(4000, 'n') + "\xE2\x95\x95" + std::string(100, 'n') + "}", 1,
+       "a token longer than 4096 characters"},
+      {"{" + std::string(4090, 'n') + "}", 1, "unknown token {" + std::string(32, 'n') + "...}"},
+      {"{wait " + std::string(4000, '1') + "x}", 7, "bad number of seconds \"" + std::string(32, '1') + "...\""},
+      {"{code " + std::string(4000, '7') + "}", 7, "not \"" + std::string(32, '7') + "...\""},
+      {"{polls " + std::string(60, 'p') + "}", 8, "bad number of polls \"" + std::string(32, 'p') + "...\""},
+      // Cut between characters, not inside one.
+      {"{" + std::string(40, 'x') + "\xE2\x95\x95}", 1, "unknown token {" + std::string(32, 'x') + "...}"},
+      {"{" + std::string(31, 'x') + "\xE2\x95\x95\xE2\x95\x95}", 1,
+       "unknown token {" + std::string(31, 'x') + "\xE2\x95\x95...}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 40));
+    try {
+      parseKeyScript(c.script);
+      ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.position(), c.position);
+      EXPECT_NE(e.detail().find(c.message), std::string::npos) << e.detail();
+      EXPECT_LT(e.detail().size(), 120u) << e.detail();
+    }
+  }
+  // The longest token there may be is one.
+  const std::string longest = "{wait 1." + std::string(4096 - 9, '0') + "}";
+  ASSERT_EQ(longest.size(), 4096u);
+  EXPECT_EQ(parseKeyScript(longest).at(0).wait_us, 1000000);
+}
+
+// A source that gives a few bytes at a time, so tokens, characters and
+// line ends fall across the pieces read.
+class Trickle : public ScriptSource {
+ public:
+  explicit Trickle(std::string text) : text_(std::move(text)) {}
+  std::size_t read(char* buf, std::size_t n) override {
+    const std::size_t k = std::min({n, text_.size() - at_, std::size_t{1} + at_ % 3});
+    text_.copy(buf, k, at_);
+    at_ += k;
+    return k;
+  }
+  void rewind() override { at_ = 0; }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+std::string describe(const ScriptItem& item) {
+  return std::to_string(static_cast<int>(item.kind)) + " " + std::to_string(item.position) + " " +
+         std::to_string(item.key.code) + " " + std::to_string(item.wait_us) + " " +
+         std::to_string(item.polls) + " " + item.name + " " + item.file.name + " " +
+         std::to_string(item.file.length) + " " + item.file.data;
+}
+
+TEST(KeyScript, ReadInPiecesAsWhole) {
+  const std::string file_token = fileToken({"REX", 0644, 50, std::string(50, 'r')});
+  const std::string scripts[] = {
+      "{recording 1}\n" + file_token + "\n{wait 1.5}a{enter}\xE2\x95\x95{{}\r\n{snap s}{polls 3}b",
+      std::string(70000, 'x') + "{esc}" + std::string(70000, 'y') + "{f12}",
+  };
+  for (const std::string& script : scripts) {
+    std::string whole;
+    for (const ScriptItem& item : parseKeyScript(script)) whole += describe(item) + "\n";
+    KeyScriptReader reader(std::make_unique<Trickle>(script));
+    // Checked first, then read again from the start.
+    const ScriptSummary& summary = reader.check();
+    EXPECT_EQ(summary.recording_version, script.starts_with("{recording") ? 1 : 0);
+    std::string pieces;
+    ScriptItem item;
+    while (reader.next(item)) pieces += describe(item) + "\n";
+    EXPECT_EQ(pieces, whole);
+  }
+  // A fault's line and column, as the writer of a keys file sees them.
+  KeyScriptReader reader(std::make_unique<Trickle>("ab\n\xE2\x95\x95\r\nx{wait 1}{nope}"));
+  try {
+    reader.check();
+    ADD_FAILURE() << "accepted";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.line(), 3u);
+    EXPECT_EQ(e.column(), 10u);
+    EXPECT_EQ(e.position(), 16u);
+  }
+}
+
+// A recording's {file} tokens give back the file they were written for:
+// any name the game can open, any length (the data up to 1024 bytes).
+TEST(KeyScript, FileTokensGiveTheirFileBack) {
+  std::string bytes;
+  for (int i = 0; i < 2000; ++i) bytes += static_cast<char>(i * 7);
+  const RecordedFile files[] = {
+      {"REX", 0644, 50, bytes.substr(0, 50)},
+      {".REX.password", 0600, 97, bytes.substr(3, 97)},
+      {"SUB/MY DOG.{}", 0400, 0, ""},
+      {"\x80\xFF%.x", 0, 3, bytes.substr(0, 3)},
+      {"BIG", 0777, 1u << 30, bytes.substr(0, 1024)},
+  };
+  std::string script = recordingToken();
+  for (const RecordedFile& f : files) {
+    const std::string token = fileToken(f);
+    SCOPED_TRACE(token.substr(0, 60));
+    EXPECT_EQ(token.find_first_of(" \r\n{}", 6), token.find(' ', 6));  // one token, one line
+    EXPECT_LE(token.size(), kMaxTokenChars);
+    script += token + "\n";
+  }
+  EXPECT_EQ(fileToken(files[0]).substr(0, 17), "{file REX 644 50 ");
+  EXPECT_EQ(fileToken(files[2]), "{file SUB/MY%20DOG.%7B%7D 400 0}");
+  KeyScriptReader reader(script);
+  const ScriptSummary& summary = reader.check();
+  ASSERT_EQ(summary.files.size(), std::size(files));
+  for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(summary.files[i], files[i]) << i;
 }
 
 // Recordings write keys with keyScriptToken: every key a front end can

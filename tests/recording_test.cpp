@@ -1,13 +1,16 @@
 // Recordings: the keys a run takes, written as a key script, replay to the
 // same run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "console/codes.h"
@@ -35,30 +38,54 @@ struct Outcome {
   std::string err;
 };
 
-// Runs the game headless in its own folder (its saves stay apart) from a
-// script, or from a keys file when `keys_file` is set.
+// Runs the game headless in `dir` (its saves stay apart) from a script, or
+// from a keys file when `keys_file` is set; the final files go to `out` there.
 Outcome play(const fs::path& dir, const std::string& keys, bool keys_file,
-         const std::string& record = "") {
+             const std::string& record = "", const std::string& dogs = "",
+             const std::string& out = "out") {
   fs::create_directories(dir);
   const fs::path old = fs::current_path();
   fs::current_path(dir);
   HeadlessOptions options;
   (keys_file ? options.keys_file : options.keys) = keys;
-  options.out_dir = "out";
+  options.out_dir = out;
   if (!record.empty()) options.record = record;
+  options.dogs_dir = dogs;
   std::ostringstream err;
   const int status = runHeadless(options, err);
   fs::current_path(old);
   return {status, err.str()};
 }
 
-void expectSameRun(const fs::path& a, const fs::path& b) {
+void expectSameOutput(const fs::path& a, const fs::path& b) {
   for (const char* f : {"screen.txt", "state.json", "sound.log", "screen.png"}) {
     SCOPED_TRACE(f);
-    const std::string left = slurp(a / "out" / f);
+    const std::string left = slurp(a / f);
     EXPECT_FALSE(left.empty());
-    EXPECT_EQ(left, slurp(b / "out" / f));
+    EXPECT_EQ(left, slurp(b / f));
   }
+}
+
+void expectSameRun(const fs::path& a, const fs::path& b) { expectSameOutput(a / "out", b / "out"); }
+
+// The {file} lines of a recording, or all its other lines.
+std::string linesOf(const std::string& recording, bool files) {
+  std::istringstream in(recording);
+  std::string line, out;
+  while (std::getline(in, line))
+    if (line.starts_with("{file ") == files) out += line + "\n";
+  return out;
+}
+
+// Every file below `dir` with its bytes, the final files' folders aside.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(e.path(), dir).string();
+    if (name.starts_with("out")) continue;
+    files[name] = e.is_regular_file() ? slurp(e.path()) : "(not a file)";
+  }
+  return files;
 }
 
 // A session with every kind of timing a player gives: keys during the title
@@ -76,9 +103,12 @@ TEST(Recording, ReplaysToTheSameScreensStateAndSounds) {
   const Outcome first = play(tmp.path() / "played", kSession, false, rec.string());
   ASSERT_EQ(first.status, 3) << first.err;
 
-  // A {wait} before each key, to the microsecond; one key a line.
+  // The format's version first, then a {wait} before each key, to the
+  // microsecond; one key a line.
   std::istringstream lines(slurp(rec));
   std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line, "{recording 1}");
   int keys = 0;
   while (std::getline(lines, line)) {
     ASSERT_TRUE(line.starts_with("{wait ")) << line;
@@ -92,7 +122,8 @@ TEST(Recording, ReplaysToTheSameScreensStateAndSounds) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // what was typed, passwords too
 
   const fs::path again = tmp.path() / "again.keys";
-  const Outcome replay = play(tmp.path() / "replayed", rec.string(), true, again.string());
+  const Outcome replay = play(tmp.path() / "replayed", rec.string(), true, again.string(),
+                              (tmp.path() / "replayed").string());
   ASSERT_EQ(replay.status, 3) << replay.err;
   expectSameRun(tmp.path() / "played", tmp.path() / "replayed");
   // The dog saved from the save menu, byte for byte.
@@ -110,6 +141,123 @@ TEST(Recording, AGameThatEndsReplaysToItsEnd) {
   const Outcome replay = play(tmp.path() / "replayed", rec.string(), true);
   ASSERT_EQ(replay.status, 0) << replay.err;
   expectSameRun(tmp.path() / "played", tmp.path() / "replayed");
+}
+
+// A recording carries the dog files the session read, as it read them; its
+// replay plays in a folder of its own seeded with them, so it reaches the
+// session's screens, state and sounds wherever it runs, also in the dogs'
+// folder after the dog has moved on, and leaves every real dog alone.
+TEST(Recording, AReplayChangesNoDogAndFindsTheDogsAsTheSessionDid) {
+  test::InTempDir tmp;
+  const fs::path home = tmp.path() / "home";
+  const fs::path rec = tmp.path() / "session.keys";
+  // A dog with a password, and a session that loads it, lets a day pass and
+  // saves it.
+  ASSERT_EQ(play(home, "n252Rex{enter}FNsecret{enter}Y82y", false).status, 0);
+  const Outcome session = play(home, "lRex{enter}secret{enter}{wait 25}82y", false, rec.string());
+  ASSERT_EQ(session.status, 0) << session.err;
+  fs::rename(home / "out", tmp.path() / "session-out");
+  const std::string saved = slurp(home / "REX");
+  const std::string hash = slurp(home / ".REX.password");
+  const std::string recording = slurp(rec);
+  EXPECT_NE(recording.find("\n{file REX 6"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\n{file .REX.password 600 "), std::string::npos) << recording;
+
+  // The dog moves on: three more days.
+  ASSERT_EQ(play(home, "lRex{enter}secret{enter}{wait 65}82y", false).status, 0);
+  const auto before = filesIn(home);
+  ASSERT_NE(before.at("REX"), saved);
+
+  // Replayed where the dogs live, with the temporary folders watched.
+  const fs::path temp = tmp.path() / "temp";
+  fs::create_directories(temp);
+  const char* old_tmpdir = std::getenv("TMPDIR");
+  const std::string kept_tmpdir = old_tmpdir ? old_tmpdir : "";
+  setenv("TMPDIR", temp.c_str(), 1);
+  const Outcome replay = play(home, rec.string(), true, (tmp.path() / "again.keys").string());
+  if (old_tmpdir) setenv("TMPDIR", kept_tmpdir.c_str(), 1); else unsetenv("TMPDIR");
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  expectSameOutput(tmp.path() / "session-out", home / "out");
+  EXPECT_EQ(filesIn(home), before);   // no dog changed, no file added
+  EXPECT_TRUE(fs::is_empty(temp));    // its own folder is gone
+  // Its own recording: the same keys at the same times, the same files
+  // (where a {file} line stands means nothing: a replay seeds them all
+  // before it starts, and a replay's keys may be taken ahead of the load).
+  const std::string again = slurp(tmp.path() / "again.keys");
+  EXPECT_EQ(linesOf(again, false), linesOf(recording, false));
+  EXPECT_EQ(linesOf(again, true), linesOf(recording, true));
+
+  // Into a new folder named with --dogs: the dog as the session saved it.
+  const fs::path kept = tmp.path() / "kept";
+  fs::create_directories(kept);
+  const Outcome into = play(home, rec.string(), true, "", kept.string(), "out-kept");
+  ASSERT_EQ(into.status, 0) << into.err;
+  EXPECT_EQ(slurp(kept / "REX"), saved);
+  EXPECT_EQ(slurp(kept / ".REX.password"), hash);
+  expectSameOutput(tmp.path() / "session-out", home / "out-kept");
+
+  // Into the dogs' own folder: refused before anything is written.
+  const Outcome over = play(home, rec.string(), true, "", home.string(), "out-over");
+  EXPECT_EQ(over.status, 2);
+  EXPECT_NE(over.err.find("the recording carries REX, which " + home.string() + " holds already"),
+            std::string::npos)
+      << over.err;
+  EXPECT_EQ(filesIn(home), before);
+}
+
+// A recording carries each dog file as the game first opened it, through
+// the game's own file system (no links), and never a file the session made,
+// wrote, renamed or removed itself.
+TEST(Recording, CarriesTheDogFilesAsFirstOpened) {
+  test::InTempDir tmp;
+  const fs::path dogs = tmp.path() / "dogs";
+  fs::create_directories(dogs / "SUB");
+  auto put = [&](const fs::path& p, const std::string& bytes, fs::perms mode) {
+    std::ofstream(p, std::ios::binary) << bytes;
+    fs::permissions(p, mode);
+  };
+  const std::string record(50, 'r'), long_file(3000, 'l');
+  put(dogs / "REX", record, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  put(dogs / ".REX.password", "hash", fs::perms::owner_read | fs::perms::owner_write);
+  put(dogs / "SUB" / "LONG", long_file, fs::perms::owner_read);
+  put(dogs / "OLD", "old", fs::perms::owner_all);
+  fs::create_symlink(dogs / "REX", dogs / "LINK");
+  const fs::path rec = tmp.path() / "files.keys";
+  {
+    PosixFileSystem posix(dogs.string());
+    KeyRecorder recorder(rec.string());
+    RecordingFileSystem files(posix, recorder);
+    auto open = [&](const std::string& name, Access access, Create create = Create::No) {
+      return files.open(name, access, create, Privacy::Usual);
+    };
+    int h = open("REX", Access::ReadWrite);  // carried; the game reads it as it was
+    ASSERT_GE(h, 0);
+    char first[4] = {};
+    EXPECT_EQ(files.readAt(h, first, 3, 0), 3);
+    EXPECT_STREQ(first, "rrr");
+    EXPECT_EQ(files.writeAt(h, "new", 3, 0), 3);
+    files.close(h);
+    files.close(open("REX", Access::Read));  // carried once, as first opened
+    files.close(open(".REX.password", Access::Read));
+    EXPECT_EQ(open("LINK", Access::Read), -ELOOP);  // no link is followed
+    files.close(open("SUB/LONG", Access::Read));
+    files.close(open(".REX.journal", Access::Write, Create::New));  // the session's own
+    files.close(open(".REX.journal", Access::Read));
+    files.close(open("SUB", Access::Read));  // no plain file
+    EXPECT_EQ(files.remove("OLD"), 0);
+    put(dogs / "OLD", "put back by hand", fs::perms::owner_all);
+    files.close(open("OLD", Access::Read));  // removed by the session: its own
+    recorder.finish(0);
+  }
+  const RecordedFile carried[] = {
+      {"REX", 0644, 50, record},  // what the game sees: others may read it
+      {".REX.password", 0600, 4, "hash"},
+      // The player may write it only when the system's administrator.
+      {"SUB/LONG", ::geteuid() == 0 ? 0600u : 0400u, 3000, long_file.substr(0, kMaxRecordedFileBytes)},
+  };
+  std::string expected = recordingToken() + "\n";
+  for (const RecordedFile& f : carried) expected += fileToken(f) + "\n";
+  EXPECT_EQ(slurp(rec), expected);
 }
 
 TEST(Recording, AFileThatCannotBeARecordingLosesNothing) {

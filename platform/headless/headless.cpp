@@ -62,6 +62,9 @@ void HeadlessFrontend::loadStep() {
         step_.action = Step::Action::Snap;
         step_.name = std::move(item.name);
         return;
+      case ScriptItem::Kind::Recording:
+      case ScriptItem::Kind::File:
+        break;  // what the run was given before it began
     }
   }
   // The end of the script keeps a trailing {wait} or {polls}: the run
@@ -212,8 +215,19 @@ std::string HeadlessFrontend::soundLine(const SoundEvent& event) {
 }
 
 void HeadlessFrontend::sound(const SoundEvent& event) {
-  if (recording_) sounds_.push_back(event);
-  sound_log_.push_back(soundLine(event));
+  if (recording_) {
+    sounds_.push_back(event);
+    sound_log_.push_back(soundLine(event));
+    return;
+  }
+  // Not kept: a run of millions of beeps costs no memory. Written as it
+  // comes to the out dir, where writeFinal completes it.
+  if (out_dir_.empty()) return;
+  if (!sound_file_) {
+    std::filesystem::create_directories(out_dir_);
+    sound_file_ = std::make_unique<std::ofstream>(out_dir_ + "/sound.log", std::ios::binary | std::ios::trunc);
+  }
+  *sound_file_ << soundLine(event) << '\n';
 }
 
 void HeadlessFrontend::takeSnap(const std::string& name) {
@@ -228,17 +242,23 @@ void HeadlessFrontend::takeSnap(const std::string& name) {
     writeFile(base + ".json", snap.state);
     if (console_) writePicture(*console_, base + ".png", console_->lineCursorLit(now_us_));
   }
-  snaps_[name] = std::move(snap);
+  if (recording_ || out_dir_.empty()) snaps_[name] = std::move(snap);
 }
 
 void HeadlessFrontend::writeFinal() {
   if (out_dir_.empty()) return;
   std::filesystem::create_directories(out_dir_);
-  std::string log;
-  for (const auto& line : sound_log_) log += line + "\n";
   writeFile(out_dir_ + "/screen.txt", console_ ? screenText(*console_) : std::string{});
   writeFile(out_dir_ + "/state.json", state_ ? state_() : std::string{});
-  writeFile(out_dir_ + "/sound.log", log);
+  if (sound_file_) {
+    sound_file_->close();
+    if (!*sound_file_) throw std::runtime_error("cannot write " + out_dir_ + "/sound.log");
+    sound_file_.reset();
+  } else {
+    std::string log;
+    for (const auto& line : sound_log_) log += line + "\n";
+    writeFile(out_dir_ + "/sound.log", log);
+  }
   if (console_) writePicture(*console_, out_dir_ + "/screen.png", console_->lineCursorLit(now_us_));
 }
 

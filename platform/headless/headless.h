@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,8 +60,9 @@ class HeadlessFrontend : public Frontend {
   // Off: quietPolls is always 0, so every poll is made one by one (to check
   // that both ways give the same run).
   void setQuietPolls(bool on) { quiet_polls_ = on; }
-  // Off: presses() and sounds() stay empty, so a run's memory does not
-  // grow with its keys (the sound log is kept: it is written at the end).
+  // Off: presses(), sounds(), soundLog() and, with an out dir, snaps() stay
+  // empty, so a run's memory does not grow with its keys, sounds or snaps
+  // (the sound log goes to the out dir as it comes).
   void setRecording(bool on) { recording_ = on; }
 
   struct Snap {
@@ -116,6 +119,7 @@ class HeadlessFrontend : public Frontend {
   uint64_t polls_ = 0;
   std::map<std::string, Snap> snaps_;
   std::vector<std::string> sound_log_;
+  std::unique_ptr<std::ofstream> sound_file_;  // sound.log, while recording is off
   std::vector<SoundEvent> sounds_;
   std::vector<KeyEvent> presses_;
   std::deque<KeyEvent> pressed_;  // pressed, not yet taken by the console

@@ -1,5 +1,9 @@
 #include "platform/headless/run.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -7,63 +11,126 @@
 #include "core/screens.h"
 #include "core/state_json.h"
 #include "platform/headless/headless.h"
+#include "pet/file_system.h"
+#include "platform/headless/key_script.h"
 #include "platform/headless/session.h"
 
 namespace woof {
 
 namespace {
 
-// Line and column (1-based) of the character at `position` in `text`.
-std::string lineAndColumn(const std::string& text, std::size_t position) {
-  std::size_t line = 1, column = 0, chars = 0;
-  for (char ch : text) {
-    if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80) continue;  // inside a character
-    ++chars;
-    ++column;
-    if (chars == position) break;
-    if (ch == '\n') {
-      ++line;
-      column = 0;
+namespace fs = std::filesystem;
+
+// The folder a recording replays in: one of its own, seeded with the files
+// the recording carries, so that the replay finds the dogs as the session
+// found them and changes none; or the --dogs folder, which must not hold
+// any of those files yet.
+class ReplayFolder {
+ public:
+  ReplayFolder() = default;
+  ReplayFolder(const ReplayFolder&) = delete;
+  ReplayFolder& operator=(const ReplayFolder&) = delete;
+  ~ReplayFolder() {
+    if (!own_.empty()) {
+      std::error_code ec;
+      fs::remove_all(own_, ec);  // removes links, never what they name
     }
   }
-  return std::to_string(line) + ":" + std::to_string(column);
-}
+
+  // "" or what went wrong.
+  std::string make(const std::string& dogs_dir, const std::vector<RecordedFile>& files) {
+    if (dogs_dir.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string name = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/woofingtale-replay-XXXXXX";
+      if (::mkdtemp(name.data()) == nullptr)
+        return "cannot make a folder for the replay: " + std::string(std::strerror(errno));
+      own_ = path_ = name;
+    } else {
+      path_ = dogs_dir;
+    }
+    PosixFileSystem seam(path_);
+    // Nothing is written while any file is in the way.
+    for (const RecordedFile& f : files) {
+      FileInfo info;
+      if (const int r = seam.info(f.name, info); r != -ENOENT && r != -ENOTDIR)
+        return "the recording carries " + f.name + ", which " + path_ +
+               " holds already; replay into a new folder, or without --dogs into one of its own";
+    }
+    for (const RecordedFile& f : files)
+      if (const std::string why = seed(seam, f); !why.empty())
+        return "cannot put the recording's " + f.name + " into " + path_ + ": " + why;
+    return "";
+  }
+
+  const std::string& path() const { return path_; }
+
+ private:
+  // Makes the folders above `f` and the file itself, through the seam, which
+  // follows no link; then gives it the recorded permissions.
+  std::string seed(FileSystem& seam, const RecordedFile& f) {
+    for (std::size_t slash = f.name.find('/'); slash != std::string::npos; slash = f.name.find('/', slash + 1)) {
+      const std::string dir = f.name.substr(0, slash);
+      FileInfo info;
+      if (seam.info(dir, info) == -ENOENT) {
+        std::error_code ec;
+        fs::create_directory(fs::path(path_) / dir, ec);
+        if (ec) return ec.message();
+      }
+      if (seam.info(dir, info) < 0 || info.kind != FileKind::Directory) return dir + " is no folder";
+    }
+    const int handle = seam.open(f.name, Access::Write, Create::New, Privacy::Private);
+    if (handle < 0) return std::strerror(-handle);
+    long r = 0;
+    for (std::size_t done = 0; r >= 0 && done < f.data.size();) {
+      const ssize_t w = seam.writeAt(handle, f.data.data() + done, f.data.size() - done, done);
+      r = w > 0 ? 0 : w < 0 ? w : -ENOSPC;
+      if (w > 0) done += static_cast<std::size_t>(w);
+    }
+    // The rest of a long file as zeros: the game reads no further.
+    if (r >= 0 && f.length > f.data.size()) r = seam.truncate(handle, f.length);
+    const int closed = seam.close(handle);
+    if (r >= 0) r = closed;
+    if (r < 0) return std::strerror(static_cast<int>(-r));
+    // The seam makes files private; the rest of the permissions by name,
+    // never through a link.
+    std::error_code ec;
+    fs::permissions(fs::path(path_) / f.name, static_cast<fs::perms>(f.mode),
+                    fs::perm_options::replace | fs::perm_options::nofollow, ec);
+    return ec ? ec.message() : "";
+  }
+
+  std::string path_;
+  std::string own_;  // the folder this made, removed at the end
+};
 
 }  // namespace
 
 int runHeadless(const HeadlessOptions& options, std::ostream& err) {
-  std::string script;
+  std::unique_ptr<ScriptSource> source;
   if (options.keys_file) {
-    // A regular file is read straight into one string of its size, so a
-    // long script costs its length once; a pipe is read as it comes.
-    std::error_code ec;
-    const bool dir = std::filesystem::is_directory(*options.keys_file, ec);
-    std::ifstream in(*options.keys_file, std::ios::binary);
-    bool ok = !dir && in.is_open();
-    if (ok) {
-      const auto size = std::filesystem::file_size(*options.keys_file, ec);
-      if (!ec) script.reserve(static_cast<std::size_t>(size));
-      char buf[1 << 16];
-      while (in.read(buf, sizeof buf) || in.gcount() > 0) script.append(buf, in.gcount());
-      ok = !in.bad();
-    }
-    if (!ok) {
-      err << "woofingtale: cannot read the keys file " << *options.keys_file << "\n";
+    try {
+      source = fileScriptSource(*options.keys_file);
+    } catch (const std::runtime_error& e) {
+      err << "woofingtale: " << e.what() << "\n";
       return 2;
     }
-  } else if (options.keys) {
-    script = *options.keys;
+  } else {
+    source = textScriptSource(options.keys.value_or(""));
   }
 
-  KeyScriptReader reader(std::move(script));
+  KeyScriptReader reader(std::move(source));
+  const ScriptSummary* summary = nullptr;
   try {
-    reader.check();
+    summary = &reader.check();
   } catch (const ScriptError& e) {
     if (options.keys_file)
-      err << "woofingtale: " << *options.keys_file << ":"
-          << lineAndColumn(reader.text(), e.position()) << ": " << e.detail() << "\n";
+      err << "woofingtale: " << *options.keys_file << ":" << e.line() << ":" << e.column() << ": "
+          << e.detail() << "\n";
     else
       err << "woofingtale: " << e.what() << "\n";
+    return 2;
+  } catch (const std::runtime_error& e) {
+    err << "woofingtale: " << e.what() << "\n";
     return 2;
   }
 
@@ -76,7 +143,16 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     }
   }
 
-  Session session(options.dogs_dir);
+  // A recording replays in a folder of its own (or the one --dogs names),
+  // seeded with the dog files it carries.
+  ReplayFolder replay;
+  if (summary->recording_version != 0) {
+    if (const std::string why = replay.make(options.dogs_dir, summary->files); !why.empty()) {
+      err << "woofingtale: " << why << "\n";
+      return 2;
+    }
+  }
+  Session session(summary->recording_version != 0 ? replay.path() : options.dogs_dir);
   if (options.record && !session.record(*options.record, err)) return 2;
   HeadlessFrontend frontend(std::move(reader));
   frontend.setRecording(false);  // the files say what happened

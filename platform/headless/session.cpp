@@ -11,6 +11,7 @@ bool Session::record(const std::string& path, std::ostream& err) {
   if (path.empty()) return true;
   try {
     recorder_ = std::make_unique<KeyRecorder>(path);
+    recorded_dogs_ = std::make_unique<RecordingFileSystem>(dogs_, *recorder_);
   } catch (const std::runtime_error& e) {
     err << "woofingtale: " << e.what() << "\n";
     return false;
@@ -25,7 +26,7 @@ Game& Session::start(Frontend& frontend) {
     shown = recording_.get();
   }
   console_ = std::make_unique<Console>(*shown);
-  game_ = std::make_unique<Game>(*console_, dogs_);
+  game_ = std::make_unique<Game>(*console_, recorded_dogs_ ? static_cast<FileSystem&>(*recorded_dogs_) : dogs_);
   return *game_;
 }
 

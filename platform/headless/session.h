@@ -23,8 +23,9 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Every key the game takes goes to the new file `path` ("": none). False,
-  // told to `err`, when the file cannot be made.
+  // Every key the game takes goes to the new file `path` ("": none), with
+  // the dog files it opens. False, told to `err`, when the file cannot be
+  // made.
   bool record(const std::string& path, std::ostream& err);
 
   // The console and the game on `frontend`, through the recording when
@@ -46,6 +47,7 @@ class Session {
   PosixFileSystem dogs_;
   Screenshots screenshots_;
   std::unique_ptr<KeyRecorder> recorder_;
+  std::unique_ptr<RecordingFileSystem> recorded_dogs_;
   std::unique_ptr<RecordingFrontend> recording_;
   bool recording_finished_ = false;
   std::unique_ptr<Console> console_;

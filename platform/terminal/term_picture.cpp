@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "console/codes.h"
@@ -340,18 +341,106 @@ std::vector<int> lineMap(const std::vector<uint8_t>& rgb, int lines) {
   return map;
 }
 
+// ASCII shapes draw a frame poorly: without Unicode, a cell that holds
+// nothing but parts of the frames' long one-pixel lines (at least 32
+// pixels, down or across) shows the line-drawing symbol for them.
+void drawFrameLines(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
+                    int columns, int rows, TermPicture& out) {
+  constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;
+  // 1: a line across, 2: the middle of a line down (3 pixels wide at most,
+  // as made bolder), 4: the rest of a line down, drawn by its middle's cell.
+  std::vector<uint8_t> line(static_cast<std::size_t>(W) * H, 0);
+  for (int y = 0; y < H; ++y) {
+    int x0 = 0, x1 = 0;
+    if (longLineAcross(rgb, y, &x0, &x1))
+      for (int x = x0; x < x1; ++x) line[y * W + x] = 1;
+  }
+  // The middle column of a narrow run through (x, y); -1 when none.
+  auto narrowMiddle = [&](int x, int y) {
+    if (!litPixel(rgb, x, y)) return -1;
+    int a = x, b = x;
+    while (a > 0 && litPixel(rgb, a - 1, y)) --a;
+    while (b < W - 1 && litPixel(rgb, b + 1, y)) ++b;
+    return b - a + 1 <= 3 ? (a + b) / 2 : -1;
+  };
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H;) {
+      int end = y;
+      while (end < H && narrowMiddle(x, end) >= 0) ++end;
+      if (end - y >= 32)
+        for (int k = y; k < end; ++k) line[k * W + x] |= narrowMiddle(x, k) == x ? 2 : 4;
+      y = std::max(end, y + 1);
+    }
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < columns; ++col) {
+      const int xa = col * W / columns, xb = std::max(xa + 1, (col + 1) * W / columns);
+      int kinds = 0, lit = 0, others = 0, across_at = -1, down_min = 8, down_max = -1, across_min = W, across_max = -1;
+      uint8_t line_colour = colourCode(Colour::White);
+      for (int k = 0; k < 8; ++k) {
+        const int y = map[row * 8 + k];
+        for (int x = xa; x < xb; ++x) {
+          if (!litPixel(rgb, x, y)) continue;
+          ++lit;
+          const uint8_t l = line[y * W + x];
+          if (l == 0) ++others;
+          kinds |= l & 3;
+          if (l != 0) {
+            const uint8_t* p = &rgb[(static_cast<std::size_t>(y) * W + x) * 3];
+            line_colour = nearestOf({p[0] * 63 / 255, p[1] * 63 / 255, p[2] * 63 / 255});
+          }
+          if (l & 1) {
+            across_at = k;
+            across_min = std::min(across_min, x);
+            across_max = std::max(across_max, x);
+          }
+          if (l & 2) {
+            down_min = std::min(down_min, k);
+            down_max = std::max(down_max, k);
+          }
+        }
+      }
+      if (lit == 0 || others > 0) continue;
+      if (kinds == 0) {
+        out.cells[row * out.width + col] = TermCell{};  // its line is the next cell's
+        continue;
+      }
+      char32_t symbol = U'\u2502';
+      if (kinds == 1) {
+        symbol = across_at == 0 ? U'\u2594' : across_at == 7 ? U'\u2581' : U'\u2500';
+      } else if (kinds & 1) {
+        // A corner: the line down goes on above or below the one across, the
+        // line across to the left or right of the one down.
+        const bool up = down_min < across_at, right = across_max >= xb - 1 && across_min > xa;
+        symbol = up ? (right ? U'\u2514' : U'\u2518') : (right ? U'\u250c' : U'\u2510');
+      }
+      const uint8_t colour = monochrome ? colourCode(Colour::LightGrey) : line_colour;
+      out.cells[row * out.width + col] = TermCell{symbol, colour, kBlack};
+    }
+}
+
 // The picture drawn in block symbols, `columns` by `rows` cells, its
 // `columns` * 8 by `rows` * 8 pixels taken from the lines of `map`.
 void drawPicture(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
-                 int columns, int rows, TermPicture& out) {
+                 bool unicode, int columns, int rows, TermPicture& out) {
   constexpr int W = Console::kPixelWidth;
   // Blocks, halves, quadrants and eighths for areas, box-drawing lines and
   // diagonals for the one-pixel lines (frames, the snout) that fall inside
   // a cell: symbols nearly every terminal font has.
+  // A terminal without Unicode gets ASCII and the shapes its line-drawing
+  // set has (narrowChar).
   std::unique_ptr<ChafaSymbolMap, ChafaDeleter> symbols(chafa_symbol_map_new());
-  chafa_symbol_map_add_by_tags(
-      symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
-                                                  CHAFA_SYMBOL_TAG_DIAGONAL | CHAFA_SYMBOL_TAG_SPACE));
+  if (unicode) {
+    chafa_symbol_map_add_by_tags(
+        symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
+                                                    CHAFA_SYMBOL_TAG_DIAGONAL | CHAFA_SYMBOL_TAG_SPACE));
+  } else {
+    chafa_symbol_map_add_by_tags(symbols.get(),
+                                 static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_ASCII | CHAFA_SYMBOL_TAG_SPACE));
+    // Letters and digits read as text, not as shapes.
+    chafa_symbol_map_remove_by_tags(symbols.get(),
+                                    static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_ALPHA | CHAFA_SYMBOL_TAG_DIGIT));
+    for (char32_t c : std::u32string_view(U"─│┌┐└┘├┤┬┴┼▔▁")) chafa_symbol_map_add_by_range(symbols.get(), c, c);
+  }
   chafa_symbol_map_remove_by_tags(symbols.get(),
                                   static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
   std::unique_ptr<ChafaCanvasConfig, ChafaDeleter> config(chafa_canvas_config_new());
@@ -403,6 +492,8 @@ void drawPicture(const std::vector<uint8_t>& rgb, const std::vector<int>& map, b
       if (t.ch == U' ') t.fg = t.bg;
       if (t.ch == U'\u2588') t.bg = t.fg;
       if (t.fg == t.bg) t.ch = t.fg == kBlack ? U' ' : U'\u2588';
+      // Without Unicode a cell of one colour is a blank on that colour.
+      if (!unicode && t.ch == U'\u2588') t = TermCell{U' ', t.fg, t.fg};
     }
   }
 
@@ -422,6 +513,7 @@ void drawPicture(const std::vector<uint8_t>& rgb, const std::vector<int>& map, b
       if (t.ch == U' ') t = TermCell{symbol, colour, kBlack};
     }
   }
+  if (!unicode) drawFrameLines(rgb, map, monochrome, columns, rows, out);
 }
 
 // The terminal row of each grid row (1-based index) that holds text; -1
@@ -469,7 +561,7 @@ void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
   out.cells.assign(static_cast<std::size_t>(out.width) * out.height, TermCell{});
   const std::vector<uint8_t> rgb = pictureRgb(pictureWithoutText(c), view.monochrome);
   const std::vector<int> map = lineMap(rgb, size.rows * 8);
-  drawPicture(rgb, map, view.monochrome, size.columns, size.rows, out);
+  drawPicture(rgb, map, view.monochrome, view.unicode, size.columns, size.rows, out);
   const std::vector<int> places = textRowPlaces(c, map, size.rows);
 
   // Each text row's characters, from its first to its last, side by side
@@ -549,6 +641,52 @@ uint8_t nearestConsoleColour(uint8_t palette_index) {
   return nearestOf({p.r, p.g, p.b});
 }
 
+NarrowChar narrowChar(char32_t c) {
+  if (c >= 0x20 && c < 0x7f) return {0, static_cast<char>(c)};
+  struct Line {
+    char32_t from;
+    char acs;
+    char ascii;
+  };
+  // The line-drawing set, with what ncurses shows where a terminal has none.
+  static constexpr Line kLines[] = {
+      {U'─', 'q', '-'}, {U'━', 'q', '-'}, {U'═', 'q', '='}, {U'│', 'x', '|'}, {U'┃', 'x', '|'},
+      {U'║', 'x', '|'}, {U'┌', 'l', '+'}, {U'┏', 'l', '+'}, {U'╔', 'l', '+'}, {U'╒', 'l', '+'},
+      {U'╓', 'l', '+'}, {U'┐', 'k', '+'}, {U'┓', 'k', '+'}, {U'╗', 'k', '+'}, {U'╕', 'k', '+'},
+      {U'╖', 'k', '+'}, {U'└', 'm', '+'}, {U'┗', 'm', '+'}, {U'╚', 'm', '+'}, {U'╘', 'm', '+'},
+      {U'╙', 'm', '+'}, {U'┘', 'j', '+'}, {U'┛', 'j', '+'}, {U'╝', 'j', '+'}, {U'╛', 'j', '+'},
+      {U'╜', 'j', '+'}, {U'├', 't', '+'}, {U'┣', 't', '+'}, {U'╠', 't', '+'}, {U'╞', 't', '+'},
+      {U'╟', 't', '+'}, {U'┤', 'u', '+'}, {U'┫', 'u', '+'}, {U'╣', 'u', '+'}, {U'╡', 'u', '+'},
+      {U'╢', 'u', '+'}, {U'┬', 'w', '+'}, {U'┳', 'w', '+'}, {U'╦', 'w', '+'}, {U'╤', 'w', '+'},
+      {U'╥', 'w', '+'}, {U'┴', 'v', '+'}, {U'┻', 'v', '+'}, {U'╩', 'v', '+'}, {U'╧', 'v', '+'},
+      {U'╨', 'v', '+'}, {U'┼', 'n', '+'}, {U'╋', 'n', '+'}, {U'╬', 'n', '+'}, {U'╪', 'n', '+'},
+      {U'╫', 'n', '+'}, {U'░', 'a', '#'}, {U'▒', 'a', '#'}, {U'▓', 'a', '#'}, {U'█', '0', '#'},
+      {U'▔', 'o', '-'}, {U'▁', 's', '_'}, {U'·', '~', '.'}, {U'∙', '~', '.'}, {U'•', '~', 'o'},
+      {U'°', 'f', '\''}, {U'±', 'g', '#'}, {U'≤', 'y', '<'}, {U'≥', 'z', '>'}, {U'π', '{', '*'},
+      {U'≠', '|', '!'}, {U'£', '}', 'f'}, {U'◆', '`', '+'},
+  };
+  for (const Line& l : kLines)
+    if (l.from == c) return {l.acs, l.ascii};
+  // Accented Latin letters (code page 437 has many) as their plain letters.
+  static constexpr char kLatin[] = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYPsaaaaaaaceeeeiiiidnooooo/ouuuuypy";
+  if (c >= 0xC0 && c <= 0xFF) return {0, kLatin[c - 0xC0]};
+  struct Plain {
+    char32_t from;
+    char ascii;
+  };
+  static constexpr Plain kPlain[] = {
+      {U'ƒ', 'f'}, {U'¢', 'c'}, {U'¥', 'Y'}, {U'ª', 'a'}, {U'º', 'o'}, {U'¿', '?'}, {U'¡', '!'},
+      {U'«', '<'}, {U'»', '>'}, {U'←', '<'}, {U'→', '>'}, {U'↑', '^'}, {U'↓', 'v'}, {U'÷', '/'},
+      {U'¬', '-'}, {U'½', '/'}, {U'¼', '/'}, {U'²', '2'}, {U'µ', 'u'}, {U'α', 'a'}, {U'ß', 's'},
+      {U'Σ', 'E'}, {U'σ', 's'}, {U'τ', 't'}, {U'Ω', 'O'}, {U'δ', 'd'}, {U'∞', '8'}, {U'φ', 'o'},
+      {U'ε', 'e'}, {U'Γ', 'r'}, {U'Φ', 'O'}, {U'Θ', 'O'}, {U'∩', 'n'}, {U'≡', '='}, {U'≈', '~'},
+      {U'√', 'v'}, {U'ⁿ', 'n'}, {U'⌐', '-'}, {U'₧', 'P'}, {U'⌂', '^'},
+  };
+  for (const Plain& p : kPlain)
+    if (p.from == c) return {0, p.ascii};
+  return {};
+}
+
 std::string TermPicture::rowText(int row) const {
   std::string s;
   int last = width - 1;
@@ -567,13 +705,20 @@ void layoutConsole(const Console& console, const TermView& view, int& top, TermP
   }
 }
 
-std::string finalScreenText(const Console& console) {
+std::string finalScreenText(const Console& console, bool unicode) {
   std::vector<std::string> lines;
   for (int r = 1; r <= console.rows(); ++r) {
     std::string line;
     int last = console.columns();
     while (last >= 1 && blank(console.cell(r, last))) --last;
-    for (int col = 1; col <= last; ++col) line += cp437ToUtf8(console.cell(r, col).ch);
+    for (int col = 1; col <= last; ++col) {
+      const uint8_t ch = console.cell(r, col).ch;
+      if (unicode) {
+        line += cp437ToUtf8(ch);
+      } else {
+        line += narrowChar(ch == 0 ? U' ' : cp437ToUnicode(ch)).ascii;
+      }
+    }
     lines.push_back(std::move(line));
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();

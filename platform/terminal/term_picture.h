@@ -53,7 +53,22 @@ struct TermView {
   int rows = 24;
   double cell_aspect = 0.5;  // a cell's width over its height
   bool monochrome = false;   // no colours: NO_COLOR or a terminal without
+  // The terminal's locale is UTF-8; without, the picture is drawn in ASCII
+  // and every character goes through narrowChar.
+  bool unicode = true;
 };
+
+// How a terminal whose locale is not UTF-8 shows a character: `acs`, the
+// letter of the terminal's line-drawing set (the VT100's, as terminfo's
+// acsc names them: 'q' a line across, 'l' a top left corner, 'a' a shade)
+// when there is one for it, else the ASCII character `ascii`: itself, a
+// plain letter for an accented one, '?' for anything else.
+struct NarrowChar {
+  char acs = 0;
+  char ascii = '?';
+  bool operator==(const NarrowChar&) const = default;
+};
+NarrowChar narrowChar(char32_t c);
 
 // Whether the console's screen fits the terminal, and if not what it needs.
 struct TermFit {
@@ -85,8 +100,9 @@ TermFit fitConsole(const Console& console, const TermView& view);
 void layoutConsole(const Console& console, const TermView& view, int& top, TermPicture& out);
 
 // The text of the screen for the normal screen after the end: its rows as
-// UTF-8 (the graphics screen's printed text), trailing blank lines removed.
-std::string finalScreenText(const Console& console);
+// UTF-8 (the graphics screen's printed text), trailing blank lines removed;
+// in ASCII (narrowChar) for a terminal without Unicode.
+std::string finalScreenText(const Console& console, bool unicode = true);
 
 // The nearest of the 16 console colours to a palette index.
 uint8_t nearestConsoleColour(uint8_t palette_index);

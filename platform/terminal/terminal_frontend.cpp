@@ -123,7 +123,9 @@ bool TerminalFrontend::terminalAvailable() {
 TerminalFrontend::TerminalFrontend() {
   if (!terminalAvailable()) throw std::runtime_error("standard input and output are not a terminal");
   std::setlocale(LC_CTYPE, "");
-  if (!utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  // A terminal that is not UTF-8 gets what its locale and terminfo offer:
+  // ASCII and its line-drawing set.
+  view_.unicode = utf8Locale();
   g_have_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   g_stop_signal = 0;
   installHandlers();
@@ -178,7 +180,7 @@ void TerminalFrontend::finish(const Console& console) {
   delscreen(static_cast<SCREEN*>(screen_));
   started_ = false;
   g_restore_len = 0;
-  const std::string text = finalScreenText(console);
+  const std::string text = finalScreenText(console, view_.unicode);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
@@ -404,6 +406,16 @@ void TerminalFrontend::redraw() {
       if (colour_depth_ > 0) {
         pair = pairFor(cell.fg, cell.bg);
         if (colour_depth_ == 8 && cell.fg >= kDarkColours) attr |= A_BOLD;
+      }
+      if (!view_.unicode) {
+        const NarrowChar n = narrowChar(cell.ch);
+        const chtype ch = n.acs != 0 ? NCURSES_ACS(n.acs) : static_cast<chtype>(static_cast<unsigned char>(n.ascii));
+        // The colour pair through the window's attributes: a pair above
+        // 255 does not fit into the character.
+        attr_set(attr, pair, nullptr);
+        mvaddch(y0 + r, x0 + c, ch);
+        attr_set(A_NORMAL, 0, nullptr);
+        continue;
       }
       cchar_t cc;
       setcchar(&cc, wch, attr, pair, nullptr);

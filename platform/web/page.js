@@ -128,6 +128,7 @@ Module.woof = (function () {
   function show(rgba, w, h) {
     if (source.width !== w || source.height !== h) { source.width = w; source.height = h; }
     sourceCtx.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+    if (!shown) keepOffline();
     shown = true;
     paint();
   }
@@ -169,6 +170,59 @@ Module.woof = (function () {
   }
   new ResizeObserver(layout).observe(screenBox);
   window.addEventListener('resize', layout);
+
+  // ---- Large text ----------------------------------------------------------
+  // On a phone 80 columns are a few pixels a letter: the screen's text can
+  // show instead, in a font of a readable size, wrapped to the width. The
+  // player's choice is kept for the next visit.
+  const kLargeKey = 'woofingtale.largeText';
+  let screenText = '';
+  function stored(key) {
+    try { return localStorage.getItem(key); } catch (e) { return null; }
+  }
+  function showLines() {
+    if (!document.body.classList.contains('large')) return;
+    const box = $('largetext');
+    box.textContent = '';
+    for (const line of screenText.split('\n')) {
+      if (line === '') continue;
+      const p = document.createElement('p');
+      p.textContent = line;
+      box.appendChild(p);
+    }
+  }
+  function setLarge(on) {
+    document.body.classList.toggle('large', on);
+    $('large').setAttribute('aria-pressed', on ? 'true' : 'false');
+    try { localStorage.setItem(kLargeKey, on ? '1' : '0'); } catch (e) {}
+    showLines();
+  }
+  function showText(text) {
+    screenText = text;
+    showLines();
+  }
+  document.body.classList.toggle('large', stored(kLargeKey) === '1');
+  $('large').setAttribute('aria-pressed', stored(kLargeKey) === '1' ? 'true' : 'false');
+  $('large').addEventListener('click', () => {
+    setLarge(!document.body.classList.contains('large'));
+    // Keys go on to the game; a phone's keyboard waits for a tap on the screen.
+    if (!matchMedia('(pointer: coarse)').matches) typing.focus();
+  });
+
+  // ---- Offline -------------------------------------------------------------
+  // Once the game is on the screen, the service worker keeps its files for
+  // visits without the network. A new version it finds takes over the next
+  // load; a page already playing is only told, never changed under the game.
+  function keepOffline() {
+    const sw = navigator.serviceWorker;
+    if (!sw || !window.isSecureContext) return;
+    const hadOne = !!sw.controller;
+    sw.addEventListener('controllerchange', () => {
+      if (hadOne) $('update').hidden = false;
+    });
+    sw.register('sw.js').catch(() => {});
+  }
+  $('reload').addEventListener('click', () => location.reload());
 
   // ---- Sound ---------------------------------------------------------------
   // The game renders samples a little ahead; they are queued in a worklet
@@ -402,7 +456,7 @@ Module.woof = (function () {
   layout();
 
   return {
-    now, keys, takeKey, shareKeyCount, wait, show, audio, storeDogs,
+    now, keys, takeKey, shareKeyCount, wait, show, showText, audio, storeDogs,
     ended() {
       document.title = 'Woofingtale + (the game has ended)';
       $('again').style.display = 'block';

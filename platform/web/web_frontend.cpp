@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "console/console.h"
+#include "console/text_view.h"
 #include "platform/common/poll_pacer.h"
 #include "platform/common/text_input.h"
 
@@ -34,6 +36,8 @@ EM_JS(void, js_audio_push, (const float* samples, int n), {
   Module.woof.audio.push(HEAPF32.slice(samples >> 2, (samples >> 2) + n));
 });
 EM_JS(void, js_ended, (), { Module.woof.ended(); });
+// The screen's text for the page's large-text view, one line per line.
+EM_JS(void, js_show_text, (const char* text), { Module.woof.showText(UTF8ToString(text)); });
 // clang-format on
 
 namespace woof {
@@ -199,6 +203,12 @@ void WebFrontend::flushFrame() {
     rgba_[i * 4 + 3] = 255;
   }
   js_show(rgba_.data(), image_.width, image_.height);
+  if (text_version_ != console_->version()) {
+    std::string text;
+    for (const std::string& line : TextView::lines(*console_)) text += line + '\n';
+    js_show_text(text.c_str());
+    text_version_ = console_->version();
+  }
   redraw_.shown(console_->version(), now, lit);
 }
 

@@ -6,6 +6,7 @@
 // output; this side pulls from it and never runs inside an event handler.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "console/frame.h"
@@ -59,6 +60,8 @@ class WebFrontend : public Frontend {
   RedrawScheduler redraw_;
   RgbImage image_;
   std::vector<uint8_t> rgba_;
+  // The console's version whose text the page has (a blink needs none).
+  std::optional<uint64_t> text_version_;
 
   // Poll pacing: the game time the polls have reached. Lag (a late timer in
   // a background tab) is made up, so days keep their length; time spent

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/looks.h"
 
@@ -72,6 +73,30 @@ TEST(Icon, EarInsidesStayBlackOnlyTheBackgroundGoes) {
       if (p.a == 255 && p.r == 0 && p.g == 0 && p.b == 0) ++black;
     }
   EXPECT_GT(black, 256 * 256 / 100);
+}
+
+TEST(Icon, MaskableKeepsTheHeadInsideTheSafeCircle) {
+  // A phone may cut the icon to a circle of 80 % of its side: all of the
+  // dog lies inside it, on an opaque black square.
+  for (int size : {192, 512}) {
+    SCOPED_TRACE(size);
+    const RgbaImage im = drawMaskableIcon(size, kBrown, kLightBlue, 0);
+    ASSERT_EQ(im.width, size);
+    const double centre = size / 2.0, radius = 0.4 * size;
+    int outside = 0, dog = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const Px p = at(im, x, y);
+        ASSERT_EQ(p.a, 255) << x << "," << y;
+        if (p.r == 0 && p.g == 0 && p.b == 0) continue;
+        ++dog;
+        if (std::hypot(x + 0.5 - centre, y + 0.5 - centre) > radius) ++outside;
+      }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(dog, size * size / 5);  // still a head, not a speck
+    const Px mid = at(im, size / 2, size * 9 / 20);
+    EXPECT_EQ((std::array{mid.r, mid.g, mid.b}), (std::array<uint8_t, 3>{0xAA, 0x55, 0x00}));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "console/cp437.h"
 #include "console/portrait.h"
 #include "core/game.h"
 #include "core/screens.h"
@@ -387,6 +388,54 @@ TEST_F(TermPictureTest, MonochromeShowsTheEyesAndTheMouth) {
       for (const TermCell& t : pic.cells) ASSERT_EQ(t.fg == 7 || t.fg == 15, true);
     }
   }
+}
+
+// A terminal that is not UTF-8: ASCII as itself, the line-drawing set's
+// shapes by its letters, accented letters plain, anything else '?'.
+TEST(NarrowChar, AsciiLineDrawingOrAFallback) {
+  struct Case {
+    char32_t c;
+    NarrowChar expected;
+  };
+  for (const Case k : {Case{U'A', {0, 'A'}}, Case{U'~', {0, '~'}}, Case{U'─', {'q', '-'}},
+                       Case{U'║', {'x', '|'}}, Case{U'╕', {'k', '+'}}, Case{U'▒', {'a', '#'}},
+                       Case{U'█', {'0', '#'}}, Case{U'▔', {'o', '-'}}, Case{U'£', {'}', 'f'}},
+                       Case{U'é', {0, 'e'}}, Case{U'Ç', {0, 'C'}}, Case{U'ÿ', {0, 'y'}},
+                       Case{U'☺', {0, '?'}}, Case{U'\u2580', {0, '?'}}, Case{U'\x7f', {0, '?'}}}) {
+    EXPECT_EQ(narrowChar(k.c), k.expected) << static_cast<uint32_t>(k.c);
+  }
+  // Every character of the console's set is one of those.
+  for (int code = 1; code < 256; ++code) {
+    const NarrowChar n = narrowChar(cp437ToUnicode(static_cast<uint8_t>(code)));
+    EXPECT_TRUE(n.acs != 0 || (n.ascii >= 0x20 && n.ascii < 0x7f)) << code;
+  }
+}
+
+// Without Unicode every screen is drawn in what narrowChar shows as
+// itself or by the line-drawing set: no '?' in the picture, the frames in
+// lines, the text unchanged; the last text after the end in ASCII.
+TEST_F(TermPictureTest, WithoutUnicodeOnlyAsciiAndLineDrawing) {
+  drawStatus(console);
+  for (const bool mono : {false, true}) {
+    TermView view{80, 24};
+    view.monochrome = mono;
+    view.unicode = false;
+    layout(view);
+    SCOPED_TRACE(dump(pic));
+    int lines = 0;
+    for (const TermCell& t : pic.cells) {
+      const NarrowChar n = narrowChar(t.ch);
+      EXPECT_TRUE(n.acs != 0 || t.ch < 0x7f) << static_cast<uint32_t>(t.ch);
+      lines += n.acs == 'x' || n.acs == 'q' || n.acs == 'o' || n.acs == 's';
+    }
+    EXPECT_GT(lines, 40);
+    int money = -1;
+    for (int r = 0; r < pic.height && money < 0; ++r) money = columnOf(pic, r, U"Money: $ 250");
+    EXPECT_GE(money, 0);
+  }
+  console.setTextScreen(40, 25);
+  console.printText("AutoSave\xb8 caf\x82", Form::LineBreak);
+  EXPECT_EQ(finalScreenText(console, false), "AutoSave+ cafe\n");
 }
 
 TEST(ParseTermReplies, CellSizeAndAttributesAmongKeys) {

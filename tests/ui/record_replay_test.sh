@@ -63,9 +63,11 @@ for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ -s "$work/played/BONNIE" ] || fail "the session saved no dog"
 
 # The replay, recorded in its turn: every key it takes at the game time the
-# session took it gives the session's recording back, line for line.
+# session took it gives the session's recording back, line for line. It
+# saves into the folder --dogs names (else into one of its own, removed at
+# its end).
 (cd "$work/replayed" && "$game" --headless --keys-file "$work/session.keys" --out "$work/out" \
-  --record "$work/replayed.keys" >/dev/null 2>"$work/replay.err")
+  --dogs "$work/replayed" --record "$work/replayed.keys" >/dev/null 2>"$work/replay.err")
 status=$?
 [ "$status" = 0 ] || fail "the replay's exit status $status: $(cat "$work/replay.err")"
 keys_total=$(grep -c '}.' "$work/session.keys")

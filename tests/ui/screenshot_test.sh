@@ -69,8 +69,8 @@ kill -TERM "$game_pid"
 wait "$game_pid" || fail "the window's exit status $?"
 game_pid=""
 # The game took none of those keys (the Ctrl pressed alone is a key for
-# pauses, nothing more).
-grep -v -x '{wait [0-9.]*}{shift}' "$work/window.keys" | grep -qv -x '{wait [0-9.]*}' &&
+# pauses, nothing more); the recording's first line is its format's version.
+grep -v -x '{wait [0-9.]*}{shift}' "$work/window.keys" | grep -v -x '{recording 1}' | grep -qv -x '{wait [0-9.]*}' &&
   fail "the game took keys: $(cat "$work/window.keys")"
 
 # --- The terminal, a desktop without a pictures folder: the dogs' folder.
@@ -99,7 +99,7 @@ for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "the terminal's exit status $(cat "$work/status" 2>/dev/null)"
 grep -qxF "woofingtale: screenshot saved as $shot" "$work/game.log" || fail "no note of the screenshot after the end"
 # The game took the "q" and nothing else (a last line is the time to the end).
-[ "$(grep -cv -x '{wait [0-9.]*}' "$work/terminal.keys")" = 1 ] && grep -qx '{wait [0-9.]*}q' "$work/terminal.keys" ||
+[ "$(grep -v -x '{recording 1}' "$work/terminal.keys" | grep -cv -x '{wait [0-9.]*}')" = 1 ] && grep -qx '{wait [0-9.]*}q' "$work/terminal.keys" ||
   fail "the game took other keys: $(cat "$work/terminal.keys")"
 [ -z "$(ls -A "$work/cwd")" ] || fail "files were left in the working directory: $(ls -A "$work/cwd")"
 echo "PASS"

@@ -33,11 +33,12 @@ fail() {
 
 # Starts the game in a fresh session of the given size. The shell around it
 # notes the terminal settings before and after and the exit status.
-start() {  # COLUMNS ROWS [NO_COLOR [TERM]]
+start() {  # COLUMNS ROWS [NO_COLOR [TERM [LANG]]]
   rm -f "$work"/{before,after,status,pid,sound.raw}
   mkdir -p "$work/cwd"
   # tmux sets TERM for its panes; the game gets the one asked for.
   cat >"$work/run.sh" <<RUN
+sleep 0.3  # a moment for the output to be piped
 export TERM="${4:-tmux-256color}"
 stty -g >"$work/before"
 cd "$work/cwd"
@@ -47,7 +48,7 @@ stty -g >"$work/after"
 sleep 600
 RUN
   t -f /dev/null new-session -d -s game -x "$1" -y "$2" \
-    -e LANG=C.UTF-8 -e NO_COLOR="${3:-}" "sh $work/run.sh"
+    -e LANG="${5:-C.UTF-8}" -e NO_COLOR="${3:-}" "sh $work/run.sh"
 }
 screen() { t capture-pane -p -t game; }
 # Waits until the screen shows a text (fixed string), at most S seconds.
@@ -151,16 +152,25 @@ restored
 t kill-server
 fi
 
-# --- A vt100, which has no colours and cannot hide its cursor: the dog's
-# portrait a line drawing without colours, the cursor waiting in the corner.
+# --- A vt100 in the C locale, which has no colours, cannot hide its cursor
+# and shows ASCII and its line-drawing set only: the dog's portrait a line
+# drawing without colours, the cursor waiting in the corner, and not one
+# byte the terminal could not show (every one below 0x80).
 if part vt100; then
-start 80 24 "" vt100
+start 80 24 "" vt100 C
+t pipe-pane -t game -o "cat >>'$work/bytes'"
 wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20 || fail "no main menu on a vt100"
 [ "$(t display -p -t game '#{cursor_x},#{cursor_y}')" = "79,23" ] || fail "the cursor is not in the corner"
 t send-keys -t game n252Bonnie Enter FN Enter Y
 wait_for "Money: \$ 500" 10 || fail "no status screen on a vt100"
 t capture-pane -p -e -t game | grep -qE $'\e\\[[0-9;]*[34][0-9;]*m' && fail "colours on a vt100"
-[ "$(screen | grep -c '[▀▄█▌▐▖▗▘▝▚▞▙▛▜▟]')" -gt 8 ] || fail "no portrait on a vt100"
+[ "$(screen | grep -c '[^ ]')" -gt 20 ] || fail "no portrait on a vt100"
+sleep 0.5
+high=$(LC_ALL=C grep -c $'[\x80-\xff]' "$work/bytes")
+[ "$high" = 0 ] || fail "$high lines of what the game sent hold bytes at or above 0x80"
+# The frames' sides in the terminal's line-drawing set: shifted to it
+# (as terminfo's smacs says), a line down.
+[ "$(LC_ALL=C grep -ao $'\x0ex' "$work/bytes" | wc -l)" -gt 20 ] || fail "no frame in the line-drawing set"
 t kill-server
 fi
 

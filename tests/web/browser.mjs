@@ -8,7 +8,7 @@ import puppeteer from 'puppeteer-core';
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
+  '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
 // Serves `dir` on 127.0.0.1; resolves to { url, close }.
@@ -27,7 +27,8 @@ export function serve(dir) {
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => resolve({
       url: `http://127.0.0.1:${server.address().port}/`,
-      close: () => new Promise((r) => server.close(r)),
+      // Open connections go too: a closed server is a page gone offline.
+      close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }),
     }));
   });
 }

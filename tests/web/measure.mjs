@@ -10,20 +10,34 @@ const seconds = Number(process.argv[2] || 60);
 if (!(seconds > 0)) { console.error('usage: node measure.mjs [SECONDS]'); process.exit(2); }
 const server = await serve(process.env.WOOF_WEB);
 
-// From the start of the navigation to the first picture on the canvas.
+// From the start of the navigation to the first picture on the canvas, and
+// to the title's box, which the game draws after its own 4.95 s of pauses:
+// five first visits (each in a new browser), and five later ones (the
+// files from the service worker's cache).
 {
-  const browser = await launch();
-  const times = [];
+  const median = (xs) => xs.slice().sort((a, b) => a - b)[2];
+  const show = (xs) => xs.map((t) => t.toFixed(0)).join(', ');
+  const first = [], firstBox = [], later = [], laterBox = [];
   for (let i = 0; i < 5; ++i) {
-    const page = await openGame(browser, server.url);
-    times.push(await page.evaluate(() => window.__woof.lastFrameAt));
+    const browser = await launch();
+    let page = await openGame(browser, server.url);
+    first.push(await page.evaluate(() => window.__woof.lastFrameAt));
+    await settle(page, 2500);
+    firstBox.push(await page.evaluate(() => window.__woof.lastFrameAt));
+    // Until the service worker holds the files (a page without one: a while).
+    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
+                               { timeout: 5000 }).catch(() => {});
     await page.close();
+    page = await openGame(browser, server.url);
+    later.push(await page.evaluate(() => window.__woof.lastFrameAt));
+    await settle(page, 2500);
+    laterBox.push(await page.evaluate(() => window.__woof.lastFrameAt));
+    await browser.close();
   }
-  await browser.close();
-  times.sort((a, b) => a - b);
-  console.log(`first picture after ${times.map((t) => t.toFixed(0)).join(', ')} ms ` +
-              `(median ${times[2].toFixed(0)} ms; the first load compiles the game, later ones ` +
-              'may take it from the cache)');
+  console.log(`first visit: first picture after ${show(first)} ms (median ${median(first).toFixed(0)}), ` +
+              `title box after ${show(firstBox)} ms (median ${median(firstBox).toFixed(0)})`);
+  console.log(`later visit: first picture after ${show(later)} ms (median ${median(later).toFixed(0)}), ` +
+              `title box after ${show(laterBox)} ms (median ${median(laterBox).toFixed(0)})`);
 }
 
 const kWarmUpMs = 15000;
