@@ -178,10 +178,31 @@ Font loadPsfFont(const std::vector<std::string>& paths) {
   return Font(height, std::move(rows));
 }
 
+namespace {
+
+struct FontCache {
+  std::mutex lock;
+  std::string dir = kConsoleFontDir;
+  std::map<int, Font> fonts;
+};
+
+FontCache& fontCache() {
+  static FontCache cache;
+  return cache;
+}
+
+}  // namespace
+
+void setConsoleFontDir(std::string dir) {
+  FontCache& c = fontCache();
+  std::lock_guard<std::mutex> guard(c.lock);
+  c.dir = std::move(dir);
+}
+
 const Font& consoleFont(int height) {
-  static std::mutex lock;
-  static std::map<int, Font> cache;
-  std::lock_guard<std::mutex> guard(lock);
+  FontCache& c = fontCache();
+  std::lock_guard<std::mutex> guard(c.lock);
+  auto& cache = c.fonts;
   auto it = cache.find(height);
   if (it != cache.end()) return it->second;
   if (height != 8 && height != 14 && height != 16)
@@ -190,7 +211,7 @@ const Font& consoleFont(int height) {
   // them single); the second fills in the few letters the first lacks.
   std::vector<std::string> paths;
   for (const char* family : {"FullGreek", "Uni2"})
-    paths.push_back(std::string(kConsoleFontDir) + "/" + family + "-VGA" +
+    paths.push_back(c.dir + "/" + family + "-VGA" +
                     std::to_string(height) + ".psf.gz");
   Font font = loadPsfFont(paths);
   return cache.emplace(height, std::move(font)).first->second;

@@ -48,4 +48,9 @@ Font loadPsfFont(const std::string& path);
 // rest of the process. Throws FontError when they cannot be read.
 const Font& consoleFont(int height);
 
+// Where consoleFont reads them from, kConsoleFontDir unless the program
+// names its own folder before the first font is loaded (the Windows game
+// has no system fonts of this kind and carries them beside itself).
+void setConsoleFontDir(std::string dir);
+
 }  // namespace woof

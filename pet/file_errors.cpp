@@ -5,6 +5,8 @@
 
 #include "console/game_error.h"
 
+#include "pet/file_system.h"  // the codes the seam returns, on every system
+
 namespace woof {
 
 namespace {

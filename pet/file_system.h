@@ -2,7 +2,7 @@
 // The few file calls the dogs' files need, behind one seam held by the game
 // (Game::files): the only code that talks to the operating system about
 // files. Tests point it at a directory of their own and make any call fail;
-// each system has one implementation (PosixFileSystem here).
+// each system has one implementation (PosixFileSystem, WindowsFileSystem).
 //
 // Paths are relative to the file system's base directory, parts separated by
 // "/", and never hold "." or ".." parts (refused with -EACCES). Every call
@@ -24,9 +24,18 @@
 // - A handle is released by close() even when close() fails.
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#if defined(_WIN32) && !defined(EDQUOT)
+// Windows' C library lacks it; the Windows file system reports a full quota
+// with it as POSIX does.
+#define EDQUOT 10069
+#endif
 
 namespace woof {
 
@@ -124,6 +133,7 @@ class FileSystem {
   virtual std::string user() = 0;
 };
 
+#ifndef _WIN32
 // The real calls, on a POSIX system, relative to a base directory (the
 // current one by default).
 class PosixFileSystem : public FileSystem {
@@ -162,5 +172,67 @@ class PosixFileSystem : public FileSystem {
   int base_;  // a directory descriptor of our own, or AT_FDCWD
   int lock_wait_ms_;
 };
+
+using NativeFileSystem = PosixFileSystem;  // the file system of this platform
+#else
+// The real calls on Windows, relative to a base directory (the current one
+// by default). No symbolic link, junction or other reparse point is
+// followed, in the last part of a path (ELOOP, or FileKind::Link from
+// info) or a directory part (ENOTDIR); every directory on the way stays
+// open without sharing for deletion, so none can be swapped for a link
+// meanwhile. A part that Windows would read as a device (CON, NUL, COM1,
+// LPT1...), or alter (a trailing dot or space), or that holds a character
+// it does not allow in a name, is refused with ENAMETOOLONG, which the game
+// reports as a bad file name. Locks are LockFileEx locks on a byte far past
+// any data, so that they bar other games and never the reads and writes of
+// the file itself; sync is FlushFileBuffers; a private file's access list
+// names the user alone, inheriting nothing; owners are SID strings.
+class WindowsFileSystem : public FileSystem {
+ public:
+  static constexpr int kDefaultLockWaitMs = 3000;
+
+  explicit WindowsFileSystem(int lock_wait_ms = kDefaultLockWaitMs);
+  // Throws std::system_error when the directory cannot be opened.
+  explicit WindowsFileSystem(const std::string& base_dir, int lock_wait_ms = kDefaultLockWaitMs);
+  ~WindowsFileSystem() override;
+  WindowsFileSystem(const WindowsFileSystem&) = delete;
+  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
+
+  int open(const std::string& path, Access access, Create create, Privacy privacy) override;
+  ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) override;
+  ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) override;
+  int truncate(int handle, uint64_t length) override;
+  int sync(int handle) override;
+  int close(int handle) override;
+  int info(const std::string& path, FileInfo& out) override;
+  int info(int handle, FileInfo& out) override;
+  int makePrivate(int handle) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int renameNoReplace(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  int syncDirectory(const std::string& dir) override;
+  int lock(int handle) override;
+  std::string user() override;
+
+  // Whether Windows would take `part` (one name, no separators) for a device
+  // or change it, or forbids a character in it.
+  static bool badPart(const std::string& part);
+
+ private:
+  struct Walk;
+  int walk(const std::string& path, Walk& w) const;
+  int move(const std::string& from, const std::string& to, bool replace);
+  int add(void* handle);
+  void* handleOf(int handle) const;
+  void openBase(const std::string& base_dir);
+
+  std::wstring base_;          // "\\?\C:\...", no trailing separator
+  void* base_handle_ = nullptr;  // held so that the base cannot be renamed away
+  int lock_wait_ms_;
+  mutable std::mutex lock_;
+  std::vector<void*> handles_;  // by handle number; nullptr where free
+};
+using NativeFileSystem = WindowsFileSystem;  // the file system of this platform
+#endif
 
 }  // namespace woof

@@ -10,9 +10,12 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 fonts-dejavu-core xdg-user-dirs
+  openbox wmctrl x11-utils
   libxdamage-dev libxtst-dev
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
   emscripten chromium brotli
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  autoconf automake libtool zip unzip wine wine64
 )
 # The browser tests' driver comes from npm; a node of another origin
 # brings its own npm, so Debian's is needed only where there is none.

@@ -30,18 +30,23 @@ configure() {  # DIR CMAKE-ARGS...
 # exit status to NAME.status. The sanitizer build is the longest; the others
 # use fewer compilers at once, which also bounds the memory all three take.
 release() {
-  local dir="$here/build/release" web=""
-  # The browser tests' page is built by their first case; building it beside
-  # the game leaves that case little to do. Should this fail, that case
-  # fails the same way and says why.
+  local dir="$here/build/release" web="" windows=""
+  # The browser tests' page and the Windows zip are built by their first
+  # cases; building them beside the game leaves those cases little to do.
+  # Should this fail, that case fails the same way and says why.
   if [ -x "$here/scripts/web.sh" ]; then
     "$here/scripts/web.sh" --prepare-tests >"$logs/web.prepare" 2>&1 &
     web=$!
+  fi
+  if [ -x "$here/scripts/windows.sh" ]; then
+    WOOF_JOBS="$(( (jobs + 3) / 4 ))" "$here/scripts/windows.sh" >"$logs/windows.prepare" 2>&1 &
+    windows=$!
   fi
   configure "$dir" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=ON -DWOOF_BENCH=ON &&
     cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))"
   local status=$?
   [ -z "$web" ] || wait "$web" || true
+  [ -z "$windows" ] || wait "$windows" || true
   [ "$status" = 0 ] || return "$status"
   # A test without one of the labels would fall out of the everyday run.
   local unlabelled

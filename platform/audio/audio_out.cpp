@@ -1,29 +1,38 @@
 #include "platform/audio/audio_out.h"
 
 #include <SDL.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace woof {
 
 namespace {
 
-// Sends stderr to /dev/null for as long as it lives.
+// Sends stderr to /dev/null for as long as it lives. (Windows' sound
+// libraries print nothing.)
 class QuietStderr {
  public:
-  explicit QuietStderr(bool on) {
+  explicit QuietStderr([[maybe_unused]] bool on) {
+#ifndef _WIN32
     if (!on) return;
     saved_ = dup(STDERR_FILENO);
     const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
     if (null_fd >= 0) close(null_fd);
+#endif
   }
   ~QuietStderr() {
+#ifndef _WIN32
     if (saved_ < 0) return;
     dup2(saved_, STDERR_FILENO);
     close(saved_);
+#endif
   }
   QuietStderr(const QuietStderr&) = delete;
   QuietStderr& operator=(const QuietStderr&) = delete;
@@ -43,6 +52,7 @@ bool AudioOut::openDevice() {
   QuietStderr quiet(quiet_);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     failed_ = true;
+    why_ = SDL_GetError();
     return false;
   }
   SDL_AudioSpec want{};
@@ -55,6 +65,7 @@ bool AudioOut::openDevice() {
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
+    why_ = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     failed_ = true;
     return false;
@@ -97,16 +108,28 @@ void AudioOut::callback(void* self, uint8_t* stream, int len) {
                       static_cast<std::size_t>(len) / sizeof(float));
 }
 
-void AudioOut::play(const SoundEvent& event, Micros now_us) {
+bool AudioOut::play(const SoundEvent& event, Micros now_us) {
+  if (muted_) return false;
   if (event.kind == SoundKind::Silence) {
-    if (device_ == 0) return;  // nothing plays that it could cut
+    if (device_ == 0) return true;  // nothing plays that it could cut
   } else if (!openDevice()) {
-    return;
+    if (say_no_sound_) {
+      say_no_sound_ = false;
+      std::fprintf(stderr, "woofingtale: no sound device%s%s; the game plays on without sound\n",
+                   why_.empty() ? "" : ": ", why_.c_str());
+    }
+    return false;
   }
   silent_since_us_ = -1;
   SDL_LockAudioDevice(device_);
   scheduleOnClock(*synth_, event, now_us, offset_us_);
   SDL_UnlockAudioDevice(device_);
+  return true;
+}
+
+void AudioOut::setMuted(bool muted) {
+  if (muted) stop();
+  muted_ = muted;
 }
 
 void AudioOut::stop() {

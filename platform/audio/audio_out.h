@@ -5,6 +5,7 @@
 // Without a sound device it stays silent and never fails.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "console/frontend.h"
 #include "platform/audio/synth.h"
@@ -17,8 +18,11 @@ class AudioOut {
   static constexpr Micros kCloseAfterUs = 3000000;
 
   // `quiet_init` hides what sound libraries print on stderr while they
-  // start (the terminal front end's screen is there).
-  explicit AudioOut(bool quiet_init = false) : quiet_(quiet_init) {}
+  // start (the terminal front end's screen is there); `say_no_sound` tells
+  // stderr once that there is no sound device, when the first sound finds
+  // none.
+  explicit AudioOut(bool quiet_init = false, bool say_no_sound = false)
+      : quiet_(quiet_init), say_no_sound_(say_no_sound) {}
   ~AudioOut();
   AudioOut(const AudioOut&) = delete;
   AudioOut& operator=(const AudioOut&) = delete;
@@ -27,8 +31,13 @@ class AudioOut {
 
   // Sounds an event whose times are on the game clock; `now_us` is the game
   // clock now. Events that follow one another on the game clock follow one
-  // another exactly in the samples too.
-  void play(const SoundEvent& event, Micros now_us);
+  // another exactly in the samples too. False when it is not heard: muted,
+  // or no sound device could be opened.
+  bool play(const SoundEvent& event, Micros now_us);
+
+  // Muted, nothing sounds (what plays stops) until unmuted.
+  void setMuted(bool muted);
+  bool muted() const { return muted_; }
 
   // Silences everything scheduled.
   void stop();
@@ -46,7 +55,10 @@ class AudioOut {
   void closeDevice();
 
   bool quiet_;
+  bool say_no_sound_;
   bool failed_ = false;  // no device: stay silent, do not keep trying
+  bool muted_ = false;
+  std::string why_;      // what the sound library said when it failed
   Micros silent_since_us_ = -1;
   uint32_t device_ = 0;
   std::unique_ptr<SquareSynth> synth_;

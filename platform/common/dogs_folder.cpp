@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include "platform/windows/windows_program.h"
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -31,6 +34,9 @@ std::optional<std::string> desktopDogsFolder(const GetEnv& env) {
 }
 
 std::string makeDogsFolder(const std::string& dir) {
+#ifdef _WIN32
+  return makeFolders(dir);
+#else
   if (dir.empty()) return "the dogs' folder needs a name";
   // Each folder on the way down, the last one included.
   for (std::size_t end = dir.find('/', 1);; end = dir.find('/', end + 1)) {
@@ -48,6 +54,7 @@ std::string makeDogsFolder(const std::string& dir) {
   if (::stat(dir.c_str(), &st) != 0) return "cannot open the folder " + dir + ": " + std::strerror(errno);
   if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
   return "";
+#endif
 }
 
 }  // namespace woof

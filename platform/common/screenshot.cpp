@@ -1,10 +1,12 @@
 #include "platform/common/screenshot.h"
 
+#ifndef _WIN32  // Windows: platform/windows/screenshot_files.cpp
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -13,10 +15,13 @@
 
 #include "platform/common/picture.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace woof {
 
+#ifndef _WIN32
 namespace {
 
 bool isFolder(const std::string& path) {
@@ -79,6 +84,8 @@ std::optional<std::string> desktopPicturesFolder() {
   return text;
 }
 
+#endif
+
 std::string Screenshots::fileName(const std::tm& local, int n) {
   char stamp[64];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
@@ -87,6 +94,7 @@ std::string Screenshots::fileName(const std::tm& local, int n) {
   return name + ".png";
 }
 
+#ifndef _WIN32
 Screenshots::Shot Screenshots::take(const Console& console, std::time_t now, bool cursor_lit) {
   std::string folder;
   if (const auto pictures = pictures_(); pictures && isFolder(*pictures)) folder = *pictures;
@@ -147,5 +155,7 @@ Screenshots::Shot Screenshots::take(const Console& console, std::time_t now, boo
   shot.message = "no screenshot: too many this second";
   return shot;
 }
+
+#endif
 
 }  // namespace woof

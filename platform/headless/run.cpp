@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#ifdef _WIN32
+#include <random>
+#endif
 
 #include "core/game.h"
 #include "core/screens.h"
@@ -40,15 +43,28 @@ class ReplayFolder {
   // "" or what went wrong.
   std::string make(const std::string& dogs_dir, const std::vector<RecordedFile>& files) {
     if (dogs_dir.empty()) {
+#ifdef _WIN32
+      std::error_code ec;
+      const fs::path tmp = fs::temp_directory_path(ec);
+      if (ec) return "cannot make a folder for the replay: " + ec.message();
+      std::random_device random;
+      std::string name;
+      for (int i = 0; i < 100 && name.empty(); ++i) {
+        const fs::path dir = tmp / ("woofingtale-replay-" + std::to_string(random()));
+        if (fs::create_directory(dir, ec)) name = dir.string();
+      }
+      if (name.empty()) return "cannot make a folder for the replay in " + tmp.string();
+#else
       const char* tmp = std::getenv("TMPDIR");
       std::string name = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/woofingtale-replay-XXXXXX";
       if (::mkdtemp(name.data()) == nullptr)
         return "cannot make a folder for the replay: " + std::string(std::strerror(errno));
+#endif
       own_ = path_ = name;
     } else {
       path_ = dogs_dir;
     }
-    PosixFileSystem seam(path_);
+    NativeFileSystem seam(path_);
     // Nothing is written while any file is in the way.
     for (const RecordedFile& f : files) {
       FileInfo info;

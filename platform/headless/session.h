@@ -44,7 +44,7 @@ class Session {
   int report(int status, std::ostream& err) const;
 
  private:
-  PosixFileSystem dogs_;
+  NativeFileSystem dogs_;
   Screenshots screenshots_;
   std::unique_ptr<KeyRecorder> recorder_;
   std::unique_ptr<RecordingFileSystem> recorded_dogs_;

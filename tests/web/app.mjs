@@ -180,7 +180,7 @@ const cases = {
       const boxes = () => page.evaluate(() => {
         const r = (id) => { const b = document.getElementById(id).getBoundingClientRect(); return { w: b.width, h: b.height, x: b.x, y: b.y }; };
         const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
-        return { picture: r('picture'), turn: shown('turn'), scroll: [window.scrollX, window.scrollY],
+        return { picture: r('picture'), panel: r('panel'), turn: shown('turn'), scroll: [window.scrollX, window.scrollY],
                  w: innerWidth, h: innerHeight };
       });
       let b = await boxes();
@@ -192,6 +192,7 @@ const cases = {
       b = await boxes();
       assert.ok(b.picture.h >= b.h - 1, `on its side, the picture is ${b.picture.h} of ${b.h} px high`);
       assert.ok(!b.turn, 'on its side, no hint to turn');
+      assert.equal(b.panel.h, b.h, 'on its side, the panel beside the picture is as high as the screen');
       await page.setViewport(upright);
       await sleep(200);
 

@@ -1,0 +1,131 @@
+#include "platform/windows/windows_program.h"
+
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <cstdio>
+
+namespace woof {
+
+std::wstring widen(const std::string& s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+  std::wstring w(std::size_t(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
+  return w;
+}
+
+std::string narrow(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(std::size_t(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+namespace {
+
+// Whether the standard handle already leads somewhere (a file, a pipe, a
+// console the program was given).
+bool leadsSomewhere(DWORD which) {
+  const HANDLE h = GetStdHandle(which);
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+std::optional<std::string> knownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  std::optional<std::string> out;
+  if (SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path) == S_OK && path != nullptr)
+    out = narrow(path);
+  CoTaskMemFree(path);
+  return out;
+}
+
+std::optional<std::string> environment(const wchar_t* name) {
+  const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return std::nullopt;
+  std::wstring value(n, L'\0');
+  const DWORD got = GetEnvironmentVariableW(name, value.data(), n);
+  if (got == 0 || got >= n) return std::nullopt;
+  value.resize(got);
+  return narrow(value);
+}
+
+}  // namespace
+
+void attachParentConsole() {
+  const bool out = leadsSomewhere(STD_OUTPUT_HANDLE);
+  const bool err = leadsSomewhere(STD_ERROR_HANDLE);
+  const bool in = leadsSomewhere(STD_INPUT_HANDLE);
+  if (out && err && in) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;  // started from Explorer: no console
+  if (!out) std::freopen("CONOUT$", "w", stdout);
+  if (!err) std::freopen("CONOUT$", "w", stderr);
+  if (!in) std::freopen("CONIN$", "r", stdin);
+}
+
+std::string programFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    if (n == 0) return ".";
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? "." : narrow(path.substr(0, slash));
+}
+
+std::optional<std::string> savedGamesDogsFolder() {
+  auto base = knownFolder(FOLDERID_SavedGames);
+  if (!base) {
+    const auto profile = environment(L"USERPROFILE");
+    if (!profile) return std::nullopt;
+    base = *profile + "\\Saved Games";
+  }
+  return *base + "\\Woofingtale";
+}
+
+std::optional<std::string> picturesFolder() { return knownFolder(FOLDERID_Pictures); }
+
+std::optional<std::string> windowSettingsFile() {
+  auto base = knownFolder(FOLDERID_RoamingAppData);
+  if (!base) base = environment(L"APPDATA");
+  if (!base) return std::nullopt;
+  return *base + "\\woofingtale\\window";
+}
+
+std::string makeFolders(const std::string& dir) {
+  if (dir.empty()) return "the dogs' folder needs a name";
+  const std::wstring w = widen(dir);
+  // Each folder on the way down, the last one included; a drive ("C:") or
+  // a share ("\\server\share") at the top is there or not, never made.
+  std::size_t start = 0;
+  if (w.size() >= 2 && w[1] == L':') start = 2;
+  if (w.rfind(L"\\\\", 0) == 0) {
+    start = w.find_first_of(L"\\/", 2);
+    if (start != std::wstring::npos) start = w.find_first_of(L"\\/", start + 1);
+    if (start == std::wstring::npos) start = w.size();
+  }
+  for (std::size_t end = w.find_first_of(L"\\/", start + 1);; end = w.find_first_of(L"\\/", end + 1)) {
+    const std::wstring part = w.substr(0, end);
+    if (!part.empty() && part.back() != L':' && !CreateDirectoryW(part.c_str(), nullptr)) {
+      const DWORD e = GetLastError();
+      const DWORD attrs = GetFileAttributesW(part.c_str());
+      if (e != ERROR_ALREADY_EXISTS &&
+          (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)))
+        return "cannot make the folder " + narrow(part);
+    }
+    if (end == std::wstring::npos) break;
+  }
+  const DWORD attrs = GetFileAttributesW(w.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) return "cannot open the folder " + dir;
+  if (!(attrs & FILE_ATTRIBUTE_DIRECTORY)) return dir + " is not a folder";
+  return "";
+}
+
+}  // namespace woof

@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# The Windows build, unpacked from its zip, under Debian's wine (64-bit), in
+# a wine prefix of its own whose Z: drive is gone: the program reaches
+# nothing of this machine's files but what the zip and the test put on C:.
+# Usage: wine_test.sh CASE ZIP PREFIX [LINUX_GAME]
+#   prepare      a new prefix in PREFIX with the zip unpacked in C:\game
+#   version      --version and --help print to the console; the program is
+#                a windowed one that needs no DLL beside it
+#   headless     key scripts played by the Windows and the Linux build give
+#                the same screens, state, sounds, pictures and save files
+#   saved_games  with no option the dogs live in Saved Games\Woofingtale
+#   window       the window shows the title under Xvfb, takes a screenshot
+#                into Pictures, keeps its settings in %APPDATA%, and quits
+#   seam         the Windows file system seam's promises (its own program)
+set -uo pipefail
+case_name="$1" zip="$2" prefix="$3" linux_game="${4:-}"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; [ -s "${log:-/nonexistent}" ] && sed 's/^/game: /' "$log"; exit 1; }
+command -v wine >/dev/null || skip "wine is missing (scripts/deps.sh installs wine and wine64)"
+[ -x /usr/lib/wine/wine64 ] || skip "wine64 is missing (scripts/deps.sh installs it)"
+
+# No Mono or Gecko installer; no sound drivers (the tests hear nothing,
+# and the game must play on without a device).
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv="
+# Wine links the prefix's Pictures, Documents... to the home folder's when
+# they are there; an empty home of its own keeps them in the prefix.
+export HOME="$prefix.home"
+unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME
+c="$prefix/drive_c"
+game='C:\game\woofingtale.exe'
+
+run() {  # ARG...: the Windows game; its output with Windows' line ends
+  wine "$game" "$@"
+}
+unix() { tr -d '\r'; }
+
+if [ "$case_name" = prepare ]; then
+  [ -f "$zip" ] || fail "no zip at $zip (scripts/windows.sh makes it)"
+  rm -rf "$prefix" "$HOME"
+  mkdir -p "$HOME"
+  # No display: wine would otherwise offer to install Mono and Gecko.
+  wineboot -i >"$prefix.boot.log" 2>&1 || { cat "$prefix.boot.log"; fail "wineboot failed"; }
+  wineserver -w
+  # Every drive but C: goes (Z: is the whole Linux file system).
+  for d in "$prefix"/dosdevices/*; do
+    [ "$(basename "$d")" = c: ] || rm -f "$d"
+  done
+  [ ! -e "$prefix/dosdevices/z:" ] || fail "the Z: drive is still there"
+  tmp="$(mktemp -d)"
+  unzip -q "$zip" -d "$tmp" || fail "the zip does not unpack"
+  [ "$(ls "$tmp" | wc -l)" = 1 ] || fail "the zip holds more than one folder: $(ls "$tmp")"
+  mv "$tmp"/* "$c/game"
+  rmdir "$tmp"
+  echo "PASS: prefix in $prefix, the game in C:\\game ($(ls "$c/game" | tr '\n' ' '))"
+  exit 0
+fi
+[ -f "$c/game/woofingtale.exe" ] || fail "no prepared prefix in $prefix (the prepare case makes it)"
+work="$(mktemp -d "$c/work-$case_name-XXXX")"
+wwork="C:\\$(basename "$work")"
+log="$work/game.log"
+trap 'rm -rf "$work"' EXIT
+# The user's own folder (wine names it after the Linux user).
+user_dir="$(find "$c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)"
+
+case "$case_name" in
+version)
+  out="$(run --version 2>"$log" | unix)" || fail "--version failed"
+  version="$(basename "$(readlink -f "$zip")" | sed -n 's/^woofingtale-\(.*\)-windows-x64\.zip$/\1/p')"
+  [ "$out" = "Woofingtale + $version" ] || fail "--version printed \"$out\", not \"Woofingtale + $version\""
+  run --help 2>>"$log" | unix | grep -q '^usage: woofingtale' || fail "--help printed no usage"
+  run --bogus >/dev/null 2>"$work/err"
+  [ $? = 2 ] || fail "a bad option does not end with status 2"
+  grep -q 'unknown option "--bogus"' "$work/err" || fail "a bad option is not named: $(cat "$work/err")"
+  run --terminal >/dev/null 2>"$work/err"
+  [ $? = 2 ] || fail "--terminal does not end with status 2"
+  grep -q 'the window is the way to play' "$work/err" || fail "--terminal says: $(cat "$work/err")"
+  # A windowed program (no console flashes up from Explorer) that needs no
+  # DLL but Windows' own.
+  pe="$(x86_64-w64-mingw32-objdump -p "$c/game/woofingtale.exe")"
+  grep -q 'Subsystem.*(Windows GUI)' <<<"$pe" || fail "not a windowed program: $(grep Subsystem <<<"$pe")"
+  dlls="$(sed -n 's/^\s*DLL Name: //p' <<<"$pe" | tr 'A-Z' 'a-z' | sort -u)"
+  for dll in $dlls; do
+    [ -f "$c/windows/system32/$dll" ] || fail "the program needs $dll, which is not Windows' own"
+  done
+  echo "PASS: $out; needs only $(echo $dlls)"
+  ;;
+
+headless)
+  [ -x "$linux_game" ] || fail "no Linux game at $linux_game"
+  # Each script from a fresh dogs' folder, or from the one an earlier
+  # script left (NAME|KEYS|EARLIER).
+  new_dog='{wait 3}n252Rex{enter}MN{enter}Y{wait 1}'
+  scripts=(
+    "title|{wait 3}{snap title}{wait 6}{snap box}"
+    "credits|{wait 3}c{wait 2}{snap credits}{esc}{wait 1}{snap back}"
+    "new_dog|${new_dog}{snap status}"
+    "feeding|${new_dog}4{wait 1}1{wait 1}8{wait 1}1{wait 1}{snap cupboard}1{wait 3}{snap fed}"
+    "save|${new_dog}8{wait 2}{snap saved}72y"
+    "load|{wait 3}lRex{enter}{wait 2}{snap loaded}|save"
+    "idle_days|${new_dog}{snap day0}{wait 60}{snap three_days}8{wait 2}{snap saved}"
+  )
+  lin="$(mktemp -d)"
+  trap 'rm -rf "$work" "$lin"' EXIT
+  for entry in "${scripts[@]}"; do
+    IFS='|' read -r name keys from <<<"$entry"
+    mkdir -p "$lin/$name" "$work/$name"
+    if [ -n "$from" ]; then
+      cp -a "$lin/$from/dogs" "$lin/$name/"
+      cp -a "$work/$from/dogs" "$work/$name/"
+    else
+      mkdir -p "$lin/$name/dogs" "$work/$name/dogs"
+    fi
+    (cd "$lin/$name" && "$linux_game" --headless --keys "$keys" --dogs dogs --out out >/dev/null 2>&1)
+    lstatus=$?
+    run --headless --keys "$keys" --dogs "$wwork\\$name\\dogs" --out "$wwork\\$name\\out" >/dev/null 2>>"$log"
+    wstatus=$?
+    [ "$wstatus" = "$lstatus" ] || fail "$name: exit status $wstatus on Windows, $lstatus on Linux"
+    files="$(cd "$lin/$name" && find out dogs -type f | LC_ALL=C sort)"
+    wfiles="$(cd "$work/$name" && find out dogs -type f | LC_ALL=C sort)"
+    [ "$files" = "$wfiles" ] || fail "$name: Linux wrote $(echo $files), Windows $(echo $wfiles)"
+    for f in $files; do
+      case "$f" in
+        *.png | dogs/*) cmp -s "$lin/$name/$f" "$work/$name/$f" ;;
+        *) cmp -s <(unix <"$lin/$name/$f") <(unix <"$work/$name/$f") ;;
+      esac || fail "$name: $f differs between Linux and Windows"
+    done
+    echo "same: $name ($(echo "$files" | wc -l) files)"
+  done
+  # A script from a file, and a recording of it replayed, give the same.
+  printf '%s\r\n' "${new_dog}" '{snap status}' >"$work/keys.txt"
+  run --headless --keys-file "$wwork\\keys.txt" --dogs "$wwork\\file\\dogs" --out "$wwork\\file\\out" \
+    --record "$wwork\\rec.keys" >/dev/null 2>>"$log"
+  cmp -s "$lin/new_dog/out/status.png" "$work/file/out/status.png" || fail "--keys-file played another game"
+  run --headless --keys-file "$wwork\\rec.keys" --dogs "$wwork\\replay\\dogs" --out "$wwork\\replay\\out" \
+    >/dev/null 2>>"$log"
+  cmp -s "$lin/new_dog/out/screen.png" "$work/replay/out/screen.png" || fail "the recording replays another game"
+  echo "same: --keys-file and its --record replayed"
+  [ -s "$lin/save/dogs/REX" ] || fail "the save script saved no dog"
+  grep -q 'Age(in days):   3' "$lin/idle_days/out/three_days.txt" || fail "three idle days did not pass"
+  echo "PASS"
+  ;;
+
+saved_games)
+  saved="$user_dir/Saved Games/Woofingtale"
+  rm -rf "$saved"
+  run --headless --keys '{wait 3}n252Rex{enter}MN{enter}Y{wait 1}8{wait 2}72y' \
+    >/dev/null 2>>"$log" || fail "the game ended with status $?"
+  [ -f "$saved/REX" ] || fail "no REX in $saved: $(ls -la "$user_dir/Saved Games" 2>&1)"
+  [ "$(stat -c %s "$saved/REX")" = 50 ] || fail "REX is $(stat -c %s "$saved/REX") bytes, not 50"
+  # And loaded from there by a later run with no option.
+  run --headless --keys '{wait 3}lRex{enter}{wait 2}{snap loaded}' --out "$wwork\\out" >/dev/null 2>>"$log"
+  grep -q "\"name\": \"Rex " "$work/out/loaded.json" || fail "Rex was not loaded from Saved Games"
+  echo "PASS: the dog is in ${saved#$c/}"
+  ;;
+
+window)
+  command -v Xvfb >/dev/null || skip "Xvfb is missing (scripts/deps.sh installs it)"
+  command -v xdotool >/dev/null || skip "xdotool is missing (scripts/deps.sh installs it)"
+  # A wine server started without a display (by another case) gives no
+  # window: wait for it to end, so that the game starts one with this one.
+  wineserver -w
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null; [ -n "${gpid:-}" ] && kill $gpid 2>/dev/null; rm -rf "$work"' EXIT
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -1 "$work/display")"
+  pictures="$user_dir/Pictures"
+  appdata="$user_dir/AppData/Roaming/woofingtale"
+  rm -rf "$appdata"
+  mkdir -p "$pictures"
+  rm -f "$pictures"/woofingtale-*.png
+  wine "$game" --window --dogs "$wwork\\dogs" >"$log" 2>&1 &
+  gpid=$!
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^Woofingtale \+$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
+  # The title's box is up after its pause (about 7 s in, as on Linux):
+  # then a screenshot, which must be the title as the headless game draws
+  # it, shown at 4:3.
+  sleep 9
+  # What the window shows: the title box in red (colour 4, RGB 170,0,0).
+  if command -v xwd >/dev/null && command -v convert >/dev/null; then
+    xwd -silent -id "$window" | convert xwd:- "$work/window.png" || fail "cannot capture the window"
+    red=$(convert "$work/window.png" -fill black +opaque '#AA0000' -fill white -opaque '#AA0000' \
+            -format '%[fx:int(mean*w*h+0.5)]' info:)
+    [ "$red" -gt 2000 ] || fail "the window does not show the title's red box ($red red pixels)"
+    [ -n "${KEEP_SHOT:-}" ] && cp "$work/window.png" "$KEEP_SHOT"
+  fi
+  xdotool key --window "$window" ctrl+F12 2>/dev/null
+  shot=""
+  for _ in $(seq 50); do
+    shot="$(ls "$pictures"/woofingtale-*.png 2>/dev/null | head -1)"
+    [ -n "$shot" ] && break
+    sleep 0.1
+  done
+  [ -n "$shot" ] || fail "no screenshot in Pictures: $(ls -A "$pictures")"
+  if [ -x "$linux_game" ]; then
+    lin="$(mktemp -d)"
+    (cd "$lin" && "$linux_game" --headless --keys '{wait 12}{snap title}' --out out >/dev/null 2>&1)
+    # The headless picture as a 4:3 monitor shows it (as on Linux): each
+    # line repeated, the height averaged down to three quarters of the
+    # width; averages may round the other way by one.
+    w=$(identify -format '%w' "$lin/out/title.png")
+    size="${w}x$((w * 3 / 4))"
+    convert "$lin/out/title.png" -filter point -resize 100%x200% -scale "$size"\! "$lin/monitor.png"
+    [ "$(identify -format '%wx%h' "$shot")" = "$size" ] &&
+      [ "$(compare -metric AE -fuzz 1% "$shot" "$lin/monitor.png" null: 2>&1)" = 0 ] ||
+      { rm -rf "$lin"; fail "the screenshot is not the title's picture at 4:3"; }
+    rm -rf "$lin"
+  fi
+  # Q ends the game; the window keeps its last picture until a key.
+  xdotool type --window "$window" q 2>/dev/null
+  timeout 20 xdotool search --sync --name 'the game has ended' >/dev/null 2>&1 ||
+    fail "Q at the title did not end the game"
+  xdotool key --window "$window" space 2>/dev/null
+  for _ in $(seq 100); do kill -0 $gpid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $gpid 2>/dev/null && fail "a key did not close the ended game"
+  wait $gpid
+  status=$?
+  gpid=""
+  [ $status = 0 ] || fail "exit status $status"
+  [ -f "$appdata/window" ] || fail "no window settings in AppData\\Roaming\\woofingtale"
+  grep -q '^woofingtale-window 1' "$appdata/window" || fail "the settings file is not one: $(cat "$appdata/window")"
+  n="$(grep -c 'no sound device' "$log")"
+  [ "$n" -le 1 ] || fail "the missing sound device was told $n times"
+  echo "PASS: title shown, screenshot $(basename "$shot"), settings kept; sound: $([ "$n" = 1 ] && echo none, said once || echo played)"
+  ;;
+
+seam)
+  [ -f "$(dirname "$zip")/woof_windows_seam_test.exe" ] || fail "no seam test program beside the zip"
+  cp "$(dirname "$zip")/woof_windows_seam_test.exe" "$work/"
+  wine "$wwork\\woof_windows_seam_test.exe" "$wwork" 2>&1 | unix
+  status=${PIPESTATUS[0]}
+  [ "$status" = 0 ] || [ "$status" = 77 ] || fail "the seam's promises are not kept (status $status)"
+  exit "$status"
+  ;;
+
+*) fail "unknown case $case_name" ;;
+esac
