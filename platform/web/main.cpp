@@ -15,6 +15,7 @@
 #include "pet/file_name.h"
 #include "pet/file_system.h"
 #include "pet/savefile.h"
+#include "pet/side_files.h"
 #include "platform/web/web_frontend.h"
 
 // clang-format off
@@ -69,6 +70,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int woof_is_save_name(const char* name) { return
 // The name of the password file of the dog saved as `save_name`.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_password_file(const char* save_name) {
   g_answer = woof::passwordFilePath(save_name);
+  return g_answer.c_str();
+}
+
+// The name of the journal of the dog saved as `save_name`.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_journal_file(const char* save_name) {
+  g_answer = woof::sideName(woof::targetOf(save_name), woof::SideKind::Journal);
   return g_answer.c_str();
 }
 
