@@ -1,6 +1,7 @@
 // What the game's speed rests on: one keyboard poll (a game day is 400000 of
 // them), a full redraw of the status screen, turning the console into a
-// picture, and a whole life through the headless front end.
+// picture, the text view's look after a day, and a whole life through the
+// headless front end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "bench/life_script.h"
 #include "console/console.h"
 #include "console/frame.h"
+#include "console/text_view.h"
 #include "core/game.h"
 #include "core/screens.h"
 #include "pet/file_system.h"
@@ -99,6 +101,46 @@ void BM_ComposeFrameText80x50(benchmark::State& state) {
   state.counters["pixels"] = image.width * image.height;
 }
 BENCHMARK(BM_ComposeFrameText80x50)->Unit(benchmark::kMicrosecond);
+
+// The text view's look at the dog's screen after a day: every line read,
+// the changed gauges found (what the page and --plain do at each change).
+void BM_TextViewDay(benchmark::State& state) {
+  test::FakeFrontend frontend;
+  Console console(frontend);
+  PosixFileSystem files;
+  Game g(console, files);
+  prepareDog(g);
+  TextView view;
+  showStatus(g);
+  view.update(console);
+  for (auto _ : state) {
+    ++g.Player.age;
+    console.clearScreen();
+    showStatus(g);
+    benchmark::DoNotOptimize(view.update(console).lines.size());
+  }
+}
+BENCHMARK(BM_TextViewDay)->Unit(benchmark::kMicrosecond);
+
+// The same on a full 80x50 text screen whose last line changes.
+void BM_TextViewText80x50(benchmark::State& state) {
+  test::FakeFrontend frontend;
+  Console console(frontend);
+  console.setTextScreen(80, 50);
+  for (int row = 1; row < 50; ++row) {
+    console.moveCursor(row, 1);
+    console.printText("Finally, what will you name you dog? " + std::to_string(row), Form::Semicolon);
+  }
+  TextView view;
+  view.update(console);
+  int n = 0;
+  for (auto _ : state) {
+    console.moveCursor(49, 1);
+    console.printText(std::to_string(++n), Form::Semicolon);
+    benchmark::DoNotOptimize(view.update(console).lines.size());
+  }
+}
+BENCHMARK(BM_TextViewText80x50)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeLife(benchmark::State& state) {
   const std::string script = lifeScript();

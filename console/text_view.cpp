@@ -125,10 +125,18 @@ std::vector<bool> newLines(const std::vector<std::string>& before, const std::ve
 
 std::vector<TextView::Row> TextView::rows(const Console& c) {
   std::vector<Row> out;
-  if (c.mode() == Mode::Graphics && !c.pictureWords().empty()) out.push_back({0, c.pictureWords()});
+  if (c.mode() == Mode::Graphics && !c.pictureWords().empty()) out.push_back({0, 0, c.pictureWords()});
+  const auto blank = [&c](int row, int col) { return c.cell(row, col).ch == ' ' || c.cell(row, col).ch == 0; };
   for (int row = 1; row <= c.rows(); ++row) {
-    std::string line = asLine(rowChars(c, row, 1, c.columns()));
-    if (!line.empty()) out.push_back({row, std::move(line)});
+    const int first = row;
+    std::u32string raw = rowChars(c, row, 1, c.columns());
+    // A word cut by the wrap goes on at the start of the next row.
+    while (row < c.rows() && !blank(row, c.columns()) && !blank(row + 1, 1)) {
+      ++row;
+      raw += rowChars(c, row, 1, c.columns());
+    }
+    std::string line = asLine(raw);
+    if (!line.empty()) out.push_back({first, row, std::move(line)});
   }
   return out;
 }
@@ -148,8 +156,16 @@ TextUpdate TextView::update(const Console& c) {
 
   const bool same_screen = seen_ && c.mode() == mode_ && c.columns() == columns_ && c.rows() == height_;
   const bool cleared = !same_screen || c.clears() != clears_;
+  // A screen drawn again after a clear is the same screen when it begins
+  // the same; the picture's description is no heading, so then its first
+  // row counts too (the dog's screen after the wizard's picture is new).
+  const auto heading = [](const std::vector<std::string>& lines, bool picture) {
+    const std::size_t n = std::min<std::size_t>(lines.size(), picture ? 2 : 1);
+    return std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(n));
+  };
+  const bool picture = !now.empty() && now.front().row == 0;
   u.fresh = !same_screen ||
-            (cleared && (keys.empty() || last_.empty() || keys.front() != last_.front()));
+            (cleared && (keys.empty() || heading(keys, picture) != heading(last_, picture)));
 
   // Where the line typed at the last look stands now.
   int old_row = 0;
@@ -162,7 +178,9 @@ TextUpdate TextView::update(const Console& c) {
   int first_typed_row = 0, last_typed_row = -1;
   if (at.row != 0) {
     TypedLine t;
-    t.prompt = asLine(rowChars(c, at.row, 1, std::min(at.column - 1, c.columns())));
+    const std::u32string before = rowChars(c, at.row, 1, std::min(at.column - 1, c.columns()));
+    t.prompt = asLine(before);
+    if (!t.prompt.empty() && before.back() == U' ') t.prompt += ' ';
     t.text = typedText(c, at.row, at.column);
     const bool same_line = typing_ && old_row == at.row && typing_column_ == at.column;
     t.began = !same_line;
@@ -192,10 +210,12 @@ TextUpdate TextView::update(const Console& c) {
 
   const std::vector<bool> is_new = u.fresh ? std::vector<bool>(now.size(), true) : newLines(last_, keys);
   for (std::size_t i = 0; i < now.size(); ++i) {
-    const int row = now[i].row;
-    if (!is_new[i] || (row >= first_typed_row && row <= last_typed_row)) continue;
-    if (row != 0 && row == ended_row) continue;
-    u.lines.push_back(now[i].text);
+    const Row& r = now[i];
+    if (r.row != 0 && r.row <= last_typed_row && r.last >= first_typed_row) continue;
+    const bool news = is_new[i] && !(r.row != 0 && r.row <= ended_row && r.last >= ended_row);
+    u.screen.push_back(now[i].text);
+    u.changed.push_back(news);
+    if (news) u.lines.push_back(now[i].text);
   }
 
   seen_ = true;

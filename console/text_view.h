@@ -4,7 +4,8 @@
 // screen-reader text, the large-text view and the terminal's line mode all
 // read the screen through this, so they say the same things.
 //
-// A line is a row with text, its runs of spaces made one, box and block
+// A line is a row with text (with the rows its text runs on into when it
+// fills the row to its last column), its runs of spaces made one, box and block
 // characters and runs of three or more of the same sign (a frame of "*")
 // left out. On the graphics screen the picture's description
 // (Console::pictureWords) comes first.
@@ -19,7 +20,9 @@ namespace woof {
 
 // The line readLine is reading, as the screen shows it.
 struct TypedLine {
-  std::string prompt;  // the prompt's text on the line's first row (as a line)
+  // The prompt's text on the line's first row, as a line, with one space
+  // after it when it ends in one.
+  std::string prompt;
   std::string text;    // what is typed so far, as echoed (a password's "*")
   bool began = false;  // the prompt is new since the last look
   bool ended = false;  // Enter ended it since the last look: `text` is all of it
@@ -34,6 +37,11 @@ struct TextUpdate {
   // lines that are new or changed, top to bottom.
   bool fresh = false;
   std::vector<std::string> lines;
+  // The whole screen now, the typed line left out, and for each of its
+  // lines whether it is among `lines`: for a view that keeps the lines it
+  // has and puts in only the new ones.
+  std::vector<std::string> screen;
+  std::vector<bool> changed;
   // A typed line that ended since the last look; comes before `lines`.
   std::optional<TypedLine> ended;
   // The line being typed now; comes after `lines`.
@@ -56,8 +64,10 @@ class TextView {
   bool stale(const Console& console) const { return !seen_ || console.version() != version_; }
 
  private:
+  // A line and the rows it stands on (0: the picture's description).
   struct Row {
-    int row = 0;  // 0: the picture's description
+    int row = 0;
+    int last = 0;
     std::string text;
   };
   static std::vector<Row> rows(const Console& console);

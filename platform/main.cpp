@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: woofingtale [--window | --terminal] [--dogs DIR | --dogs-xdg]\n"
+    "usage: woofingtale [--window | --terminal | --plain] [--dogs DIR | --dogs-xdg]\n"
     "                   [--record FILE]\n"
     "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
     "                   [--dogs DIR | --dogs-xdg] [--record FILE]\n"
@@ -29,9 +29,18 @@ constexpr const char* kUsage =
     "\n"
     "  (no option)       the window when there is a display, else the terminal\n"
     "  --window          play in a window (Alt+Enter: full screen)\n"
-    "  --terminal        play in this terminal (80x24 characters or more)\n"
+    "  --terminal        play in this terminal (80x23 characters or more)\n"
     "                    In both, Ctrl+F12 (in the window Print Screen too) saves\n"
-    "                    a screenshot in the pictures folder, else the dogs' one\n"
+    "                    a screenshot in the pictures folder, else the dogs' one,\n"
+    "                    and Ctrl+F11 turns the sound off and on (the window\n"
+    "                    remembers it; in the terminal the bell flashes then)\n"
+    "  --plain           play in plain lines of text, for a screen reader, a braille\n"
+    "                    display or a log: no pictures, colours or cursor moves;\n"
+    "                    each new screen once, after an empty line, then only the\n"
+    "                    lines that change; the dog in words; a question as a line\n"
+    "                    with the answer after it. Keys from the terminal or a pipe\n"
+    "                    (a line end is Enter); the game ends when a pipe's keys\n"
+    "                    are all used\n"
     "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
     "                    of the current directory\n"
     "  --dogs-xdg        the dogs in $XDG_DATA_HOME/woofingtale, by default\n"
@@ -83,6 +92,7 @@ int main(int argc, char** argv) try {
   bool headless = false;
   bool window = false;
   bool terminal = false;
+  bool plain = false;
   woof::HeadlessOptions options;
   bool dogs_xdg = false;
   bool dogs_named = false;
@@ -113,6 +123,8 @@ int main(int argc, char** argv) try {
       window = true;
     } else if (arg == "--terminal" && !has_value) {
       terminal = true;
+    } else if (arg == "--plain" && !has_value) {
+      plain = true;
     } else if (arg == "--dogs-xdg" && !has_value) {
       dogs_xdg = true;
     } else if (arg == "--dogs") {
@@ -138,8 +150,8 @@ int main(int argc, char** argv) try {
       return bad("unknown option \"" + std::string(argv[i]) + "\"");
     }
   }
-  if (int(headless) + int(window) + int(terminal) > 1)
-    return bad("choose one of --headless, --window and --terminal");
+  if (int(headless) + int(window) + int(terminal) + int(plain) > 1)
+    return bad("choose one of --headless, --window, --terminal and --plain");
   if (!headless && (options.keys || options.keys_file || !options.out_dir.empty()))
     return bad("--keys, --keys-file and --out need --headless");
   if (headless && !options.keys && !options.keys_file)
@@ -167,6 +179,7 @@ int main(int argc, char** argv) try {
     const woof::PlayOptions play{options.dogs_dir, options.record.value_or("")};
     if (window) return woof::runInWindow(play);
     if (terminal) return woof::runInTerminal(play);
+    if (plain) return woof::runPlain(play);
     const int status = woof::runOnBestFrontend(play);
     if (status >= 0) return status;
     std::cerr << "woofingtale: no display and no terminal to play in\n";

@@ -16,6 +16,7 @@
 #include "platform/headless/session.h"
 #include "platform/sdl/sdl_frontend.h"
 #ifndef WOOF_NO_TERMINAL
+#include "platform/terminal/plain_frontend.h"
 #include "platform/terminal/terminal_frontend.h"
 #endif
 
@@ -94,6 +95,12 @@ int runInTerminal(const PlayOptions&) {
   return 2;
 }
 
+int runPlain(const PlayOptions&) {
+  std::cerr << "woofingtale: this build cannot play in a console, so it has no line mode; the "
+               "window is the way to play here: start woofingtale without --plain\n";
+  return 2;
+}
+
 int runOnBestFrontend(const PlayOptions& options) { return runInWindow(options); }
 #else
 int runInTerminal(const PlayOptions& options) {
@@ -127,6 +134,42 @@ int runInTerminal(const PlayOptions& options) {
       return session.report(1, std::cerr);
     }
     give_back();
+    status = session.report(0, std::cerr);
+  }
+  if (stop_signal != 0) {
+    // End as the signal asked, now that the terminal is back as it was.
+    std::signal(stop_signal, SIG_DFL);
+    std::raise(stop_signal);
+  }
+  return status;
+}
+
+int runPlain(const PlayOptions& options) {
+  int stop_signal = 0;
+  int status = 0;
+  {
+    Session session(options.dogs_dir);
+    if (!session.record(options.record, std::cerr)) return 2;
+    PlainFrontend fe;
+    fe.setScreenshots(&session.screenshots());
+    Game& game = session.start(fe);
+    bool keys_ran_out = false;
+    try {
+      runGame(game);
+    } catch (const FrontendClosed& closed) {
+      stop_signal = closed.signalNumber();
+      keys_ran_out = stop_signal == 0;
+    } catch (const std::exception& e) {
+      session.finishRecording();
+      fe.finish(session.console());
+      std::cerr << "woofingtale: " << e.what() << "\n";
+      return session.report(1, std::cerr);
+    }
+    session.finishRecording();
+    fe.finish(session.console());
+    if (keys_ran_out)
+      std::cerr << "woofingtale: the keys have run out: the game ends as quitting without saving "
+                   "does\n";
     status = session.report(0, std::cerr);
   }
   if (stop_signal != 0) {

@@ -16,6 +16,9 @@ struct PlayOptions {
 // Each returns the program's exit status.
 int runInWindow(const PlayOptions& options);
 int runInTerminal(const PlayOptions& options);
+// The line mode (--plain): plain lines on standard output, keys from
+// standard input, a terminal or a pipe.
+int runPlain(const PlayOptions& options);
 
 // The window when a display is there, else the terminal when standard input
 // and output are one; -1 when neither is.

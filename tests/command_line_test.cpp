@@ -126,6 +126,8 @@ TEST_F(CommandLine, ExitStatuses) {
       {"", 2, "usage"},
       {"--window --terminal", 2, "choose one"},
       {"--headless --keys q --window", 2, "choose one"},
+      {"--plain --terminal", 2, "choose one"},
+      {"--plain=yes", 2, "--plain=yes"},
       {"--window", 1, "cannot open a window"},
       {"--terminal </dev/null", 1, "not a terminal"},
   };

@@ -26,6 +26,11 @@ class Listener : public test::FakeFrontend {
     FakeFrontend::present(c);
     if (!view.stale(c)) return;
     const TextUpdate u = view.update(c);
+    // The changed lines are the screen's lines so marked.
+    std::vector<std::string> marked;
+    for (std::size_t i = 0; i < u.screen.size(); ++i)
+      if (u.changed.at(i)) marked.push_back(u.screen[i]);
+    EXPECT_EQ(marked, u.lines);
     if (u.ended) heard.push_back("! " + u.ended->text);
     for (const std::string& line : u.lines) heard.push_back((u.fresh ? "= " : "+ ") + line);
     if (u.typing) {
@@ -103,14 +108,19 @@ const std::vector<Case>& cases() {
          g.Player.money = 500;
          g.Player.health = 100;
          g.Player.autosave = 0;
+         // The wizard's last screen has the same picture: the dog's screen is new.
+         c.setGraphicsScreen();
+         c.printText("So you want a Male", Form::LineBreak);
+         drawDog(c, g.Player.hair, g.Player.eyes, g.breed);
+         c.pause(1);
          dogScreen(c, g);
          g.Player.age = 1;
          g.Player.hunger = 5;
          dogScreen(c, g);
          dogScreen(c, g);  // nothing changed: nothing said
        },
-       {"= A Labrador with a brown coat and light blue eyes",
-        "= (1)Food (2)Vet (3)Games (4)Shop", "= (5)Work (6)Toilet (7)Quit (8)Save",
+       {"= A Labrador with a brown coat and light blue eyes", "= So you want a Male",
+        "= A Labrador with a brown coat and light blue eyes", "= (1)Food (2)Vet (3)Games (4)Shop", "= (5)Work (6)Toilet (7)Quit (8)Save",
         "= Money: $ 500 Age(in days): 0", "= Happiness: 0% Hunger: 0%",
         "= Health: 100% Loniness: 0%", "= Bladder: 0% Bordness: 0%",
         "+ Money: $ 500 Age(in days): 1", "+ Happiness: 0% Hunger: 5%"}},
@@ -150,15 +160,15 @@ const std::vector<Case>& cases() {
          c.printText("Load", Form::LineBreak);
          c.pause(1);
          l.type("Rex\r", l.now);
-         c.readLine("Name:");
+         c.readLine("Name: ");
          pressAt(l, 'a', 3000);
          pressAt(l, ',', 3100);
          pressAt(l, '\r', 3200);
          pressAt(l, '\r', 3300);
-         c.readLine("Name:");
+         c.readLine("Name: ");
          c.pause(1);
        },
-       {"= Load", "+ Name:Rex", "? Name:", "> a", "> ,", "! a,", "+ Redo from start", "? Name:",
+       {"= Load", "+ Name: Rex", "? Name: ", "> a", "> ,", "! a,", "+ Redo from start", "? Name: ",
         "! "}},
   };
   return table;
@@ -187,6 +197,13 @@ TEST(TextView, LinesHoldTheLineBeingTypedAndThePictureFirst) {
             (std::vector<std::string>{"A dog with a white coat and black eyes", "So you want a Male"}));
   c.clearScreen();
   EXPECT_TRUE(TextView::lines(c).empty());
+  // A word the wrap cut goes on in the next row: one line; a wrap between
+  // words leaves two.
+  c.printText("Finally, what will you name you dog (Note: dogs name", Form::LineBreak);
+  c.printText("Unfornatly your dog has had no children so", Form::LineBreak);
+  EXPECT_EQ(TextView::lines(c),
+            (std::vector<std::string>{"Finally, what will you name you dog (Note: dogs name",
+                                      "Unfornatly your dog has had no children", "so"}));
 }
 
 TEST(TextView, TheDogInWordsUsesTheGamesOwnColourWords) {

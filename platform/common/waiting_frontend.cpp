@@ -24,7 +24,8 @@ bool WaitingFrontend::takeKeyEvent(KeyEvent& out) {
   return true;
 }
 
-void WaitingFrontend::polled(bool /*found_key*/) {
+void WaitingFrontend::polled(bool found_key) {
+  if (!found_key && keys_.empty()) readyForKey();
   const Micros sleep_us = pacer_.polled(clock_.nowUs());
   if (sleep_us <= 0) return;
   beforeSleep(clock_.nowUs());
@@ -35,6 +36,7 @@ void WaitingFrontend::polled(bool /*found_key*/) {
 
 uint64_t WaitingFrontend::passIdlePolls(uint64_t max) {
   if (max == 0 || !keys_.empty()) return 0;
+  readyForKey();
   const Micros end = pacer_.runEnd(clock_.nowUs(), max);
   for (;;) {
     throwIfClosed();
@@ -49,10 +51,11 @@ uint64_t WaitingFrontend::passIdlePolls(uint64_t max) {
   return pacer_.passed(clock_.nowUs(), max);
 }
 
-void WaitingFrontend::waitUntil(Micros deadline_us, bool until_key, bool /*ready*/) {
+void WaitingFrontend::waitUntil(Micros deadline_us, bool until_key, bool ready) {
   for (;;) {
     look();
     throwIfClosed();
+    if (until_key && keys_.empty() && (ready || deadline_us == kForever)) readyForKey();
     flushFrame();
     if (until_key && !keys_.empty()) return;
     const Micros now = clock_.nowUs();

@@ -42,6 +42,10 @@ class WaitingFrontend : public Frontend {
   virtual void throwIfClosed() {}
   // Shows an owed picture once its display frame has come (redraw_ says).
   virtual void flushFrame() = 0;
+  // The game is waiting for a key and for nothing else: a menu polls an
+  // empty key buffer, or a line is being read. A front end whose keys have
+  // all been used (a pipe's end) may end the game here.
+  virtual void readyForKey() {}
   // The front end is about to sleep at game time `now`: its chance for
   // upkeep (closing a silent sound device). Returns the longest the sleep
   // may last.

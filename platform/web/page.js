@@ -70,6 +70,9 @@ Module.woof = (function () {
       push(1, charCodes[k]);
     } else if (k === 'Tab') {
       if (e.shiftKey) push(2, 15); else push(1, 9);
+    } else if (k === 'F11' && e.ctrlKey) {
+      // The sound off and on: the page's own key, never the game's.
+      if (!e.repeat) audio.toggleMute();
     } else if (k in scanCodes) {
       push(2, scanCodes[k]);
     } else if (k === 'Shift' || k === 'Control' || k === 'Alt') {
@@ -171,6 +174,97 @@ Module.woof = (function () {
   new ResizeObserver(layout).observe(screenBox);
   window.addEventListener('resize', layout);
 
+  // ---- Text for screen readers ----------------------------------------------
+  // The screen's lines in a log, which screen readers read as it grows: a
+  // new screen replaces them all, a changed line replaces its old one (only
+  // what is added is read out), a typed character is added to the line being
+  // typed. The game's text view decides what is new; this keeps the lines.
+  const reader = (function () {
+    const box = $('reader');
+    let typing = null;  // the line being typed: a prompt, then one span per echo
+    const lineOf = (text) => {
+      const p = document.createElement('p');
+      p.textContent = text;
+      return p;
+    };
+    function edit(t) {
+      const echo = typing.lastChild;
+      let removed = t.removed;
+      while (removed > 0 && echo.lastChild) {
+        const span = echo.lastChild;
+        const chars = Array.from(span.textContent);
+        if (chars.length <= removed) {
+          removed -= chars.length;
+          span.remove();
+        } else {
+          span.textContent = chars.slice(0, chars.length - removed).join('');
+          removed = 0;
+        }
+      }
+      if (t.added) {
+        const span = document.createElement('span');
+        span.textContent = t.added;
+        echo.appendChild(span);
+      }
+    }
+    function tell(json) {
+      const u = JSON.parse(json);
+      if (u.ended && typing) {
+        edit(u.ended);
+        typing.className = '';
+        typing = null;
+      }
+      if (u.fresh) {
+        box.textContent = '';
+        typing = null;
+        for (const text of u.screen) box.appendChild(lineOf(text));
+      } else {
+        // Lines kept stay as they are; the changed ones come in their place.
+        const old = Array.from(box.children).filter((n) => n !== typing);
+        let at = 0;
+        let before = old.length > 0 ? old[0] : typing;
+        u.screen.forEach((text, i) => {
+          if (!u.changed[i]) {
+            let k = at;
+            while (k < old.length && old[k].textContent !== text) k += 1;
+            if (k < old.length) {
+              for (; at < k; at += 1) old[at].remove();
+              at = k + 1;
+              before = at < old.length ? old[at] : typing;
+              return;
+            }
+          }
+          box.insertBefore(lineOf(text), before);
+        });
+        for (; at < old.length; at += 1) old[at].remove();
+      }
+      if (u.typing) {
+        if (u.typing.began || !typing) {
+          if (typing) typing.remove();
+          typing = document.createElement('p');
+          typing.className = 'typing';
+          const prompt = document.createElement('span');
+          prompt.textContent = u.typing.prompt;
+          typing.appendChild(prompt);
+          typing.appendChild(document.createElement('span'));
+          box.appendChild(typing);
+          if (u.typing.added) edit({ removed: 0, added: u.typing.added });
+        } else {
+          edit(u.typing);
+        }
+      }
+    }
+    return { tell };
+  })();
+
+  // ---- Motion --------------------------------------------------------------
+  // The game slows its flashing while the player prefers reduced motion.
+  const calm = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
+  let calmAt = 0;
+  const shareCalm = () => { if (calmAt) HEAP32[calmAt >> 2] = calm && calm.matches ? 1 : 0; };
+  function shareReducedMotion(address) { calmAt = address; shareCalm(); }
+  if (calm) calm.addEventListener('change', shareCalm);
+
   // ---- Large text ----------------------------------------------------------
   // On a phone 80 columns are a few pixels a letter: the screen's text can
   // show instead, in a font of a readable size, wrapped to the width. The
@@ -242,6 +336,11 @@ Module.woof = (function () {
   const audio = (function () {
     const kSuspendAfterMs = 3000;
     let ac = null, node = null, ready = false, allowed = false, endTime = 0, idleTimer = 0;
+    // Ctrl+F11's choice, kept for the next visit.
+    const kMutedKey = 'woofingtale.soundOff';
+    let muted = false;
+    try { muted = localStorage.getItem(kMutedKey) === '1'; } catch (e) { /* no storage: sound on */ }
+    let noteTimer = 0;
     const fallbackQueue = [];
     let fallbackOffset = 0;
     async function open() {
@@ -293,9 +392,23 @@ Module.woof = (function () {
         if (ac && ac.state === 'suspended') ac.resume().catch(() => {});
       },
       rate() { return ready && allowed ? ac.sampleRate : 0; },
+      // For 4 s the title says so, as the window's does.
+      toggleMute() {
+        muted = !muted;
+        try { localStorage.setItem(kMutedKey, muted ? '1' : '0'); } catch (e) { /* not kept */ }
+        const plain = 'Woofingtale +';
+        if (document.title.startsWith(plain) && !document.title.includes('ended')) {
+          document.title = plain + (muted ? ' - sound off (Ctrl+F11 turns it on)' : ' - sound on');
+          clearTimeout(noteTimer);
+          noteTimer = setTimeout(() => {
+            if (!document.title.includes('ended')) document.title = plain;
+          }, 4000);
+        }
+      },
       queuedMs() { return ac ? Math.max(0, endTime - ac.currentTime) * 1000 : 0; },
       push(samples) {
-        if (!ready) return;
+        // Ctrl+F11: the samples go nowhere (what is queued plays out).
+        if (!ready || muted) return;
         if (ac.state === 'suspended') ac.resume().catch(() => {});
         endTime = Math.max(endTime, ac.currentTime) + samples.length / ac.sampleRate;
         if (node.port) node.port.postMessage(samples, [samples.buffer]);
@@ -430,7 +543,8 @@ Module.woof = (function () {
   layout();
 
   return {
-    now, keys, takeKey, shareKeyCount, wait, show, showText, audio, storeDogs,
+    now, keys, takeKey, shareKeyCount, shareReducedMotion, wait, show, showText, audio, storeDogs,
+    reader,
     ended() {
       document.title = 'Woofingtale + (the game has ended)';
       $('again').style.display = 'block';

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/screen_text.h"
 #include "console/text_view.h"
 #include "platform/common/poll_pacer.h"
 #include "platform/common/text_input.h"
@@ -36,6 +37,9 @@ EM_JS(void, js_audio_push, (const float* samples, int n), {
   Module.woof.audio.push(HEAPF32.slice(samples >> 2, (samples >> 2) + n));
 });
 EM_JS(void, js_ended, (), { Module.woof.ended(); });
+// The page keeps *flag at 1 while it prefers reduced motion.
+EM_JS(void, js_share_reduced_motion, (int* flag), { Module.woof.shareReducedMotion(flag); });
+EM_JS(void, js_tell_reader, (const char* json), { Module.woof.reader.tell(UTF8ToString(json)); });
 // The screen's text for the page's large-text view, one line per line.
 EM_JS(void, js_show_text, (const char* text), { Module.woof.showText(UTF8ToString(text)); });
 // clang-format on
@@ -52,11 +56,43 @@ enum JsKind { kText = 0, kChar = 1, kExtended = 2, kModifier = 3 };
 
 Micros jsNow() { return static_cast<Micros>(js_now_us()); }
 
+void appendJson(std::string& out, const std::string& text) {
+  out += '"';
+  for (char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (b < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
+void appendJson(std::string& out, const TypedLine& t) {
+  out += "{\"prompt\":";
+  appendJson(out, t.prompt);
+  out += ",\"text\":";
+  appendJson(out, t.text);
+  out += ",\"added\":";
+  appendJson(out, t.added);
+  out += ",\"removed\":" + std::to_string(t.removed);
+  out += t.began ? ",\"began\":true" : ",\"began\":false";
+  out += '}';
+}
+
 }  // namespace
 
 WebFrontend::WebFrontend() {
   poll_us_ = jsNow();
   js_share_key_count(const_cast<int*>(&key_count_));
+  js_share_reduced_motion(const_cast<int*>(&reduced_motion_));
 }
 
 Micros WebFrontend::nowUs() { return jsNow(); }
@@ -187,12 +223,53 @@ void WebFrontend::present(const Console& console) {
   flushFrame();
 }
 
+void WebFrontend::tellReader(const Console& console) {
+  if (!reader_.stale(console)) return;
+  const TextUpdate u = reader_.update(console);
+  if (u.empty()) return;
+  std::string json = u.fresh ? "{\"fresh\":true,\"screen\":[" : "{\"fresh\":false,\"screen\":[";
+  for (std::size_t i = 0; i < u.screen.size(); ++i) {
+    if (i > 0) json += ',';
+    appendJson(json, u.screen[i]);
+  }
+  json += "],\"changed\":[";
+  for (std::size_t i = 0; i < u.changed.size(); ++i) json += i > 0 ? (u.changed[i] ? ",1" : ",0") : (u.changed[i] ? "1" : "0");
+  json += ']';
+  if (u.ended) {
+    json += ",\"ended\":";
+    appendJson(json, *u.ended);
+  }
+  if (u.typing) {
+    json += ",\"typing\":";
+    appendJson(json, *u.typing);
+  }
+  json += '}';
+  js_tell_reader(json.c_str());
+}
+
+void WebFrontend::pickFrame(const Console& console) {
+  if (reduced_motion_ == 0) {
+    redraw_.setFrame(RedrawScheduler::kDefaultFrameUs);
+    return;
+  }
+  if (console.version() != calm_version_) {
+    calm_text_ = screenText(console);
+    calm_version_ = console.version();
+  }
+  redraw_.setFrame(calm_text_ == shown_text_ ? kCalmFrameUs : RedrawScheduler::kDefaultFrameUs);
+}
+
 void WebFrontend::flushFrame() {
   if (console_ == nullptr) return;
   const Micros now = jsNow();
   const bool lit = console_->lineCursorLit(now);
   redraw_.changed(console_->version(), lit);
+  if (!redraw_.pending()) return;
+  // The text first, so that it is never behind the picture.
+  tellReader(*console_);
+  pickFrame(*console_);
   if (!redraw_.due(now)) return;
+  if (reduced_motion_ != 0) shown_text_ = calm_text_;
   composeFrame(*console_, image_, lit);
   const std::size_t pixels = static_cast<std::size_t>(image_.width) * image_.height;
   rgba_.resize(pixels * 4);

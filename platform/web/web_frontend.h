@@ -11,6 +11,7 @@
 
 #include "console/frame.h"
 #include "console/frontend.h"
+#include "console/text_view.h"
 #include "platform/audio/synth.h"
 #include "platform/common/redraw_scheduler.h"
 
@@ -22,6 +23,8 @@ class WebFrontend : public Frontend {
   static constexpr Micros kAudioAheadUs = 200000;
   // A wait wakes at least this often while sound plays, to render more.
   static constexpr Micros kAudioChunkUs = 30000;
+  // With reduced motion, colours change at most three times a second.
+  static constexpr Micros kCalmFrameUs = 340000;
   // Polls sleep once they are this far ahead of the clock: a few wakes a
   // second, and a key still wakes the sleep at once.
   static constexpr Micros kSleepAheadUs = 50000;
@@ -53,11 +56,23 @@ class WebFrontend : public Frontend {
   bool feedAudio();
   // A wait of `us` from `now`, cut short for a picture or sound that is due.
   Micros limitWait(Micros now, Micros us) const;
+  // Gives the page's text for screen readers what changed on the screen.
+  void tellReader(const Console& console);
+  // With reduced motion asked for, a picture that changes only colours
+  // (the birthday's flashes, the title box) waits for the calm frame.
+  void pickFrame(const Console& console);
 
   bool keyWaiting() const { return key_count_ > 0; }
 
   const Console* console_ = nullptr;
   RedrawScheduler redraw_;
+  TextView reader_;
+  // The last picture's characters, to tell a change of colours alone.
+  std::string shown_text_;
+  std::string calm_text_;
+  uint64_t calm_version_ = UINT64_MAX;
+  // Written by the page: 1 while it prefers reduced motion.
+  volatile int reduced_motion_ = 0;
   RgbImage image_;
   std::vector<uint8_t> rgba_;
   // The console's version whose text the page has (a blink needs none).

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The line mode (--plain) as a screen reader, a braille display or a log
+# gets it, from a pipe and in a terminal (tmux): plain lines only (no escape
+# sequence, no block or box character), each screen once and in order, a
+# day that says only the gauges it changed, and a dog made, fed, saved,
+# loaded and quit with, its save file the same as the headless game's.
+# Usage: plain_test.sh GAME [pipe|tmux]
+set -uo pipefail
+game=$(realpath "$1") only="${2:-}"
+case "$only" in
+  ""|pipe|tmux) ;;
+  *) echo "plain_test.sh: no part named $only"; exit 2 ;;
+esac
+part() { [ -z "$only" ] || [ "$only" = "$1" ]; }
+
+work=$(mktemp -d)
+sock="woof-plain-$$"
+t() { tmux -L "$sock" "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/out" ] && { echo "--- output:"; cat -A "$work/out" | tail -60; }
+  exit 1
+}
+
+# A new Westie (black coat, dark blue eyes) called Rex, a bone, the save
+# menu's save, back to the title, Rex loaded, quit.
+new_dog='n111Rex\nmn\ny'
+rest='81' back='73y' load='lRex\n' quit='72y'
+
+# The output holds nothing but lines of text.
+plain_only() {  # FILE
+  ! grep -q $'\e' "$1" || fail "an escape sequence in the output"
+  # Block elements, shades and box drawing (U+2500-U+259F) are pictures.
+  ! grep -qP '[\x{2500}-\x{259F}]' "$1" || fail "a block or box character in the output"
+}
+
+# Each of the texts is a line of the file, in this order.
+in_order() {  # FILE TEXT...
+  local file=$1 at=0 n
+  shift
+  for text in "$@"; do
+    n=$(tail -n +$((at + 1)) "$file" | grep -nxF -m1 -- "$text" | cut -d: -f1)
+    [ -n "$n" ] || fail "no line \"$text\" after line $at"
+    at=$((at + n))
+  done
+}
+
+expected_save() {  # the headless game's file for the same keys
+  mkdir -p "$work/headless"
+  (cd "$work/headless" && "$game" --headless --keys "n111Rex{enter}mn{enter}y12${rest}${back}lRex{enter}${quit}" >/dev/null 2>&1)
+  [ -f "$work/headless/REX" ] || fail "the headless game saved no REX"
+}
+
+if part pipe; then
+  mkdir -p "$work/pipe"
+  # The keys come as a pipe sends them, a day left alone after the bone
+  # (the rest is sent once the output shows it).
+  { printf "$new_dog"; printf '12'
+    for _ in $(seq 900); do grep -q 'Age(in days): 2$' "$work/out" 2>/dev/null && break; sleep 0.1; done
+    printf "$rest$back$load$quit"; } |
+    (cd "$work/pipe" && timeout 120 "$game" --plain >"$work/out" 2>"$work/err")
+  status=$?
+  [ "$status" = 0 ] || fail "the game ended with status $status: $(cat "$work/err")"
+  [ ! -s "$work/err" ] || fail "it wrote to stderr: $(cat "$work/err")"
+  plain_only "$work/out"
+  in_order "$work/out" "Tollerbyworks Presents..." "(N)ew Game (L)oad Game (C)redits (Q)uit" \
+    "Create a new charater." "Type of Dog: (1)Westie" "Name(and then press enter):Rex" \
+    "Is it a male or female (M/F)" \
+    "Finally please enter a password(It can be left blank)and then press enter:" \
+    "A Westie with a black coat and dark blue eyes" "Y/N" \
+    "A Westie with a black coat and dark blue eyes" "(1)Food (2)Vet (3)Games (4)Shop" \
+    "Money: \$ 500 Age(in days): 0" "Welcome to your cupboard, you have:" \
+    "Hunger reduced by 10% Happiness up 10%" "A Westie with a black coat and dark blue eyes" \
+    "Money: \$ 500 Age(in days): 1" "Money: \$ 500 Age(in days): 2" \
+    "(1)Save and return to game" "SAVED!" "Tollerbyworks Presents..." "Load Game" \
+    "and press enter:Rex" "A dog with a black coat and dark blue eyes" "Goodbye..."
+  # The idle day: its changed gauges, not the screen again.
+  day=$(sed -n '/Age(in days): 1$/,/Age(in days): 2$/p' "$work/out" | tail -n +2)
+  [ "$(echo "$day" | grep -c .)" -le 4 ] || fail "a day said more than its gauges: $day"
+  ! echo "$day" | grep -qF "(1)Food" || fail "a day said the whole screen: $day"
+  [ "$(stat -c %s "$work/pipe/REX" 2>/dev/null)" = 50 ] || fail "no dog was saved"
+  # Saved two days old (the record's age field, at byte 32).
+  [ "$(od -An -t d2 -j 32 -N 2 "$work/pipe/REX" | tr -d ' ')" = 2 ] || fail "the saved dog is not 2 days old"
+
+  # Keys that run out end the game as quitting without saving does.
+  mkdir -p "$work/short"
+  printf 'n1' | (cd "$work/short" && timeout 60 "$game" --plain >"$work/out" 2>"$work/err")
+  status=$?
+  [ "$status" = 0 ] || fail "a short script ended with status $status"
+  grep -qF "keys have run out" "$work/err" || fail "no word of the keys running out: $(cat "$work/err")"
+  in_order "$work/out" "Type of Dog: (1)Westie" "Now, choose a colour: (1)Black"
+  echo "pipe: passed"
+fi
+
+if part tmux; then
+  command -v tmux >/dev/null || { echo "SKIP: tmux is missing (scripts/deps.sh installs it)"; exit 77; }
+  mkdir -p "$work/tmux"
+  cat >"$work/run.sh" <<RUN
+stty -g >"$work/before"
+cd "$work/tmux"
+# Not before every byte is taken down.
+while [ ! -e "$work/go" ]; do sleep 0.05; done
+"$game" --plain
+echo \$? >"$work/status"
+stty -g >"$work/after"
+sleep 600
+RUN
+  t -f /dev/null new-session -d -s game -x 80 -y 24 -e LANG=C.UTF-8 "sh $work/run.sh"
+  # Every byte the game writes to the terminal.
+  t pipe-pane -t game -o "cat >>$work/out"
+  sleep 0.2
+  touch "$work/go"
+  screen() { t capture-pane -p -S -200 -t game; }
+  wait_for() {  # TEXT SECONDS
+    for _ in $(seq $(($2 * 10))); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+    fail "\"$1\" never showed"
+  }
+  # Waits until the text has shown N times in all.
+  wait_count() {  # TEXT N SECONDS
+    for _ in $(seq $(($3 * 10))); do [ "$(screen | grep -cF -- "$1")" -ge "$2" ] && return 0; sleep 0.1; done
+    fail "\"$1\" never showed $2 times"
+  }
+  keys() { for k in "$@"; do t send-keys -t game -- "$k"; sleep 0.3; done; }
+  wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 15
+  keys n 1 1 1
+  wait_for "Name(and then press enter):" 5
+  # A slip put right with Backspace: the line shows the name as meant.
+  keys R e x x BSpace Enter
+  wait_for "Is it a male or female (M/F)" 5
+  screen | grep -qxF "Name(and then press enter):Rex" || fail "the typed name is not shown as Rex"
+  keys m n
+  wait_for "Finally please enter a password" 5
+  keys Enter
+  wait_for "Y/N" 5
+  keys y
+  wait_for "Bladder: 0% Bordness: 0%" 5
+  keys 1 2
+  wait_for "Age(in days): 1" 10
+  keys 8 1
+  wait_for "SAVED!" 5
+  keys 7 3 y
+  wait_count "(N)ew Game (L)oad Game (C)redits (Q)uit" 2 15
+  keys l
+  wait_for "Load Game" 5
+  keys R e x Enter
+  wait_for "A dog with a black coat and dark blue eyes" 10
+  keys 7 2 y
+  for _ in $(seq 100); do [ -s "$work/after" ] && break; sleep 0.1; done
+  [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "the game did not end well"
+  cmp -s "$work/before" "$work/after" || fail "terminal settings not restored"
+  [ -f "$work/tmux/REX" ] || fail "no dog was saved"
+  sleep 0.3
+  # The raw bytes: lines, the bell and Backspace's "\b \b" at most.
+  plain_only "$work/out"
+  tr -d '\r\b\a' <"$work/out" >"$work/lines"
+  in_order "$work/lines" "Tollerbyworks Presents..." "Create a new charater." \
+    "A Westie with a black coat and dark blue eyes" "Welcome to your cupboard, you have:" \
+    "SAVED!" "Load Game" "A dog with a black coat and dark blue eyes" "Goodbye..."
+  expected_save
+  cmp -s "$work/tmux/REX" "$work/headless/REX" || fail "the saved dog differs from the headless game's"
+  echo "tmux: passed"
+fi
+exit 0

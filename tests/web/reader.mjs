@@ -1,0 +1,195 @@
+// The page as a screen reader takes it: its accessibility tree and what its
+// live text announces, and its flashing with reduced motion asked for.
+//   node reader.mjs CASE    (WOOF_WEB: build/web)
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, serve } from './browser.mjs';
+import { instrumentPage, settle, sleep, typeKeys } from './page.mjs';
+
+const web = process.env.WOOF_WEB;
+const kTitleQuietMs = 2500;
+
+// From the page's first script on: every line the live text gains, in
+// order ("--- new screen" where it was emptied for a new screen; typed
+// characters as "typed: X"), and when each picture was put on the canvas,
+// with the live text at that moment.
+function listen() {
+  window.__heard = [];
+  window.__frames = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    const box = document.getElementById('reader');
+    window.__frames.push({ at: performance.now(), text: box ? box.textContent : '' });
+    return put.apply(this, args);
+  };
+  document.addEventListener('DOMContentLoaded', () => {
+    const box = document.getElementById('reader');
+    new MutationObserver((records) => {
+      for (const r of records) {
+        // All lines at once: a new screen.
+        if (r.target === box && r.removedNodes.length > 0 && !r.previousSibling && !r.nextSibling) {
+          window.__heard.push({ at: performance.now(), text: '--- new screen' });
+        }
+        for (const n of r.addedNodes) {
+          const typed = r.target !== box;
+          window.__heard.push({ at: performance.now(),
+                                text: (typed ? 'typed: ' : '') + n.textContent });
+        }
+      }
+    }).observe(box, { childList: true, subtree: true });
+  });
+}
+
+
+// The text of the page's live element as the accessibility tree holds it.
+async function readerText(page) {
+  const tree = await page.accessibility.snapshot({ interestingOnly: false });
+  const log = (function find(n) {
+    if (!n) return null;
+    if (n.role === 'log') return n;
+    for (const c of n.children || []) {
+      const f = find(c);
+      if (f) return f;
+    }
+    return null;
+  })(tree);
+  assert.ok(log, 'the accessibility tree has no log');
+  assert.equal(log.name, 'Game screen');
+  const lines = [];
+  (function collect(n) {
+    if (n.role === 'paragraph') {
+      const words = [];
+      (function text(m) {
+        if (m.role === 'StaticText' || m.role === 'text') words.push(m.name);
+        for (const c of m.children || []) text(c);
+      })(n);
+      lines.push(words.join(''));
+      return;
+    }
+    for (const c of n.children || []) collect(c);
+  })(log);
+  return lines;
+}
+
+async function heardSince(page, from) {
+  return page.evaluate((k) => window.__heard.slice(k).map((h) => h.text), from);
+}
+
+async function newPage(browser, url, reduce = false) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.setViewport({ width: 1200, height: 800 });
+  if (reduce) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  await page.evaluateOnNewDocument(listen);
+  // The shared watcher too, which settle() reads.
+  await page.evaluateOnNewDocument(instrumentPage);
+  await page.goto(url);
+  page.problems = problems;
+  await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+  return page;
+}
+
+// A black Westie with dark blue eyes, auto-save on, no password: Rex, or
+// "aged", who starts 98 days old.
+const newDog = (name) => `111${name}{enter}my{enter}y`;
+
+const cases = {
+  // The title's menu, then the first question and no title, then the dog in
+  // words and its gauges; a day on the dog's screen says only what changed.
+  async tree({ browser, url }) {
+    const page = await newPage(browser, url);
+    await settle(page, kTitleQuietMs);
+    let lines = await readerText(page);
+    assert.ok(lines.includes('(N)ew Game (L)oad Game (C)redits (Q)uit'), `the title: ${lines}`);
+    assert.ok(lines.includes('Woofingtale +'), `the title: ${lines}`);
+    const title = await heardSince(page, 0);
+
+    let mark = title.length;
+    await typeKeys(page, 'n');
+    lines = await readerText(page);
+    assert.ok(lines.includes('Create a new charater.'), `the first question: ${lines}`);
+    assert.ok(lines.includes('Type of Dog: (1)Westie'), `the first question: ${lines}`);
+    assert.ok(!lines.some((l) => /New Game|Woofingtale/.test(l)), `the title is still there: ${lines}`);
+
+    await typeKeys(page, newDog('Rex'));
+    await settle(page, 1000);
+    const questions = await heardSince(page, mark);
+    lines = await readerText(page);
+    assert.ok(lines.includes('A Westie with a black coat and dark blue eyes'), `the dog: ${lines}`);
+    for (const gauge of [/^Money: \$ ?500 Age\(in days\): 0$/, /^Happiness: 100% Hunger: 0%$/,
+                         /^Health: 100% Loniness: 0%$/, /^Bladder: 0% Bordness: 0%$/])
+      assert.ok(lines.some((l) => gauge.test(l)), `no ${gauge} on the dog's screen: ${lines}`);
+    // The typed name and the password's mask were echoed.
+    assert.ok(questions.includes('typed: R') && questions.includes('typed: x'), `${questions}`);
+
+    // A bone from the cupboard, which costs a day; then a day left alone.
+    mark = (await heardSince(page, 0)).length;
+    await typeKeys(page, '12');
+    await settle(page, 3000);
+    const fed = await heardSince(page, mark);
+    mark += fed.length;
+    await sleep(21000);
+    const day = await heardSince(page, mark);
+    lines = await readerText(page);
+    assert.ok(lines.some((l) => /Age\(in days\): 2$/.test(l)), `two days later: ${lines}`);
+    // Only the changed gauges: neither the menu nor the dog again.
+    assert.ok(day.length > 0 && day.length <= 4, `a day said: ${day}`);
+    assert.ok(day.some((l) => /Age\(in days\): 2$/.test(l)), `a day said: ${day}`);
+    assert.ok(!day.some((l) => /Food|Westie|---/.test(l)), `a day said the whole screen: ${day}`);
+    console.log(JSON.stringify({ title, questions, fed, day }, null, 1));
+    assert.deepEqual(page.problems, []);
+  },
+
+  // The birthday's flashes: with reduced motion asked for, the picture
+  // changes at most three times a second; without, it flashes fast.
+  async calm({ browser, url }) {
+    const flashes = async (reduce) => {
+      const page = await newPage(browser, url, reduce);
+      await settle(page, kTitleQuietMs);
+      await typeKeys(page, 'n' + newDog('aged'));
+      await settle(page, 1000);
+      await typeKeys(page, '12');  // 99 days
+      await settle(page, 3000);
+      await typeKeys(page, '12');  // 100: the birthday
+      await page.waitForFunction(
+        () => window.__heard.some((h) => h.text === 'An error has occured:'), { timeout: 20000 });
+      const got = await page.evaluate(() =>
+        window.__frames.filter((f) => f.text.includes('HAPPY BIRTHDAY')).map((f) => f.at));
+      await page.close();
+      return got;
+    };
+    const fast = await flashes(false);
+    assert.ok(fast.length >= 5, `without reduced motion the birthday showed ${fast.length} pictures`);
+    const calm = await flashes(true);
+    assert.ok(calm.length >= 1, 'with reduced motion the birthday showed nothing');
+    for (let i = 3; i < calm.length; ++i)
+      assert.ok(calm[i] - calm[i - 3] >= 1000, `four pictures within a second: ${calm}`);
+    for (let i = 1; i < calm.length; ++i)
+      assert.ok(calm[i] - calm[i - 1] >= 330, `pictures ${calm[i] - calm[i - 1]} ms apart: ${calm}`);
+    console.log(`birthday pictures: ${fast.length} without, ${calm.length} with reduced motion`);
+  },
+};
+
+const name = process.argv[2];
+if (!cases[name]) {
+  console.error(`usage: node reader.mjs ${Object.keys(cases).join('|')}`);
+  process.exit(2);
+}
+if (!web || !fs.existsSync(path.join(web, 'woofingtale.wasm'))) {
+  console.error('WOOF_WEB must name the built page (scripts/web.sh)');
+  process.exit(2);
+}
+const server = await serve(path.resolve(web));
+const browser = await launch();
+try {
+  await cases[name]({ browser, url: server.url });
+  console.log(`${name}: passed`);
+} catch (e) {
+  console.error(`${name}: FAILED\n${e.stack || e}`);
+  process.exitCode = 1;
+} finally {
+  await browser.close();
+  await server.close();
+}
