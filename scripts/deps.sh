@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 fonts-dejavu-core xdg-user-dirs
+  openbox wmctrl x11-utils
   libxdamage-dev libxtst-dev
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db debootstrap
   emscripten chromium brotli

@@ -108,21 +108,28 @@ void AudioOut::callback(void* self, uint8_t* stream, int len) {
                       static_cast<std::size_t>(len) / sizeof(float));
 }
 
-void AudioOut::play(const SoundEvent& event, Micros now_us) {
+bool AudioOut::play(const SoundEvent& event, Micros now_us) {
+  if (muted_) return false;
   if (event.kind == SoundKind::Silence) {
-    if (device_ == 0) return;  // nothing plays that it could cut
+    if (device_ == 0) return true;  // nothing plays that it could cut
   } else if (!openDevice()) {
     if (say_no_sound_) {
       say_no_sound_ = false;
       std::fprintf(stderr, "woofingtale: no sound device%s%s; the game plays on without sound\n",
                    why_.empty() ? "" : ": ", why_.c_str());
     }
-    return;
+    return false;
   }
   silent_since_us_ = -1;
   SDL_LockAudioDevice(device_);
   scheduleOnClock(*synth_, event, now_us, offset_us_);
   SDL_UnlockAudioDevice(device_);
+  return true;
+}
+
+void AudioOut::setMuted(bool muted) {
+  if (muted) stop();
+  muted_ = muted;
 }
 
 void AudioOut::stop() {

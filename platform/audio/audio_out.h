@@ -31,8 +31,13 @@ class AudioOut {
 
   // Sounds an event whose times are on the game clock; `now_us` is the game
   // clock now. Events that follow one another on the game clock follow one
-  // another exactly in the samples too.
-  void play(const SoundEvent& event, Micros now_us);
+  // another exactly in the samples too. False when it is not heard: muted,
+  // or no sound device could be opened.
+  bool play(const SoundEvent& event, Micros now_us);
+
+  // Muted, nothing sounds (what plays stops) until unmuted.
+  void setMuted(bool muted);
+  bool muted() const { return muted_; }
 
   // Silences everything scheduled.
   void stop();
@@ -52,6 +57,7 @@ class AudioOut {
   bool quiet_;
   bool say_no_sound_;
   bool failed_ = false;  // no device: stay silent, do not keep trying
+  bool muted_ = false;
   std::string why_;      // what the sound library said when it failed
   Micros silent_since_us_ = -1;
   uint32_t device_ = 0;

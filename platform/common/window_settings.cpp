@@ -70,13 +70,14 @@ std::string formatWindowSettings(const WindowSettings& s) {
     out += "size " + std::to_string(s.width) + " " + std::to_string(s.height) + "\n";
   if (s.has_position) out += "position " + std::to_string(s.x) + " " + std::to_string(s.y) + "\n";
   out += std::string("fullscreen ") + (s.fullscreen ? "yes" : "no") + "\n";
+  out += std::string("sound ") + (s.muted ? "off" : "on") + "\n";
   return out;
 }
 
 WindowSettingsRead parseWindowSettings(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return ignored("it is not a text file");
   WindowSettings s;
-  bool header = false, size = false, fullscreen = false;
+  bool header = false, size = false, fullscreen = false, sound = false;
   int line_number = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -120,6 +121,11 @@ WindowSettingsRead parseWindowSettings(std::string_view text) {
         return ignored(at + "fullscreen is \"yes\" or \"no\"");
       s.fullscreen = w[1] == "yes";
       fullscreen = true;
+    } else if (w[0] == "sound") {
+      if (sound) return ignored(at + "a second sound");
+      if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return ignored(at + "sound is \"on\" or \"off\"");
+      s.muted = w[1] == "off";
+      sound = true;
     } else {
       return ignored(at + "unknown setting \"" + std::string(w[0]) + "\"");
     }

@@ -1,6 +1,6 @@
 #pragma once
-// What the window remembers from one run to the next: its size, its place
-// and whether it was full screen, in a small text file of its own under the
+// What the window remembers from one run to the next: its size, its place,
+// whether it was full screen and whether its sound was off, in a small text file of its own under the
 // desktop's configuration folder. A file this version cannot read (broken,
 // another program's, a newer version's) is ignored and left as it is.
 #include <optional>
@@ -18,6 +18,7 @@ struct WindowSettings {
   int x = 0;       // its place on the desktop
   int y = 0;
   bool fullscreen = false;
+  bool muted = false;  // the sound off (Ctrl+F11)
   bool operator==(const WindowSettings&) const = default;
 };
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 
 #include "console/codes.h"
@@ -96,18 +97,21 @@ bool SdlFrontend::displayAvailable() {
 
 namespace {
 
-// Whether a window at `place` would show enough of itself on some display
-// to be found and moved (its title bar's corner).
-bool onSomeDisplay(const SDL_Rect& place) {
-  const SDL_Rect corner{place.x, place.y, std::min(place.w, 64), std::min(place.h, 32)};
+// The usable part of the display that shows the most of `place`; none when
+// it is on no display at all.
+std::optional<SDL_Rect> displayShowing(const SDL_Rect& place) {
+  std::optional<SDL_Rect> best;
+  int best_area = 0;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect bounds{};
     SDL_Rect seen{};
-    if (SDL_GetDisplayUsableBounds(i, &bounds) == 0 && SDL_IntersectRect(&corner, &bounds, &seen) &&
-        seen.w * seen.h * 2 >= corner.w * corner.h)
-      return true;
+    if (SDL_GetDisplayUsableBounds(i, &bounds) != 0 || !SDL_IntersectRect(&place, &bounds, &seen)) continue;
+    if (seen.w * seen.h > best_area) {
+      best_area = seen.w * seen.h;
+      best = bounds;
+    }
   }
-  return false;
+  return best;
 }
 
 }  // namespace
@@ -153,12 +157,16 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
     w = most_w > 0 ? std::min(remembered->width, std::max(most_w, kMinWindowWidth)) : remembered->width;
     h = most_h > 0 ? std::min(remembered->height, std::max(most_h, kMinWindowHeight)) : remembered->height;
   }
-  // A window made smaller to fit goes to the middle, where it fits.
-  const bool shrunk = remembered != nullptr && (w < remembered->width || h < remembered->height);
-  if (remembered != nullptr && remembered->has_position && !shrunk &&
-      onSomeDisplay({remembered->x, remembered->y, w, h})) {
-    x = remembered->x;
-    y = remembered->y;
+  // The remembered place is the frame's, as a window manager places it; the
+  // whole window comes back on the display that shows the most of it,
+  // moved in as far as it must. A place on no display: the middle.
+  if (remembered != nullptr && remembered->has_position) {
+    if (const auto bounds = displayShowing({remembered->x, remembered->y, w, h})) {
+      w = std::min(w, std::max(bounds->w, kMinWindowWidth));
+      h = std::min(h, std::max(bounds->h, kMinWindowHeight));
+      x = std::clamp(remembered->x, bounds->x, std::max(bounds->x, bounds->x + bounds->w - w));
+      y = std::clamp(remembered->y, bounds->y, std::max(bounds->y, bounds->y + bounds->h - h));
+    }
   }
   window_ = SDL_CreateWindow(kTitle, x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
@@ -169,6 +177,7 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   noteWindowed();
   if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
+  if (remembered != nullptr && remembered->muted) audio_.setMuted(true);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                   SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr)
@@ -211,7 +220,10 @@ void SdlFrontend::setFullscreen(bool on) {
     // Back to the size and place it had; without a window manager nothing
     // else puts it there.
     SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
-    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    // The inside goes where the frame's place leaves it.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;
+    SDL_SetWindowPosition(window_, windowed_.x + left, windowed_.y + top);
   }
   fullscreen_ = on;
   redraw_.damage();
@@ -249,9 +261,52 @@ bool SdlFrontend::windowManagerPresent() {
 }
 
 void SdlFrontend::noteWindowed() {
-  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
-  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-  windowed_.has_position = true;
+  // Maximised, the window's own size and place are the ones before.
+  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
+  WindowSettings now = windowed_;
+  SDL_GetWindowSize(window_, &now.width, &now.height);
+  SDL_GetWindowPosition(window_, &now.x, &now.y);
+  // The place of the frame round it, where a window manager puts a new
+  // window asked for at a place: kept as the inside's, the window would
+  // move by the frame's size at every start.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    now.x -= left;
+    now.y -= top;
+  }
+  now.has_position = true;
+  if (now == windowed_) return;
+  const Micros t = clock_.realUs();
+  notes_.push_back({t, windowed_});
+  while (notes_.size() > 8) notes_.pop_front();
+  windowed_ = now;
+}
+
+void SdlFrontend::keepFrameOnScreen() {
+  if (frame_checked_) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0)
+    return;  // not framed yet, or never: the place was fitted when it was made
+  frame_checked_ = true;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  const SDL_Rect frame{x - left, y - top, w + left + right, h + top + bottom};
+  const auto bounds = displayShowing(frame);
+  if (!bounds) return;
+  const int fx = std::clamp(frame.x, bounds->x, std::max(bounds->x, bounds->x + bounds->w - frame.w));
+  const int fy = std::clamp(frame.y, bounds->y, std::max(bounds->y, bounds->y + bounds->h - frame.h));
+  if (fx != frame.x || fy != frame.y) SDL_SetWindowPosition(window_, fx + left, fy + top);
+}
+
+void SdlFrontend::maximised() {
+  // The size and place noted just before (the window manager's own moves
+  // on the way to maximising) are not the window's.
+  const Micros since = clock_.realUs() - 500000;
+  while (!notes_.empty() && notes_.back().at_us >= since) {
+    windowed_ = notes_.back().before;
+    notes_.pop_back();
+  }
 }
 
 WindowSettings SdlFrontend::windowSettings() {
@@ -266,6 +321,7 @@ WindowSettings SdlFrontend::windowSettings() {
   s.x = std::clamp(s.x, -kMaxWindowPlace, kMaxWindowPlace);
   s.y = std::clamp(s.y, -kMaxWindowPlace, kMaxWindowPlace);
   s.fullscreen = fullscreen_;
+  s.muted = audio_.muted();
   return s;
 }
 
@@ -280,8 +336,12 @@ void SdlFrontend::pushKey(KeyEvent::Kind kind, uint8_t code) {
 void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
   const SDL_Keycode sym = key.keysym.sym;
   const Uint16 mod = key.keysym.mod;
-  // The screenshot keys are the window's own: the game never sees them,
-  // and they do not close the ended game's last picture.
+  // The mute and screenshot keys are the window's own: the game never sees
+  // them, and they do not close the ended game's last picture.
+  if (sym == SDLK_F11 && (mod & KMOD_CTRL) != 0) {
+    if (key.repeat == 0) toggleMute();
+    return;
+  }
   if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F12 && (mod & KMOD_CTRL) != 0)) {
     if (key.repeat == 0) screenshot();
     return;
@@ -338,8 +398,21 @@ void SdlFrontend::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MOVED:
+          if (!fullscreen_) {
+            keepFrameOnScreen();
+            noteWindowed();
+          }
+          break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          maximised();
+          redraw_.damage();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (!fullscreen_) noteWindowed();
+          redraw_.damage();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
           redraw_.damage();
@@ -358,8 +431,17 @@ void SdlFrontend::handle(const SDL_Event& event) {
 void SdlFrontend::screenshot() {
   if (screenshots_ == nullptr || console_ == nullptr) return;
   const Screenshots::Shot shot = screenshots_->take(*console_, std::time(nullptr), cursorLit());
-  SDL_SetWindowTitle(window_, (std::string(title_) + " - " + shot.message).c_str());
+  noteInTitle(shot.message);
+}
+
+void SdlFrontend::noteInTitle(const std::string& note) {
+  SDL_SetWindowTitle(window_, (std::string(title_) + " - " + note).c_str());
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
+}
+
+void SdlFrontend::toggleMute() {
+  audio_.setMuted(!audio_.muted());
+  noteInTitle(audio_.muted() ? "sound off (Ctrl+F11 turns it on)" : "sound on");
 }
 
 void SdlFrontend::expireTitleNote() {
@@ -402,7 +484,12 @@ Micros SdlFrontend::beforeSleep(Micros now) {
   return std::min(audio_.idleEveryUs(), std::max<Micros>(1000, blink));
 }
 
-void SdlFrontend::sound(const SoundEvent& event) { audio_.play(event, clock_.nowUs()); }
+void SdlFrontend::sound(const SoundEvent& event) {
+  // A beep nobody hears (sound off, or no sound device) flashes the window's
+  // title bar instead, so a warning is not lost.
+  if (!audio_.play(event, clock_.nowUs()) && event.kind == SoundKind::Beep)
+    SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+}
 
 void SdlFrontend::present(const Console& console) {
   console_ = &console;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "console/frame.h"
@@ -41,9 +42,10 @@ class SdlFrontend : public WaitingFrontend {
   void holdLastPicture();
 
   // Where Ctrl+F12 and Print Screen put their pictures; none: the keys do
-  // nothing.
+  // nothing. (Ctrl+F11 turns the sound off and on.)
   void setScreenshots(Screenshots* screenshots) { screenshots_ = screenshots; }
-  // How long the title tells where a screenshot went.
+  // How long the title tells where a screenshot went, or that the sound
+  // went off or on.
   static constexpr Micros kTitleNoteUs = 4000000;
 
   // The window's size and place out of full screen, and whether it is full
@@ -71,12 +73,23 @@ class SdlFrontend : public WaitingFrontend {
   bool cursorLit();
   // A screenshot of the console as shown, told in the title for a moment.
   void screenshot();
+  // Shows `note` after the title for kTitleNoteUs.
+  void noteInTitle(const std::string& note);
+  // Ctrl+F11: the sound off or on again, told in the title.
+  void toggleMute();
   // Puts the title back once the note's moment is over.
   void expireTitleNote();
   // Full screen on or off (Alt+Enter, and the start as last time).
   void setFullscreen(bool on);
-  // Notes the window's size and place (out of full screen).
+  // Notes the window's size and place (out of full screen and not
+  // maximised), its place as its frame's.
   void noteWindowed();
+  // The window was maximised: forgets what the window manager did to it
+  // just before.
+  void maximised();
+  // Once the window manager has framed the window: moves it in where the
+  // frame would stick out of the display.
+  void keepFrameOnScreen();
   // Someone places the windows and acts on requests for full screen.
   bool windowManagerPresent();
 
@@ -90,6 +103,12 @@ class SdlFrontend : public WaitingFrontend {
   uint64_t key_downs_ = 0;
   bool closed_ = false;
   WindowSettings windowed_;  // size and place out of full screen
+  struct Note {
+    Micros at_us;           // real time
+    WindowSettings before;  // what windowed_ was until then
+  };
+  std::deque<Note> notes_;  // the last changes of windowed_
+  bool frame_checked_ = false;
   bool fullscreen_ = false;
   Screenshots* screenshots_ = nullptr;
   const char* title_ = kTitle;

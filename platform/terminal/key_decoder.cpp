@@ -131,11 +131,16 @@ bool KeyDecoder::takeOne(Micros t, std::vector<KeyEvent>& out) {
     if (final == '~' || final == '^' || final == '@') {
       const int number = std::atoi(params.c_str());
       // Ctrl+F12: "ESC [ 24 ; m ~" with Ctrl among the modifiers m - 1, or
-      // rxvt's "ESC [ 24 ^" and "ESC [ 24 @".
+      // rxvt's "ESC [ 24 ^" and "ESC [ 24 @". Ctrl+F11 the same with 23.
       const auto semi = params.find(';');
       const int mods = semi == std::string::npos ? 0 : std::atoi(params.c_str() + semi + 1) - 1;
-      if (number == 24 && (final != '~' || (mods > 0 && (mods & 4) != 0))) {
+      const bool ctrl = final != '~' || (mods > 0 && (mods & 4) != 0);
+      if (number == 24 && ctrl) {
         ++screenshot_keys_;
+        return true;
+      }
+      if (number == 23 && ctrl) {
+        ++mute_keys_;
         return true;
       }
       const uint8_t code = tildeKey(number);

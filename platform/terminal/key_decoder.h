@@ -30,6 +30,13 @@ class KeyDecoder {
     screenshot_keys_ = 0;
     return n;
   }
+  // How many times Ctrl+F11, the mute key, came since the last call; no
+  // key of the game's either.
+  int takeMuteKeys() {
+    const int n = mute_keys_;
+    mute_keys_ = 0;
+    return n;
+  }
 
  private:
   void decode(Micros now_us, std::vector<KeyEvent>& out);
@@ -39,6 +46,7 @@ class KeyDecoder {
 
   std::string pending_;
   int screenshot_keys_ = 0;
+  int mute_keys_ = 0;
   Micros pending_since_ = 0;
 };
 

@@ -284,6 +284,7 @@ bool TerminalFrontend::readInput() {
   decoder_.feed(bytes, now, decoded_);
   decoder_.idle(now, decoded_);
   for (int n = decoder_.takeScreenshotKeys(); n > 0; --n) screenshot();
+  for (int n = decoder_.takeMuteKeys(); n > 0; --n) toggleMute();
   if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   if (title_note_until_real_us_ >= 0 && clock_.realUs() >= title_note_until_real_us_) {
     title_note_until_real_us_ = -1;
@@ -442,10 +443,22 @@ Micros TerminalFrontend::beforeSleep(Micros now) {
 
 void TerminalFrontend::sound(const SoundEvent& event) {
   if (event.kind == SoundKind::Beep) {
-    beep();
+    // Muted, the bell is the visual one (where the terminal has one).
+    if (muted_) {
+      flash();
+    } else {
+      beep();
+    }
     return;
   }
   if (audio_) audio_->play(event, clock_.nowUs());
+}
+
+void TerminalFrontend::toggleMute() {
+  muted_ = !muted_;
+  if (audio_) audio_->setMuted(muted_);
+  setTitle(std::string("Woofingtale + - ") + (muted_ ? "sound off (Ctrl+F11 turns it on)" : "sound on"));
+  title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 
 void TerminalFrontend::present(const Console& console) {

@@ -75,6 +75,8 @@ class TerminalFrontend : public WaitingFrontend {
   void drawTooSmall();
   short pairFor(uint8_t fg, uint8_t bg);
   void screenshot();
+  // Ctrl+F11: the bell and the music off or on again.
+  void toggleMute();
   // Shows `text` in the terminal's title line, where it has one.
   void setTitle(const std::string& text);
   void setupColours();
@@ -94,6 +96,7 @@ class TerminalFrontend : public WaitingFrontend {
   std::vector<short> pairs_;  // by fg * 16 + bg; 0: not made yet
   std::unique_ptr<AudioOut> audio_;
   Screenshots* screenshots_ = nullptr;
+  bool muted_ = false;
   std::vector<std::string> screenshot_notes_;
   Micros title_note_until_real_us_ = -1;  // < 0: no note in the title
   bool started_ = false;

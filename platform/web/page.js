@@ -70,6 +70,9 @@ Module.woof = (function () {
       push(1, charCodes[k]);
     } else if (k === 'Tab') {
       if (e.shiftKey) push(2, 15); else push(1, 9);
+    } else if (k === 'F11' && e.ctrlKey) {
+      // The sound off and on: the page's own key, never the game's.
+      if (!e.repeat) audio.toggleMute();
     } else if (k in scanCodes) {
       push(2, scanCodes[k]);
     } else if (k === 'Shift' || k === 'Control' || k === 'Alt') {
@@ -322,6 +325,11 @@ Module.woof = (function () {
   const audio = (function () {
     const kSuspendAfterMs = 3000;
     let ac = null, node = null, ready = false, allowed = false, endTime = 0, idleTimer = 0;
+    // Ctrl+F11's choice, kept for the next visit.
+    const kMutedKey = 'woofingtale.soundOff';
+    let muted = false;
+    try { muted = localStorage.getItem(kMutedKey) === '1'; } catch (e) { /* no storage: sound on */ }
+    let noteTimer = 0;
     const fallbackQueue = [];
     let fallbackOffset = 0;
     async function open() {
@@ -373,9 +381,23 @@ Module.woof = (function () {
         if (ac && ac.state === 'suspended') ac.resume().catch(() => {});
       },
       rate() { return ready && allowed ? ac.sampleRate : 0; },
+      // For 4 s the title says so, as the window's does.
+      toggleMute() {
+        muted = !muted;
+        try { localStorage.setItem(kMutedKey, muted ? '1' : '0'); } catch (e) { /* not kept */ }
+        const plain = 'Woofingtale +';
+        if (document.title.startsWith(plain) && !document.title.includes('ended')) {
+          document.title = plain + (muted ? ' - sound off (Ctrl+F11 turns it on)' : ' - sound on');
+          clearTimeout(noteTimer);
+          noteTimer = setTimeout(() => {
+            if (!document.title.includes('ended')) document.title = plain;
+          }, 4000);
+        }
+      },
       queuedMs() { return ac ? Math.max(0, endTime - ac.currentTime) * 1000 : 0; },
       push(samples) {
-        if (!ready) return;
+        // Ctrl+F11: the samples go nowhere (what is queued plays out).
+        if (!ready || muted) return;
         if (ac.state === 'suspended') ac.resume().catch(() => {});
         endTime = Math.max(endTime, ac.currentTime) + samples.length / ac.sampleRate;
         if (node.port) node.port.postMessage(samples, [samples.buffer]);

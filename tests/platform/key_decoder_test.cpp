@@ -74,20 +74,24 @@ TEST(KeyDecoder, DecodesWhatTerminalsSend) {
   for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
 }
 
-// Ctrl+F12 is the front end's screenshot key: counted, never a key of the
-// game's; F12 with other modifiers stays F12.
-TEST(KeyDecoder, CtrlF12IsTheScreenshotKey) {
+// Ctrl+F12 and Ctrl+F11 are the front end's screenshot and mute keys:
+// counted, never keys of the game's; F12 and F11 with other modifiers stay
+// F12 and F11.
+TEST(KeyDecoder, CtrlF12IsTheScreenshotKeyCtrlF11TheMuteKey) {
   const struct {
     std::string bytes;
     int shots;
     std::vector<Key> keys;
+    int mutes = 0;
   } cases[] = {
       {"\x1b[24;5~", 1, {}},                       // xterm Ctrl
       {"\x1b[24;6~\x1b[24;7~\x1b[24;8~", 3, {}},   // with Shift, Alt, both
       {"\x1b[24^\x1b[24@", 2, {}},                 // rxvt Ctrl, Ctrl+Shift
       {"a\x1b[24;5~b", 1, {ch('a'), ch('b')}},
       {"\x1b[24~\x1b[24;2~\x1b[24;3~", 0, {ext(134), ext(134), ext(134)}},
-      {"\x1b[23;5~\x1b[15;5~", 0, {ext(133), ext(63)}},  // other keys with Ctrl
+      {"\x1b[15;5~", 0, {ext(63)}},  // another key with Ctrl
+      {"\x1b[23;5~x\x1b[23^\x1b[23;6~", 0, {ch('x')}, 3},
+      {"\x1b[23~\x1b[23;2~\x1b[24;5~", 1, {ext(133), ext(133)}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -99,6 +103,8 @@ TEST(KeyDecoder, CtrlF12IsTheScreenshotKey) {
     EXPECT_EQ(keys, c.keys);
     EXPECT_EQ(d.takeScreenshotKeys(), c.shots);
     EXPECT_EQ(d.takeScreenshotKeys(), 0);
+    EXPECT_EQ(d.takeMuteKeys(), c.mutes);
+    EXPECT_EQ(d.takeMuteKeys(), 0);
   }
 }
 

@@ -28,7 +28,8 @@ using test::slurp;
 TEST(WindowSettings, WhatIsWrittenIsReadBack) {
   WindowSettings placed{960, 720, true, -40, 1200, false};
   WindowSettings full{1280, 960, false, 0, 0, true};
-  for (const WindowSettings& s : {placed, full, WindowSettings{}}) {
+  WindowSettings quiet{640, 480, true, 10, 20, false, true};
+  for (const WindowSettings& s : {placed, full, quiet, WindowSettings{}}) {
     const auto read = parseWindowSettings(formatWindowSettings(s));
     ASSERT_TRUE(read.settings) << read.problem;
     EXPECT_EQ(*read.settings, s);
@@ -65,6 +66,8 @@ TEST(WindowSettings, AFileThisVersionCannotReadIsIgnoredAndKept) {
       {head + "size 640 480\nsize 640 480\n", "line 3: a second size"},
       {head + "fullscreen no\nfullscreen yes\n", "line 3: a second fullscreen"},
       {head + "colour red\n", "line 2: unknown setting \"colour\""},
+      {head + "sound quiet\n", "line 2: sound is \"on\" or \"off\""},
+      {head + "sound off\nsound on\n", "line 3: a second sound"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -99,6 +99,14 @@ for _ in $(seq 50); do
 done
 [ "$notes" -eq 17 ] || fail "the tune has $notes notes, not 17"
 
+# --- Ctrl+F11 turns the bell and the music off, as the title line says;
+# the game never sees it (the menu stays as it is).
+t send-keys -t game C-F11
+for _ in $(seq 20); do t display -p -t game '#{pane_title}' | grep -q "sound off" && break; sleep 0.1; done
+[ "$(t display -p -t game '#{pane_title}')" = "Woofingtale + - sound off (Ctrl+F11 turns it on)" ] ||
+  fail "the title line says \"$(t display -p -t game '#{pane_title}')\" after Ctrl+F11"
+screen | grep -qF "(N)ew Game (L)oad Game (C)redits (Q)uit" || fail "Ctrl+F11 changed the menu"
+
 # --- "q": "Goodbye...", then the terminal back as it was, the text left.
 t send-keys -t game q
 restored

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The window remembers its size, its place and full screen from one run to
-# the next, under a virtual X server without a window manager; a settings
+# The window remembers its size, its place, full screen and the sound off
+# (Ctrl+F11) from one run to the next, under a virtual X server without a window manager; a settings
 # file it cannot read is ignored with a message and left as it is.
 # Usage: window_settings_test.sh GAME
 set -uo pipefail
@@ -67,6 +67,27 @@ expect_settings "640 480" "50 60" no
 start
 wait_geometry "640 480 50 60"
 stop
+
+# --- Ctrl+F11: the sound off, said in the title for 4 s, never a key of the
+# game's, remembered for the next start; there Ctrl+F11 turns it on again.
+title() { xdotool getwindowname "$window"; }
+start_window --window --record "$work/mute.keys"
+sleep 0.5
+xdotool key --window "$window" ctrl+F11
+for _ in $(seq 20); do [ "$(title)" != "Woofingtale +" ] && break; sleep 0.1; done
+[ "$(title)" = "Woofingtale + - sound off (Ctrl+F11 turns it on)" ] || fail "the title says \"$(title)\""
+sleep 4.5
+[ "$(title)" = "Woofingtale +" ] || fail "the title still says \"$(title)\" after 4 s"
+stop
+grep -qx "sound off" "$settings" || fail "no \"sound off\" remembered"
+grep -v -x '{wait [0-9.]*}{shift}' "$work/mute.keys" | grep -v -x '{recording 1}' | grep -qv -x '{wait [0-9.]*}' &&
+  fail "the game took keys: $(cat "$work/mute.keys")"
+start
+xdotool key --window "$window" ctrl+F11
+for _ in $(seq 20); do [ "$(title)" != "Woofingtale +" ] && break; sleep 0.1; done
+[ "$(title)" = "Woofingtale + - sound on" ] || fail "the second start's title says \"$(title)\""
+stop
+grep -qx "sound on" "$settings" || fail "no \"sound on\" remembered"
 
 # --- A place that is on no display any more: the middle again. A size
 # larger than the display: the display's.

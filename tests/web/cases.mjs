@@ -46,6 +46,16 @@ const cases = {
     assert.ok(Math.abs(box.left - box.right) <= 1 && Math.abs(box.top - box.bottom) <= 1,
               `the picture is off centre: ${JSON.stringify(box)}`);
     assert.equal(await page.title(), 'Woofingtale +');
+    // Ctrl+F11: the sound off, said in the title for 4 s and kept for the
+    // next visit.
+    await page.focus('#typing');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F11');
+    await page.keyboard.up('Control');
+    assert.equal(await page.title(), 'Woofingtale + - sound off (Ctrl+F11 turns it on)');
+    await sleep(4500);
+    assert.equal(await page.title(), 'Woofingtale +');
+    assert.equal(await page.evaluate(() => localStorage.getItem('woofingtale.soundOff')), '1');
     assert.deepEqual(page.problems, []);
   },
 
