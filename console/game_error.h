@@ -12,10 +12,18 @@ class GameError : public std::runtime_error {
  public:
   explicit GameError(int16_t number)
       : std::runtime_error("game error " + std::to_string(number)), number_(number) {}
+  // With a line for the player's terminal saying what failed and why
+  // ("REX: locked by another game").
+  GameError(int16_t number, std::string detail)
+      : std::runtime_error("game error " + std::to_string(number)),
+        number_(number),
+        detail_(std::move(detail)) {}
   int16_t number() const { return number_; }
+  const std::string& detail() const { return detail_; }
 
  private:
   int16_t number_;
+  std::string detail_;
 };
 
 // Error numbers that the console and the game's rules raise; the save code's

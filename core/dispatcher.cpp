@@ -49,6 +49,8 @@ void runGame(Game& g, Screen first) {
       // Also a failure inside the handler (its own save): it enters the
       // handler again with the new number.
       failed = e.number();
+      if (!e.detail().empty())
+        g.file_problems.push_back("error " + std::to_string(e.number()) + ": " + e.detail());
     }
   }
 }

@@ -4,6 +4,7 @@
 // main for the whole run; screens take it by reference and return the
 // screen that runs next.
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "core/pet_record.h"
@@ -40,6 +41,10 @@ struct Game : GameVariables {
   Game(Console& c, FileSystem& fs) : console(c), files(fs) {}
   Console& console;
   FileSystem& files;
+  // What failed and why, for each file error the handler showed ("error 75:
+  // REX: a link, which the game never follows"): the window and terminal
+  // print these on standard error once the game has ended.
+  std::vector<std::string> file_problems;
 
   // Every game variable and the record back to its initial value. The
   // console, and with it the random generator, carries on.

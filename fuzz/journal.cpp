@@ -1,8 +1,9 @@
-// Any bytes as the journal a cut-short save left beside a save file: the
-// next load gives a whole record (the file's, or the one the journal kept)
-// or, for a journal of a file that did not exist before, no dog; it leaves
-// no journal behind; and a save after it writes the record and leaves only
-// the save file.
+// Any bytes as the journal a cut-short save left beside a save file, as
+// they are and with the file's own identity and a right checksum put in
+// (so that the proof, not the checksum, decides): the next load gives a
+// whole record (the file's, or the old one of a journal that fits the file
+// as a save may have left it) and leaves no journal behind; and a save after
+// it writes the record and leaves only the save file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "console/console.h"
 #include "core/game.h"
 #include "fuzz/fuzz_support.h"
 #include "pet/file_system.h"
+#include "pet/journal.h"
 #include "pet/savefile.h"
 
 namespace {
@@ -24,43 +28,42 @@ void writeFile(const char* path, const uint8_t* data, std::size_t size) {
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  woof::fuzz::enterOwnDir("journal");
-  return 0;
+// The input with its identity bytes made the save file's and its checksum
+// made right, where it is long enough to have them.
+std::vector<uint8_t> fitted(const uint8_t* data, std::size_t size, const woof::FileId& id) {
+  std::vector<uint8_t> j(data, data + size);
+  if (j.size() < 8 + 16 + 4) return j;
+  for (int i = 0; i < 8; ++i) {
+    j[8 + i] = static_cast<uint8_t>(id.volume >> (8 * i));
+    j[16 + i] = static_cast<uint8_t>(id.file >> (8 * i));
+  }
+  const uLong crc = crc32(0L, j.data(), static_cast<uInt>(j.size() - 4));
+  for (int i = 0; i < 4; ++i) j[j.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  return j;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void check(const std::vector<uint8_t>& journal) {
   using namespace woof;
   // The save file: 60 bytes, a record and 10 more that are not its.
   uint8_t file[60];
   for (std::size_t i = 0; i < sizeof file; ++i) file[i] = static_cast<uint8_t>(0x30 + i);
   writeFile("FUZZ", file, sizeof file);
-  writeFile(".FUZZ.journal", data, size);
+  std::remove(".FUZZ.password");
+  writeFile(".FUZZ.journal", journal.data(), journal.size());
 
   fuzz::BoundedFrontend frontend;
   Console console(frontend);
   PosixFileSystem files;  // the directory made above
   Game g(console, files);
   g.savefile = "fuzz";
-  bool no_dog = false;
   try {
     loadPet(g);
   } catch (const GameError& e) {
-    if (e.number() != err::kFileNotFound) {
-      std::fprintf(stderr, "load failed with error %d\n", e.number());
-      fuzz::fail("a journal beside a readable save file loads");
-    }
-    no_dog = true;
+    std::fprintf(stderr, "load failed with error %d\n", e.number());
+    fuzz::fail("a journal beside a readable save file loads");
   }
-  const std::vector<std::string> left = fuzz::dirEntries();
-  if (no_dog) {
-    // The journal said the file was new: both are gone.
-    WOOF_FUZZ_CHECK(left.empty());
-    return 0;
-  }
-  WOOF_FUZZ_CHECK(left.size() == 1 && left[0] == "FUZZ");
+  // A journal put back may have brought back the old password file too.
+  for (const std::string& e : fuzz::dirEntries()) WOOF_FUZZ_CHECK(e == "FUZZ" || e == ".FUZZ.password");
   // The file now holds what was loaded, whichever record that was.
   const std::vector<uint8_t> now = fuzz::readFile("FUZZ");
   const auto loaded = encodePet(g.Player);
@@ -73,5 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WOOF_FUZZ_CHECK(saved.size() == (now.size() > 50 ? now.size() : 50));
   const std::vector<std::string> after = fuzz::dirEntries();
   WOOF_FUZZ_CHECK(after.size() == 1 && after[0] == "FUZZ");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  woof::fuzz::enterOwnDir("journal");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  check(std::vector<uint8_t>(data, data + size));
+  woof::PosixFileSystem files;
+  woof::FileInfo st;
+  if (files.info("FUZZ", st) != 0) woof::fuzz::fail("the save file is gone");
+  check(fitted(data, size, st.id));
   return 0;
 }

@@ -1,6 +1,9 @@
 #include "pet/file_errors.h"
 
 #include <cerrno>
+#include <cstring>
+
+#include "console/game_error.h"
 
 #include "pet/file_system.h"  // the codes the seam returns, on every system
 
@@ -48,6 +51,29 @@ int16_t fileErrorNumber(int error, FileStep step) {
   for (const ErrnoNumber& e : kErrnoTable)
     if (e.error == error) return e.number;
   return step == FileStep::Transfer ? err::kDeviceIo : err::kPathFileAccess;
+}
+
+std::string fileErrorReason(int error) {
+  switch (error) {
+    case ELOOP: return "a link, which the game never follows";
+    case ENOTDIR: return "a folder in its path is missing or is a link";
+    case EWOULDBLOCK: return "locked by another game";
+    case EACCES:
+    case EPERM: return "access refused";
+    case EROFS: return "on a read-only file system";
+    case EISDIR: return "a directory";
+    case EEXIST: return "the name is taken";
+    default: return std::strerror(error);
+  }
+}
+
+void throwFileError(int negative_errno, FileStep step, const std::string& path) {
+  const int error = -negative_errno;
+  throw GameError(fileErrorNumber(error, step), path + ": " + fileErrorReason(error));
+}
+
+void throwFileProblem(int16_t number, const std::string& path, const std::string& reason) {
+  throw GameError(number, path + ": " + reason);
 }
 
 }  // namespace woof

@@ -1,6 +1,7 @@
 #pragma once
 // What the system reports for a file call, turned into the game's numbers.
 #include <cstdint>
+#include <string>
 
 #include "pet/pet_errors.h"
 
@@ -20,5 +21,15 @@ enum class FileStep : uint8_t {
 
 // `error` is a positive errno value.
 int16_t fileErrorNumber(int error, FileStep step);
+
+// Why a call failed, in a few words for the player ("a link", "locked by
+// another game").
+std::string fileErrorReason(int error);
+
+// Throws the GameError for a call on `path` that failed with
+// `negative_errno`, naming the file and the reason.
+[[noreturn]] void throwFileError(int negative_errno, FileStep step, const std::string& path);
+// The same for a failure the game found itself.
+[[noreturn]] void throwFileProblem(int16_t number, const std::string& path, const std::string& reason);
 
 }  // namespace woof

@@ -26,22 +26,27 @@ Screen loadGame(Game& g) {
   if (saves_to.error == 0 && saves_to.path != read_from.path)
     dog_hash = readPasswordHash(g.files, g.savefile);
 
-  c.printText("Enter the password:", Form::Comma);
   if (!file_hash && !dog_hash) {
     // An unprotected dog loads without a question, and it must not take
     // over the password of a dog loaded or created earlier in this run.
+    c.printText("Enter the password:", Form::Comma);
     c.printText("", Form::LineBreak);
     g.password.clear();
     return Screen::MainLoop;
   }
-  std::string typed = c.readLine("", '*');
-  const WipedOnExit wiped(typed);
-  const bool right = (!file_hash || verifyPassword(*file_hash, typed)) &&
-                     (!dog_hash || verifyPassword(*dog_hash, typed));
-  if (!right) {
-    c.printText("PASSWORD WRONG!!!", Form::LineBreak);
-    c.pause(2);
-    return Screen::Goodbye;
+  // One question for each password that applies, the file's own first:
+  // knowing them all loads the dog.
+  const std::optional<std::string>* const hashes[] = {&file_hash, &dog_hash};
+  for (const std::optional<std::string>* hash : hashes) {
+    if (!*hash) continue;
+    c.printText("Enter the password:", Form::Comma);
+    std::string typed = c.readLine("", '*');
+    const WipedOnExit wiped(typed);
+    if (!verifyPassword(**hash, typed)) {
+      c.printText("PASSWORD WRONG!!!", Form::LineBreak);
+      c.pause(2);
+      return Screen::Goodbye;
+    }
   }
   // The password goes with the dog to the file its record names.
   g.password = dog_hash ? *dog_hash : *file_hash;

@@ -25,13 +25,16 @@ PetRecord decodePet(const uint8_t* bytes, std::size_t size);
 //
 // A save writes the 50 bytes in place, under a lock on the file that every
 // game saving or loading the dog takes (70 when another holds it too long).
-// The record it replaces is kept first in a journal beside the file
-// (".REX.journal"), which a later save or load puts back if the save was cut
-// short; where no journal can be made the record is written in place all
-// the same. The bytes after the first 50, the file's owner, mode and links
-// stay as they are. A dog with a password hash in g.password gets it in its
-// password file; a save never removes a password file. A load never creates
-// a file.
+// What it replaces (the record, and the password when that changes) is kept
+// first in a journal beside the file (pet/journal.h), which a later save or
+// load puts back if the save was cut short and the file is still the one it
+// was written for; where no journal can be made the record is written in
+// place all the same. The bytes after the first 50, the file's owner, mode
+// and links stay as they are. A dog that has no file yet is written whole
+// under a hidden name and then given its own, so it appears whole or not at
+// all. The dog's password file ends up holding g.password, or gone when that
+// is empty: a password belongs to the dog that was given it. Side files of
+// another user are ignored (pet/side_files.h). A load never creates a dog.
 void savePet(Game& g);
 void loadPet(Game& g);
 

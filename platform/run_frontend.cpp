@@ -53,6 +53,11 @@ class RememberedWindow {
   WindowSettingsRead read_;
 };
 
+// The file and the reason behind an error number the handler showed.
+void tellFileProblems(const Game& game) {
+  for (const std::string& problem : game.file_problems) std::cerr << "woofingtale: " << problem << "\n";
+}
+
 int playInWindow(const PlayOptions& options) {
   Session session(options.dogs_dir);
   if (!session.record(options.record, std::cerr)) return 2;
@@ -75,6 +80,7 @@ int playInWindow(const PlayOptions& options) {
     return session.report(0, std::cerr);
   }
   session.finishRecording();
+  tellFileProblems(game);
   fe->holdLastPicture();
   remembered.save(*fe);
   return session.report(0, std::cerr);
@@ -123,6 +129,7 @@ int runInTerminal(const PlayOptions& options) {
       session.finishRecording();
       fe->finish(session.console());
       for (const std::string& note : fe->screenshotNotes()) std::cerr << "woofingtale: " << note << "\n";
+      tellFileProblems(game);
     };
     try {
       runGame(game);

@@ -4,6 +4,8 @@
 // directories in place of each file. No save or load ever reads, writes or
 // creates anything outside the folder, and each gives a clear number.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "pet/file_system.h"
 #include "pet/savefile.h"
 #include "tests/fake_frontend.h"
+#include "tests/harness.h"
 #include "tests/in_temp_dir.h"
 #include "tests/savefile_fixture.h"
 
@@ -137,13 +140,13 @@ TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
          oldRex(f);
          link("../outside/VICTIM", f, ".REX.journal");
        },
-       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
+       "REX", false, kSaves, kSaves},
       {"the password file a link out, no password in the game",
        [](const Folders& f) {
          oldRex(f);
          link("../outside/VICTIM", f, ".REX.password");
        },
-       "REX", false, kSaves, kSaves},
+       "REX", false, err::kPathFileAccess, kSaves},
       {"the password file a link out, a password in the game",
        [](const Folders& f) {
          oldRex(f);
@@ -164,7 +167,7 @@ TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
          oldRex(f);
          ASSERT_EQ(mkfifo(f.in(".REX.journal").c_str(), 0666), 0);
        },
-       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
+       "REX", false, kSaves, kSaves},
       {"the save file a directory", [](const Folders& f) { fs::create_directory(f.in("REX")); },
        "REX", false, err::kPathFileAccess, err::kPathFileAccess},
       {"the journal a directory",
@@ -172,15 +175,16 @@ TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
          oldRex(f);
          fs::create_directory(f.in(".REX.journal"));
        },
-       "REX", false, err::kPathFileAccess, err::kPathFileAccess},
-      // A save without a password touches no password file, so it is done
-      // and says so (the load screen's refusal is tested below).
+       "REX", false, kSaves, kSaves},
+      // No load could read the dog's password there, so no save says it
+      // is done (the load screen's refusal is tested below). A journal name
+      // taken by anything else is not the dog's: the save uses its own.
       {"the password file a directory, no password in the game",
        [](const Folders& f) {
          oldRex(f);
          fs::create_directory(f.in(".REX.password"));
        },
-       "REX", false, kSaves, kSaves},
+       "REX", false, err::kPathFileAccess, kSaves},
       {"the password file a directory, a password in the game",
        [](const Folders& f) {
          oldRex(f);
@@ -254,6 +258,55 @@ TEST(SaveAttacks, APasswordFileThatIsNoPlainFileIsRefused) {
     EXPECT_EQ(test::errorOf([&] { readPasswordHash(files, "rex"); }), err::kPathFileAccess);
     EXPECT_EQ(f.outside(), outside_before);
   }
+}
+
+// Errors 70 and 75 keep their texts on the screen; the line the window and
+// the terminal print on standard error names the file and the reason.
+TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {
+  struct Case {
+    const char* what;
+    std::function<void(const Folders&)> arrange;
+    int16_t number;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"the save file a link", [](const Folders& f) { link("../outside/VICTIM", f, "REX"); },
+       err::kPathFileAccess, "error 75: REX: a link, which the game never follows"},
+      {"the password file a directory",
+       [](const Folders& f) {
+         oldRex(f);
+         fs::create_directory(f.in(".REX.password"));
+       },
+       err::kPathFileAccess, "error 75: .REX.password: no plain file"},
+      {"the save file a pipe", [](const Folders& f) { ASSERT_EQ(mkfifo(f.in("REX").c_str(), 0666), 0); },
+       err::kPathFileAccess, "error 75: REX: no plain file"},
+  };
+  for (const Case& c : cases) {
+    Folders f;
+    c.arrange(f);
+    PosixFileSystem files(f.game(), 200);
+    test::Harness h("81", files);
+    std::memcpy(h.game.Player.name.data(), "Rex     ", 8);
+    h.game.savefile = "Rex";
+    h.game.password = "$argon2id$v=19$m=65536,t=2,p=1$hash";
+    h.run(Screen::MainLoop);
+    EXPECT_NE(h.screen().find("Error Number: " + std::to_string(c.number)), std::string::npos) << c.what;
+    EXPECT_EQ(h.game.file_problems, std::vector<std::string>{c.line}) << c.what;
+  }
+
+  // Another game holding the dog.
+  Folders f;
+  oldRex(f);
+  const int held = ::open(f.in("REX").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  PosixFileSystem files(f.game(), 50);
+  test::Harness h("81", files);
+  std::memcpy(h.game.Player.name.data(), "Rex     ", 8);
+  h.game.savefile = "Rex";
+  h.run(Screen::MainLoop);
+  ::close(held);
+  EXPECT_NE(h.screen().find("Error Number: 70\nPermission was denied"), std::string::npos) << h.screen();
+  EXPECT_EQ(h.game.file_problems, std::vector<std::string>{"error 70: REX: locked by another game"});
 }
 
 }  // namespace

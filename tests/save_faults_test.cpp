@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,7 +82,7 @@ class SaveFaults : public ::testing::Test {
 // The number the error handler must show for `error` at that call.
 int16_t expectedNumber(const FaultyFileSystem::Call& call, int error) {
   // The directory the save goes to cannot be looked at.
-  if (call.kind == FsCall::Info) return err::kDeviceUnavailable;
+  if (call.kind == FsCall::Info && call.path == ".") return err::kDeviceUnavailable;
   // No room in the directory for a new file is not a full disk.
   if (call.kind == FsCall::Open && call.create && error == ENOSPC)
     return err::kTooManyFiles;
@@ -105,7 +106,13 @@ TEST_F(SaveFaults, EveryCallOfASaveFailsOrDiesCleanly) {
   const Scenario scenarios[] = {
       {"no password", "", false},
       {"a new password over an old one", "$argon2id$v=19$new-hash", true},
+      // A new dog without a password over an old dog with one.
       {"no password in the game, one in the folder", "", true},
+  };
+  using Hash = std::optional<Bytes>;
+  auto passwordNow = [&]() -> Hash {
+    if (!dir.exists(password_file)) return std::nullopt;
+    return dir.bytes(password_file);
   };
 
   for (const Scenario& s : scenarios) {
@@ -117,9 +124,12 @@ TEST_F(SaveFaults, EveryCallOfASaveFailsOrDiesCleanly) {
         std::filesystem::permissions(dir.path(password_file), std::filesystem::perms(0600));
       }
     };
-    const Bytes new_hash = s.password.empty() ? old_hash : Bytes(s.password.begin(), s.password.end());
+    // The password goes with the record: the old dog's, or the one the
+    // game gave the new one (none included).
+    const Hash old_pw = s.old_password_file ? Hash(old_hash) : std::nullopt;
+    const Hash new_pw = s.password.empty() ? std::nullopt : Hash(Bytes(s.password.begin(), s.password.end()));
     std::set<std::string> own = {"REX"};
-    if (s.old_password_file || !s.password.empty()) own.insert(password_file);
+    if (new_pw) own.insert(password_file);
 
     // A clean save: the calls to fail, and what the files become.
     reset();
@@ -131,23 +141,20 @@ TEST_F(SaveFaults, EveryCallOfASaveFailsOrDiesCleanly) {
     ASSERT_EQ(Bytes(new_save.begin() + 50, new_save.end()), tail) << s.what;
     ASSERT_EQ(dir.entries(), own) << s.what;
 
-    // What every outcome must keep: the password file old or new and
-    // private, and a next save that leaves only the dog's own files.
+    // What every outcome must keep: the password file that goes with the
+    // record the next load finds, private, and a next save that leaves only
+    // the dog's own files.
     auto checkAfter = [&](const std::string& where) {
+      const Bytes found = loaded();
+      EXPECT_EQ(passwordNow(), found == old_record ? old_pw : new_pw) << where;
       if (dir.exists(password_file)) {
-        const Bytes hash = dir.bytes(password_file);
-        EXPECT_TRUE(hash == old_hash || hash == new_hash) << where;
         EXPECT_EQ(dir.mode(password_file) & 077, 0u) << where;
-      } else {
-        EXPECT_FALSE(s.old_password_file) << where << ": the password file went";
       }
       FaultyFileSystem next(dir.fs());
       EXPECT_TRUE(saveThroughMenu(next, s.password).saved) << where;
       EXPECT_EQ(dir.entries(), own) << where;
       EXPECT_EQ(dir.bytes("REX"), new_save) << where;
-      if (!s.password.empty()) {
-        EXPECT_EQ(dir.bytes(password_file), new_hash) << where;
-      }
+      EXPECT_EQ(passwordNow(), new_pw) << where;
     };
 
     for (int i = 0; i < static_cast<int>(clean.calls.size()); ++i) {
@@ -163,21 +170,20 @@ TEST_F(SaveFaults, EveryCallOfASaveFailsOrDiesCleanly) {
         if (outcome.saved) {
           EXPECT_EQ(dir.bytes("REX"), new_save) << where;
           EXPECT_EQ(loaded(), new_record) << where;
-          if (!s.password.empty()) {
-            EXPECT_EQ(dir.bytes(password_file), new_hash) << where;
-          }
+          EXPECT_EQ(passwordNow(), new_pw) << where;
         } else {
           const std::string shown = "\nAn error has occured:\nError Number: " +
                                     std::to_string(expectedNumber(call, error)) + "\n";
           EXPECT_NE(outcome.screen.find(shown), std::string::npos) << where << ":\n" << outcome.screen;
           EXPECT_EQ(loaded(), old_record) << where;
           EXPECT_EQ(dir.bytes("REX"), old_save) << where;
+          EXPECT_EQ(passwordNow(), old_pw) << where;
         }
         // A failure reported leaves no journal to find; at most one that
         // could not be removed and holds nothing.
         for (const std::string& e : dir.entries())
-          if (!own.count(e)) {
-            EXPECT_EQ(e, ".REX.journal") << where;
+          if (!own.count(e) && e != password_file) {
+            EXPECT_EQ(e.rfind(".REX.journal", 0), 0u) << where << ": " << e;
             EXPECT_TRUE(dir.bytes(e).empty()) << where;
           }
         checkAfter(where);

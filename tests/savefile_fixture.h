@@ -31,12 +31,14 @@ class SaveDir {
   FileSystem& fs() { return *real_; }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-  std::vector<uint8_t> bytes(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
+  std::vector<uint8_t> bytes(const std::string& name) const { return bytesAt(path(name)); }
+  void put(const std::string& name, const std::vector<uint8_t>& data) const { putAt(path(name), data); }
+  static std::vector<uint8_t> bytesAt(const std::string& full_path) {
+    std::ifstream in(full_path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  void put(const std::string& name, const std::vector<uint8_t>& data) const {
-    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+  static void putAt(const std::string& full_path, const std::vector<uint8_t>& data) {
+    std::ofstream out(full_path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   }
   bool exists(const std::string& name) const {

@@ -75,20 +75,19 @@ TEST_F(PasswordFileTest, ADogWithAPasswordGetsAPrivateHiddenFileBesideItsSave) {
   EXPECT_EQ(passwordFilePath("SUB/REX"), "SUB/.REX.password");
 }
 
-// A password file the game was not asked for stays: saving without a
-// password never takes one away.
-TEST_F(PasswordFileTest, ASaveNeverRemovesAPasswordFile) {
+// A password belongs to the dog that was given it: a save with none takes
+// away the password file an older dog of the name left; a save with none
+// when there never was one makes none.
+TEST_F(PasswordFileTest, ASaveGivesTheFileThePasswordOfItsDogOrNone) {
   EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), std::nullopt);
   g.password = hashPassword("secret");
   savePet(g);
-  const std::string hash = g.password;
   g.password.clear();
   g.Player.money = 9;
   savePet(g);
   EXPECT_EQ(dir.bytes("REX"), image());
-  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
-  EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), hash);
-  // And saving with none when there never was one makes none.
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+  EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), std::nullopt);
   g.savefile = "Fido";
   savePet(g);
   EXPECT_FALSE(dir.exists(".FIDO.password"));

@@ -454,9 +454,34 @@ Module.woof = (function () {
         p.title = 'Download the password file of ' + n;
         li.appendChild(p);
       }
+      const del = document.createElement('button');
+      del.className = 'delete';
+      del.textContent = 'delete';
+      del.title = 'Delete ' + n + ' from this browser';
+      del.addEventListener('click', () => deleteDog(n).finally(() => typing.focus()));
+      li.appendChild(del);
       list.appendChild(li);
     }
     if (names.length === 0) list.innerHTML = '<li>None yet</li>';
+  }
+
+  // The files the game keeps beside a dog: its password and the journal of
+  // a save cut short.
+  const besides = (n) => ['.' + n + '.password', '.' + n + '.journal'];
+  function removeIfThere(path) {
+    if (isFile(path)) FS.unlink(path);
+  }
+
+  // A dog goes with everything beside it, once the player has said so.
+  async function deleteDog(n) {
+    if (!window.confirm('Delete ' + n + ' for good? Its save file and its password go.')) {
+      message('Nothing was deleted.');
+      return;
+    }
+    for (const name of [n, ...besides(n)]) removeIfThere(DOGS + '/' + name);
+    const err = await storeDogs();
+    message(err ? 'The browser could not store the change (error ' + err + ').'
+                : n + ' was deleted.');
   }
 
   // A save file is stored under the name the game looks for; a password
@@ -474,8 +499,13 @@ Module.woof = (function () {
       _free(p);
     }
   }
+  // A dog uploaded alone is a dog without a password, as a file put in its
+  // place by hand is: the password and journal of the dog it replaces go,
+  // so it loads as it is.
   async function upload(files) {
     const done = [];
+    const passwords = files.map((f) => /^[._]?(.+)\.password$/.exec(f.name)).filter((m) => m)
+      .map((m) => m[1]);
     for (const f of files) {
       let name = f.name, target;
       const pw = /^[._]?(.+)\.password$/.exec(name);
@@ -497,11 +527,18 @@ Module.woof = (function () {
         return;
       }
       const path = DOGS + '/' + target;
-      if (isFile(path) && !window.confirm('Replace ' + target + ' with the uploaded file?')) {
+      const loses = !pw && !passwords.includes(target) && isFile(DOGS + '/.' + target + '.password');
+      if (isFile(path) && !window.confirm('Replace ' + target + ' with the uploaded file?' +
+                                          (loses ? ' Its password goes too.' : ''))) {
         message('Nothing was replaced.');
         return;
       }
-      FS.writeFile(path, new Uint8Array(await f.arrayBuffer()));
+      const bytes = new Uint8Array(await f.arrayBuffer());
+      if (!pw) {
+        removeIfThere(DOGS + '/.' + target + '.journal');
+        if (!passwords.includes(target)) removeIfThere(DOGS + '/.' + target + '.password');
+      }
+      FS.writeFile(path, bytes);
       done.push(target);
     }
     const err = await storeDogs();

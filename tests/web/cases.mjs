@@ -152,6 +152,46 @@ const cases = {
     samePicture(await lastPicture(page), path.join(out, 'loaded.png'), 'the uploaded dog');
   },
 
+  // A dog uploaded without its password file over a protected one loads as
+  // it is, without the old password; the panel deletes a dog only once the
+  // player agrees, for good; a save the browser cannot store fails.
+  async dogs({ browser, url, dir }) {
+    headless(bin, dir, 'n253Rex{enter}fn{enter}y81');  // an unprotected Rex
+    const page = await openGame(browser, url);
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, kPasswordDog + '81');
+    await settle(page, 1500);
+    const names = () => page.evaluate(() =>
+      Array.from(document.querySelectorAll('#dogs a')).map((a) => a.download));
+    assert.deepEqual(await names(), ['REX', '.REX.password']);
+
+    const input = await page.$('#upload');
+    page.once('dialog', (d) => d.accept());
+    await input.uploadFile(path.join(dir, 'REX'));
+    await page.waitForFunction(() => /Stored/.test(document.getElementById('message').textContent));
+    assert.deepEqual(await names(), ['REX'], 'the old dog\'s password stayed');
+    assert.deepEqual(await panelDownload(page, 'REX'), fs.readFileSync(path.join(dir, 'REX')));
+
+    const deleteRex = async (answer) => {
+      page.once('dialog', (d) => (answer ? d.accept() : d.dismiss()));
+      await page.click('#dogs button.delete');
+      await page.waitForFunction(() => /deleted/.test(document.getElementById('message').textContent));
+    };
+    await deleteRex(false);
+    assert.deepEqual(await names(), ['REX']);
+    await deleteRex(true);
+    assert.deepEqual(await names(), []);
+    await page.reload();
+    await page.waitForFunction(() => window.__woof.frames > 0);
+    await settle(page, kTitleQuietMs);
+    assert.deepEqual(await names(), [], 'the deleted dog came back');
+
+    // Storage that fails: the save is no save, and the game ends on its error.
+    await page.evaluate(() => { Module.woof.storeDogs = async () => 5; });
+    await typeKeys(page, kNewDog + '81');
+    await page.waitForFunction(() => document.title.includes('ended'), { timeout: 10000 });
+  },
+
   // A failure inside the game (loading a dog that is not there) reaches the
   // error handler through the browser's waits, as on the desktop.
   async missing({ browser, url, dir }) {

@@ -1,0 +1,87 @@
+// Who can load a dog, told as the players would live it, through the real
+// screens: a family's new dog after the protected one, a player who forgot
+// the password and starts over, a copy to which two passwords apply, and a
+// copy made to get round a password.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pet/password.h"
+#include "pet/savefile.h"
+#include "tests/harness.h"
+#include "tests/savefile_fixture.h"
+
+namespace woof {
+namespace {
+
+using test::Harness;
+
+class PasswordStories : public ::testing::Test {
+ protected:
+  // A new Rex from the new-dog questions with `password`, saved from the
+  // save menu.
+  void makeRex(const std::string& password, const char* coat = "1") {
+    Harness h(std::string("n1") + coat + "1Rex{enter}my" + password + "{enter}y81", dir.fs());
+    ASSERT_EQ(h.run(), 3);
+    ASSERT_EQ(h.game.Player.hair, coat[0] == '1' ? 8 : 15) << h.screen();
+  }
+  // Loads `name` on the load screen typing `answers` (each ending in
+  // {enter}); true when it hands over to the dog's screen.
+  bool load(const std::string& name, const std::string& answers, int* questions = nullptr) {
+    Harness h(name + "{enter}" + answers, dir.fs());
+    const Screen next = loadGame(h.game);
+    if (questions) {
+      *questions = 0;
+      for (int r = 1; r <= 25; ++r) *questions += h.row(r).rfind("Enter the password:", 0) == 0;
+    }
+    return next == Screen::MainLoop;
+  }
+  void copy(const std::string& from, const std::string& to) { dir.put(to, dir.bytes(from)); }
+
+  test::SaveDir dir;
+};
+
+TEST_F(PasswordStories, ANewDogWithoutAPasswordAfterAProtectedOneLoadsWithoutOne) {
+  makeRex("old");
+  makeRex("", "2");  // the child's new Rex, no password
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+  EXPECT_TRUE(load("rex", ""));
+}
+
+TEST_F(PasswordStories, AForgottenPasswordGivesWayToTheNewDogsOwn) {
+  makeRex("forgotten");
+  makeRex("fresh", "2");
+  int questions = 0;
+  EXPECT_FALSE(load("rex", "forgotten{enter}", &questions));
+  EXPECT_EQ(questions, 1);
+  EXPECT_TRUE(load("rex", "fresh{enter}"));
+}
+
+// BAK is a copy of Rex with a password of its own: each applies, and each
+// is asked for, BAK's first.
+TEST_F(PasswordStories, ACopyWithTwoPasswordsAsksForEachInTurn) {
+  makeRex("rexs");
+  copy("REX", "BAK");
+  const std::string bak = hashPassword("baks");
+  dir.put(".BAK.password", std::vector<uint8_t>(bak.begin(), bak.end()));
+  std::filesystem::permissions(dir.path(".BAK.password"), std::filesystem::perms(0600));
+  int questions = 0;
+  EXPECT_TRUE(load("bak", "baks{enter}rexs{enter}", &questions));
+  EXPECT_EQ(questions, 2);
+  EXPECT_FALSE(load("bak", "rexs{enter}baks{enter}"));
+  EXPECT_FALSE(load("bak", "baks{enter}baks{enter}"));
+}
+
+// A copy without a password file still sends every save to Rex's file, so
+// it asks for Rex's password.
+TEST_F(PasswordStories, ACopyWithoutThePasswordFileStillAsksForIt) {
+  makeRex("rexs");
+  copy("REX", "BAK");
+  EXPECT_FALSE(load("bak", "{enter}"));
+  EXPECT_FALSE(load("bak", "guess{enter}"));
+  EXPECT_TRUE(load("bak", "rexs{enter}"));
+}
+
+}  // namespace
+}  // namespace woof

@@ -1,0 +1,179 @@
+// The machine stopped at every call of a save, as a power cut would: the
+// disk keeps only what was synced (a file's bytes once it is synced, a name
+// once its folder is), or a random part of the rest besides. The next load
+// finds the old dog or the new one, never a mix and never no dog where
+// there was one, each with the password that went with it; a new dog's
+// first save leaves the whole dog or none.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pet/file_system.h"
+#include "pet/savefile.h"
+#include "tests/fake_frontend.h"
+#include "tests/faulty_file_system.h"
+#include "tests/savefile_fixture.h"
+
+namespace woof {
+namespace {
+
+using test::FaultyFileSystem;
+using Bytes = std::vector<uint8_t>;
+using Hash = std::optional<std::string>;
+
+struct Case {
+  const char* what;
+  bool old_dog;       // a Rex in the folder before
+  Hash old_password;  // its password file (also for no dog: one a dead Rex left)
+  std::string password;  // the game's ("" for none)
+};
+
+Bytes oldSave() {
+  Bytes b(60, 0xAB);  // an older Rex and 10 bytes after the record
+  std::memcpy(b.data() + 22, "Rex     ", 8);
+  return b;
+}
+
+class PowerLoss : public ::testing::Test {
+ protected:
+  void reset(const Case& c) {
+    for (const std::string& e : dir.entries()) std::filesystem::remove_all(dir.path(e));
+    if (c.old_dog) dir.put("REX", oldSave());
+    if (c.old_password) {
+      dir.put(".REX.password", Bytes(c.old_password->begin(), c.old_password->end()));
+      std::filesystem::permissions(dir.path(".REX.password"), std::filesystem::perms(0600));
+    }
+  }
+  void save(FileSystem& fs, const Case& c) {
+    test::FakeFrontend fe;
+    Console console(fe);
+    Game g(console, fs);
+    std::memcpy(g.Player.name.data(), "Rex     ", 8);
+    g.Player.age = 42;
+    g.Player.money = 321;
+    g.savefile = "Rex";
+    g.password = c.password;
+    savePet(g);
+  }
+  // The record a load gives now (nothing: no dog), and the password the
+  // load screen would ask for.
+  std::optional<Bytes> loaded() {
+    test::FakeFrontend fe;
+    Console console(fe);
+    Game g(console, dir.fs());
+    g.savefile = "REX";
+    if (test::errorOf([&] { loadPet(g); }) >= 0) return std::nullopt;
+    const auto image = encodePet(g.Player);
+    return Bytes(image.begin(), image.end());
+  }
+
+  // Stops the machine at every call of a load that finds a journal, and
+  // checks that the load after finds `found` still, with its password.
+  void stopWhileLoading(const std::optional<Bytes>& found, const std::string& where) {
+    std::map<std::string, Bytes> disk;
+    for (const std::string& e : dir.entries()) disk[e] = dir.bytes(e);
+    const Hash password = readPasswordHash(dir.fs(), "REX");
+    auto putBack = [&] {
+      for (const std::string& e : dir.entries())
+        if (!disk.count(e)) std::filesystem::remove(dir.path(e));
+      for (const auto& [name, bytes] : disk) dir.put(name, bytes);  // in place: the same files
+    };
+    for (int j = 0;; ++j) {
+      putBack();
+      FaultyFileSystem machine(dir.fs());
+      machine.stopMachineAt(j);
+      test::FakeFrontend fe;
+      Console console(fe);
+      Game g(console, machine);
+      g.savefile = "REX";
+      bool stopped = false;
+      try {
+        loadPet(g);
+      } catch (const test::SimulatedCrash&) {
+        stopped = true;
+      }
+      machine.restart(FaultyFileSystem::Lost::All);
+      EXPECT_EQ(loaded(), found) << where << ", then stopped at the load's call " << j;
+      EXPECT_EQ(readPasswordHash(dir.fs(), "REX"), password) << where << ", load's call " << j;
+      if (!stopped) break;
+    }
+  }
+
+  test::SaveDir dir;
+};
+
+TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
+  const Case cases[] = {
+      {"an existing dog", true, std::nullopt, ""},
+      {"an existing dog keeping its password", true, "$old", "$old"},
+      {"a new dog over a protected one, with a password", true, "$old", "$new"},
+      {"a new dog over a protected one, without", true, "$old", ""},
+      {"a new dog's first save", false, std::nullopt, ""},
+      {"a new dog's first save, with a password", false, std::nullopt, "$new"},
+      {"a new dog where a dead one's password file is", false, "$old", ""},
+  };
+  for (const Case& c : cases) {
+    reset(c);
+    const std::optional<Bytes> old_record = loaded();
+    FaultyFileSystem clean(dir.fs());
+    save(clean, c);
+    const std::optional<Bytes> new_record = loaded();
+    ASSERT_TRUE(new_record) << c.what;
+    const Hash new_password = c.password.empty() ? Hash() : Hash(c.password);
+    const int calls = static_cast<int>(clean.calls.size());
+
+    for (int i = 0; i <= calls; ++i)
+      for (unsigned seed = 0; seed < 4; ++seed) {
+        // Seed 0: every unsynced write lost; others: a random part kept.
+        const std::string where = std::string(c.what) + ", stopped at call " + std::to_string(i) +
+                                  (i < calls ? std::string(" (") + test::callName(clean.calls[i].kind) +
+                                                   " " + clean.calls[i].path + ")"
+                                             : std::string(" (after the last)")) +
+                                  ", seed " + std::to_string(seed);
+        reset(c);
+        {
+          FaultyFileSystem machine(dir.fs());
+          machine.stopMachineAt(i);
+          if (i < calls) {
+            EXPECT_THROW(save(machine, c), test::SimulatedCrash) << where;
+          } else {
+            save(machine, c);
+          }
+          machine.restart(seed == 0 ? FaultyFileSystem::Lost::All : FaultyFileSystem::Lost::Random, seed);
+        }
+        const std::optional<Bytes> found = loaded();
+        if (!found) {
+          EXPECT_FALSE(c.old_dog) << where << ": the dog was lost";
+          EXPECT_LT(i, calls) << where << ": a finished first save undone";
+          EXPECT_FALSE(dir.exists("REX")) << where << ": a dog no load opens";
+          continue;
+        }
+        const bool is_old = old_record && *found == *old_record;
+        EXPECT_TRUE(is_old || *found == *new_record) << where << ": a mix";
+        // A save that said it was done stays done.
+        if (i == calls) {
+          EXPECT_EQ(found, new_record) << where << ": a finished save undone";
+        }
+        EXPECT_EQ(readPasswordHash(dir.fs(), "REX"), is_old ? c.old_password : new_password) << where;
+        if (c.old_dog) {
+          const Bytes file = dir.bytes("REX");
+          EXPECT_EQ(Bytes(file.begin() + 50, file.end()), Bytes(10, 0xAB)) << where;
+        }
+        // The machine stopping again while the load puts a journal back
+        // changes none of that.
+        if (seed == 0 && dir.exists(".REX.journal")) stopWhileLoading(found, where);
+        // And the next save finishes the job.
+        save(dir.fs(), c);
+        EXPECT_EQ(loaded(), new_record) << where;
+        EXPECT_EQ(readPasswordHash(dir.fs(), "REX"), new_password) << where;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace woof
