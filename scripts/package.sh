@@ -5,7 +5,8 @@
 #
 # The source is copied (without build/ and .git) so that dpkg-buildpackage,
 # which writes beside the tree it builds, writes into DIR only. The
-# changelog is written from the project's version in CMakeLists.txt.
+# changelog (debian/changelog) must begin with the project's version in
+# CMakeLists.txt.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="$here/build/package"
@@ -13,7 +14,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --out) [ $# -ge 2 ] || { echo "package.sh: --out needs a folder" >&2; exit 2; }; out="$2"; shift 2 ;;
     --out=*) out="${1#--out=}"; shift ;;
-    -h|--help) sed -n '2,8s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,9s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "package.sh: unknown option \"$1\"" >&2; exit 2 ;;
   esac
 done
@@ -32,19 +33,16 @@ if git -C "$here" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   (cd "$here" && git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
     tar --null -T - -cf -) | tar -C "$src" -xf -
-  when="$(git -C "$here" log -1 --format=%cD 2>/dev/null || date -R)"
 else
   tar -C "$here" --exclude=./build --exclude=./.git -cf - . | tar -C "$src" -xf -
-  when="$(date -R)"
 fi
 
-cat >"$src/debian/changelog" <<END
-woofingtale ($version) bookworm; urgency=medium
-
-  * Version $version of the game.
-
- -- Woofingtale developers <woofingtale@example.org>  $when
-END
+# The changelog's newest entry is this version's (the AppStream releases
+# come from it too).
+head -1 "$src/debian/changelog" | grep -qF "woofingtale ($version)" || {
+  echo "package.sh: debian/changelog does not begin with version $version" >&2
+  exit 1
+}
 
 rm -f "$out"/woofingtale_* "$out"/woofingtale-dbgsym_*
 jobs="$(nproc)"

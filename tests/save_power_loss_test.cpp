@@ -72,11 +72,16 @@ class PowerLoss : public ::testing::Test {
     return Bytes(image.begin(), image.end());
   }
 
-  // Stops the machine at every call of a load that finds a journal, and
-  // checks that the load after finds `found` still, with its password.
-  void stopWhileLoading(const std::optional<Bytes>& found, const std::string& where) {
+  std::map<std::string, Bytes> snapshot() const {
     std::map<std::string, Bytes> disk;
     for (const std::string& e : dir.entries()) disk[e] = dir.bytes(e);
+    return disk;
+  }
+  // From the disk as it came back (`disk`), stops the machine at every call
+  // of the load that puts its journal back, and checks that the load after
+  // finds `found` still, with the password the first load left.
+  void stopWhileLoading(const std::map<std::string, Bytes>& disk, const std::optional<Bytes>& found,
+                        const std::string& where) {
     const Hash password = readPasswordHash(dir.fs(), "REX");
     auto putBack = [&] {
       for (const std::string& e : dir.entries())
@@ -146,6 +151,7 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
           }
           machine.restart(seed == 0 ? FaultyFileSystem::Lost::All : FaultyFileSystem::Lost::Random, seed);
         }
+        const std::map<std::string, Bytes> disk = snapshot();
         const std::optional<Bytes> found = loaded();
         if (!found) {
           EXPECT_FALSE(c.old_dog) << where << ": the dog was lost";
@@ -166,7 +172,7 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
         }
         // The machine stopping again while the load puts a journal back
         // changes none of that.
-        if (seed == 0 && dir.exists(".REX.journal")) stopWhileLoading(found, where);
+        if (seed == 0 && disk.count(".REX.journal")) stopWhileLoading(disk, found, where);
         // And the next save finishes the job.
         save(dir.fs(), c);
         EXPECT_EQ(loaded(), new_record) << where;

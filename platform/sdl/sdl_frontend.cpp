@@ -481,14 +481,20 @@ Micros SdlFrontend::beforeSleep(Micros now) {
   audio_.idle(now);
   // Awake when line input's cursor blinks.
   const Micros blink = console_ != nullptr ? console_->nextCursorBlinkUs(now) - now : kForever;
-  return std::min(audio_.idleEveryUs(), std::max<Micros>(1000, blink));
+  // And when a visual bell is over.
+  const Micros bell = bell_until_real_us_ >= 0 ? bell_until_real_us_ - clock_.realUs() : kForever;
+  return std::min({audio_.idleEveryUs(), std::max<Micros>(1000, blink), std::max<Micros>(1000, bell)});
 }
 
 void SdlFrontend::sound(const SoundEvent& event) {
-  // A beep nobody hears (sound off, or no sound device) flashes the window's
-  // title bar instead, so a warning is not lost.
-  if (!audio_.play(event, clock_.nowUs()) && event.kind == SoundKind::Beep)
+  // A beep nobody hears (sound off, or no sound device) is a visual bell:
+  // the picture flashes light for a moment, and the title bar flashes where
+  // the window is not the one in front. A warning is not lost.
+  if (!audio_.play(event, clock_.nowUs()) && event.kind == SoundKind::Beep) {
     SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+    bell_until_real_us_ = clock_.realUs() + kVisualBellUs;
+    redraw_.damage();
+  }
 }
 
 void SdlFrontend::present(const Console& console) {
@@ -500,6 +506,10 @@ bool SdlFrontend::cursorLit() { return console_ != nullptr && console_->lineCurs
 
 void SdlFrontend::flushFrame() {
   if (console_ != nullptr) redraw_.changed(console_->version(), cursorLit());
+  if (bell_until_real_us_ >= 0 && clock_.realUs() >= bell_until_real_us_) {
+    bell_until_real_us_ = -1;
+    redraw_.damage();
+  }
   if (redraw_.due(clock_.realUs())) redraw();
 }
 
@@ -565,6 +575,12 @@ void SdlFrontend::redraw() {
     SDL_RenderCopy(renderer_, scaled_, nullptr, &dest);
   } else {
     SDL_RenderCopy(renderer_, source_, nullptr, &dest);
+  }
+  if (bell_until_real_us_ >= 0) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 128);
+    SDL_RenderFillRect(renderer_, &dest);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   }
   SDL_RenderPresent(renderer_);
 }

@@ -113,6 +113,9 @@ class SdlFrontend : public WaitingFrontend {
   Screenshots* screenshots_ = nullptr;
   const char* title_ = kTitle;
   Micros title_note_until_real_us_ = -1;  // < 0: the title says nothing else
+  // How long the picture flashes for a beep nobody hears.
+  static constexpr Micros kVisualBellUs = 150000;
+  Micros bell_until_real_us_ = -1;  // < 0: no visual bell showing
   // Sound libraries complain on stderr when there is no device; the game
   // says it once, in its own words.
   AudioOut audio_{true, true};

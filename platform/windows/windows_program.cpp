@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "pet/file_system.h"
+
 namespace woof {
 
 std::wstring widen(const std::string& s) {
@@ -50,6 +52,19 @@ std::optional<std::string> environment(const wchar_t* name) {
   if (got == 0 || got >= n) return std::nullopt;
   value.resize(got);
   return narrow(value);
+}
+
+// Windows' own words for an error, without the line end it adds.
+std::string errorText(DWORD e) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, e, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring w = n > 0 && text != nullptr ? std::wstring(text, n) : L"error " + std::to_wstring(e);
+  LocalFree(text);
+  while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L' ' || w.back() == L'.'))
+    w.pop_back();
+  return narrow(w);
 }
 
 }  // namespace
@@ -117,8 +132,14 @@ std::string makeFolders(const std::string& dir) {
       const DWORD e = GetLastError();
       const DWORD attrs = GetFileAttributesW(part.c_str());
       if (e != ERROR_ALREADY_EXISTS &&
-          (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)))
-        return "cannot make the folder " + narrow(part);
+          (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))) {
+        const std::size_t slash = part.find_last_of(L"\\/");
+        const std::string name = narrow(slash == std::wstring::npos ? part : part.substr(slash + 1));
+        if (WindowsFileSystem::badPart(name))
+          return "cannot make the folder " + narrow(part) + ": Windows keeps the name " + name +
+                 " for a device, or allows no such name";
+        return "cannot make the folder " + narrow(part) + ": " + errorText(e);
+      }
     }
     if (end == std::wstring::npos) break;
   }

@@ -25,6 +25,16 @@ dpkg-deb -x "$deb" "$work/root"
 root="$work/root"
 desktop-file-validate "$root/usr/share/applications/woofingtale.desktop" || bad "desktop-file-validate"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || bad "appstreamcli validate"
+# The store's screenshots: drawn by the game, at the sizes the metadata
+# names; its newest release the package's version, from the changelog.
+metainfo="$(echo "$root"/usr/share/metainfo/*.metainfo.xml)"
+for shot in dog:1280x960 title:1440x1080; do
+  png="$root/usr/share/woofingtale/screenshots/${shot%%:*}.png"
+  [ "$(identify -format '%wx%h' "$png" 2>/dev/null)" = "${shot#*:}" ] || bad "no ${shot#*:} screenshot $png"
+  grep -q "width=\"${shot#*:}\"" <<<"$(sed 's/" height="/x/' "$metainfo")" || bad "the metadata does not name ${shot%%:*}.png's size"
+done
+version="$(dpkg-deb -f "$deb" Version)"
+grep -qF "<release version=\"$version\"" "$metainfo" || bad "no release $version in the metadata"
 warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
   "$root/usr/share/man/man6/woofingtale.6.gz" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || bad "the manual page: $warnings"

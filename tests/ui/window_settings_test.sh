@@ -6,7 +6,7 @@
 set -uo pipefail
 game=$(realpath "$1")
 source "$(dirname "$0")/x_display.sh"
-need_tools Xvfb xdotool
+need_tools Xvfb xdotool xwd convert
 make_work
 settings="$work/config/woofingtale/window"
 on_fail() { [ -f "$settings" ] && sed "s/^/settings: /" "$settings"; }
@@ -88,6 +88,26 @@ for _ in $(seq 20); do [ "$(title)" != "Woofingtale +" ] && break; sleep 0.1; do
 [ "$(title)" = "Woofingtale + - sound on" ] || fail "the second start's title says \"$(title)\""
 stop
 grep -qx "sound on" "$settings" || fail "no \"sound on\" remembered"
+
+# --- No sound device: a beep (Escape at the name question means nothing)
+# flashes the picture light for a moment, the visual bell.
+export SDL_AUDIODRIVER=none
+start
+unset SDL_AUDIODRIVER
+sleep 9
+xdotool key --window "$window" n
+sleep 0.3
+xdotool type --window "$window" 252
+sleep 0.5
+xdotool key --window "$window" Escape
+flashed=0
+for _ in $(seq 15); do
+  light=$(xwd -silent -id "$window" | convert xwd:- -fill black +opaque '#808080' -fill white -opaque '#808080' \
+    -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "$light" -gt 100000 ] && { flashed=1; break; }
+done
+[ "$flashed" = 1 ] || fail "no visual bell for a beep without a sound device"
+stop
 
 # --- A place that is on no display any more: the middle again. A size
 # larger than the display: the display's.

@@ -9,8 +9,10 @@
 #   headless     key scripts played by the Windows and the Linux build give
 #                the same screens, state, sounds, pictures and save files
 #   saved_games  with no option the dogs live in Saved Games\Woofingtale
-#   window       the window shows the title under Xvfb, takes a screenshot
-#                into Pictures, keeps its settings in %APPDATA%, and quits
+#   device_names a dog named CON, NUL, COM1... gets the bad file name error
+#   window       the window shows the title under Xvfb, goes full screen and
+#                back on Alt+Enter, takes a screenshot into Pictures, keeps
+#                its settings in %APPDATA%, and quits
 #   seam         the Windows file system seam's promises (its own program)
 set -uo pipefail
 case_name="$1" zip="$2" prefix="$3" linux_game="${4:-}"
@@ -155,9 +157,24 @@ saved_games)
   echo "PASS: the dog is in ${saved#$c/}"
   ;;
 
+device_names)
+  # A dog named as a device is refused with the game's bad file name error
+  # (64), and nothing is made (on Linux these are names like any other).
+  for name in Con Nul Com1 Lpt9 Aux; do
+    run --headless --keys "{wait 3}n252$name{enter}MN{enter}Y{wait 1}81{wait 1}" --dogs "$wwork\\dogs-$name" \
+      --out "$wwork\\out-$name" >/dev/null 2>>"$log"
+    grep -q 'Error Number: 64' "$work/out-$name/screen.txt" ||
+      fail "saving a dog named $name: $(grep -v '^ *$' "$work/out-$name/screen.txt" | tail -3)"
+    [ -z "$(ls -A "$work/dogs-$name")" ] || fail "saving a dog named $name left $(ls -A "$work/dogs-$name")"
+  done
+  echo "PASS: Con, Nul, Com1, Lpt9 and Aux give error 64 and make nothing"
+  ;;
+
 window)
   command -v Xvfb >/dev/null || skip "Xvfb is missing (scripts/deps.sh installs it)"
-  command -v xdotool >/dev/null || skip "xdotool is missing (scripts/deps.sh installs it)"
+  for tool in xdotool xwd convert compare identify; do
+    command -v $tool >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
+  done
   # A wine server started without a display (by another case) gives no
   # window: wait for it to end, so that the game starts one with this one.
   wineserver -w
@@ -181,18 +198,31 @@ window)
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
-  # The title's box is up after its pause (about 7 s in, as on Linux):
-  # then a screenshot, which must be the title as the headless game draws
-  # it, shown at 4:3.
-  sleep 9
-  # What the window shows: the title box in red (colour 4, RGB 170,0,0).
-  if command -v xwd >/dev/null && command -v convert >/dev/null; then
-    xwd -silent -id "$window" | convert xwd:- "$work/window.png" || fail "cannot capture the window"
-    red=$(convert "$work/window.png" -fill black +opaque '#AA0000' -fill white -opaque '#AA0000' \
-            -format '%[fx:int(mean*w*h+0.5)]' info:)
-    [ "$red" -gt 2000 ] || fail "the window does not show the title's red box ($red red pixels)"
-    [ -n "${KEEP_SHOT:-}" ] && cp "$work/window.png" "$KEEP_SHOT"
-  fi
+  # The title's box turns red (colour 4, RGB 170,0,0) on its fourth pass,
+  # about 6.5 s in, and the menu line follows in white (as on Linux); from
+  # then on the title stays as it is.
+  count() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:int(mean*w*h+0.5)]' info:; }
+  red=0 white=0
+  for _ in $(seq 60); do
+    xwd -silent -id "$window" | convert xwd:- "$work/window.png" 2>/dev/null
+    red=$(count "$work/window.png" '#AA0000' 2>/dev/null || echo 0)
+    white=$(count "$work/window.png" '#FFFFFF' 2>/dev/null || echo 0)
+    [ "$red" -gt 2000 ] && [ "$white" -gt 2000 ] && break
+    sleep 0.5
+  done
+  [ "$red" -gt 2000 ] || fail "the window does not show the title's red box ($red red pixels)"
+  [ "$white" -gt 2000 ] || fail "the window does not show the title's menu line ($white white pixels)"
+  [ -n "${KEEP_SHOT:-}" ] && cp "$work/window.png" "$KEEP_SHOT"
+  sleep 1
+  # Alt+Enter: the whole screen, and back to the window as it was.
+  size() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p'; }
+  before="$(size)"
+  xdotool key --window "$window" alt+Return 2>/dev/null
+  for _ in $(seq 50); do [ "$(size)" = 1280x1024 ] && break; sleep 0.1; done
+  [ "$(size)" = 1280x1024 ] || fail "Alt+Enter made the window $(size), not the screen's 1280x1024"
+  xdotool key --window "$window" alt+Return 2>/dev/null
+  for _ in $(seq 50); do [ "$(size)" = "$before" ] && break; sleep 0.1; done
+  [ "$(size)" = "$before" ] || fail "Alt+Enter again made the window $(size), not $before as it was"
   xdotool key --window "$window" ctrl+F12 2>/dev/null
   shot=""
   for _ in $(seq 50); do
@@ -201,20 +231,20 @@ window)
     sleep 0.1
   done
   [ -n "$shot" ] || fail "no screenshot in Pictures: $(ls -A "$pictures")"
-  if [ -x "$linux_game" ]; then
-    lin="$(mktemp -d)"
-    (cd "$lin" && "$linux_game" --headless --keys '{wait 12}{snap title}' --out out >/dev/null 2>&1)
-    # The headless picture as a 4:3 monitor shows it (as on Linux): each
-    # line repeated, the height averaged down to three quarters of the
-    # width; averages may round the other way by one.
-    w=$(identify -format '%w' "$lin/out/title.png")
-    size="${w}x$((w * 3 / 4))"
-    convert "$lin/out/title.png" -filter point -resize 100%x200% -scale "$size"\! "$lin/monitor.png"
-    [ "$(identify -format '%wx%h' "$shot")" = "$size" ] &&
-      [ "$(compare -metric AE -fuzz 1% "$shot" "$lin/monitor.png" null: 2>&1)" = 0 ] ||
-      { rm -rf "$lin"; fail "the screenshot is not the title's picture at 4:3"; }
-    rm -rf "$lin"
-  fi
+  [ -x "$linux_game" ] || fail "no Linux game at $linux_game"
+  lin="$(mktemp -d)"
+  (cd "$lin" && "$linux_game" --headless --keys '{wait 12}{snap title}' --out out >/dev/null 2>&1)
+  # The headless picture as a 4:3 monitor shows it (as on Linux): each line
+  # repeated, the height averaged down to three quarters of the width;
+  # averages may round the other way by one.
+  w=$(identify -format '%w' "$lin/out/title.png")
+  expect="${w}x$((w * 3 / 4))"
+  convert "$lin/out/title.png" -filter point -resize 100%x200% -scale "$expect"\! "$lin/monitor.png"
+  same=0
+  [ "$(identify -format '%wx%h' "$shot")" = "$expect" ] &&
+    [ "$(compare -metric AE -fuzz 1% "$shot" "$lin/monitor.png" null: 2>&1)" = 0 ] && same=1
+  rm -rf "$lin"
+  [ $same = 1 ] || fail "the screenshot is not the title's picture at 4:3"
   # Q ends the game; the window keeps its last picture until a key.
   xdotool type --window "$window" q 2>/dev/null
   timeout 20 xdotool search --sync --name 'the game has ended' >/dev/null 2>&1 ||
@@ -230,7 +260,7 @@ window)
   grep -q '^woofingtale-window 1' "$appdata/window" || fail "the settings file is not one: $(cat "$appdata/window")"
   n="$(grep -c 'no sound device' "$log")"
   [ "$n" -le 1 ] || fail "the missing sound device was told $n times"
-  echo "PASS: title shown, screenshot $(basename "$shot"), settings kept; sound: $([ "$n" = 1 ] && echo none, said once || echo played)"
+  echo "PASS: title shown, full screen and back, screenshot $(basename "$shot"), settings kept; sound: $([ "$n" = 1 ] && echo none, said once || echo played)"
   ;;
 
 seam)
