@@ -310,11 +310,22 @@ Module.woof = (function () {
   function keepOffline() {
     const sw = navigator.serviceWorker;
     if (!sw || !window.isSecureContext) return;
-    const hadOne = !!sw.controller;
+    // The first worker to take the page over brings the files the page
+    // runs already; any after it, a new build.
+    let ruled = !!sw.controller;
     sw.addEventListener('controllerchange', () => {
-      if (hadOne) $('update').hidden = false;
+      if (ruled) $('update').hidden = false;
+      ruled = true;
     });
-    sw.register('sw.js').catch(() => {});
+    // A page left open for days looks for a new build too: when it is
+    // shown again, and every hour.
+    sw.register('sw.js').then((registration) => {
+      const look = () => registration.update().catch(() => {});
+      document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'visible') look();
+      });
+      setInterval(look, 3600 * 1000);
+    }).catch(() => {});
   }
   $('reload').addEventListener('click', () => location.reload());
 

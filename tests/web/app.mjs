@@ -126,34 +126,51 @@ const cases = {
   },
 
   // A new build (here: a changed index.html, finished as the build does)
-  // is found at the next load: the open page is told, the load after runs
-  // the new files, and only the new cache is left.
+  // is found by a page that is open, which is told and keeps running what
+  // it loaded, and at the next load, which runs the new files; each time
+  // only the newest cache is left.
   async update({ browser, dir }) {
     const { copy, server } = await servedCopy(dir);
-    try {
-      const page = await openGame(browser, server.url);
-      const before = await controlled(page);
-      assert.equal(await page.evaluate(() => document.getElementById('update').hidden), true);
-
-      const sources = path.join(dir, 'sources');
-      fs.cpSync(path.join(source, 'platform/web'), sources, { recursive: true });
-      const marker = '<!-- a new build -->';
-      fs.appendFileSync(path.join(sources, 'index.html'), marker + '\n');
+    const sources = path.join(dir, 'sources');
+    fs.cpSync(path.join(source, 'platform/web'), sources, { recursive: true });
+    // Another build: index.html with a mark, finished as the build does.
+    const build = (mark) => {
+      fs.appendFileSync(path.join(sources, 'index.html'), `<!-- ${mark} -->\n`);
       execFileSync('python3', [path.join(sources, 'finish_page.py'), copy, sources, 'test']);
-      const next = cacheNameOf(copy);
-      assert.notEqual(next, before.names[0], 'a changed file gives the cache a new name');
-
-      await page.reload();
+      return cacheNameOf(copy);
+    };
+    const told = () => page.evaluate(() => !document.getElementById('update').hidden);
+    const loaded = async () => {
       await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+      return page.content();
+    };
+    let page;
+    try {
+      page = await openGame(browser, server.url);
+      const first = (await controlled(page)).names[0];
+      assert.equal(await told(), false);
+
+      // The page shown again (as after another tab) looks for a new build.
+      const second = build('second build');
+      assert.notEqual(second, first, 'a changed file gives the cache a new name');
+      await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
       await page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 20000 });
-      assert.ok(!(await page.content()).includes(marker), 'the open page kept the files it started with');
-
+      assert.ok(!(await page.content()).includes('second build'), 'the open page kept its files');
+      // The old cache goes as the new worker finishes taking over.
+      await page.waitForFunction(async (name) => (await caches.keys()).join() === name, { timeout: 10000 }, second);
       await page.reload();
-      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
-      assert.ok((await page.content()).includes(marker), 'the second load runs the new build');
-      const after = await controlled(page);
-      assert.deepEqual(after.names, [next], 'the old cache is gone');
-      assert.equal(await page.evaluate(() => document.getElementById('update').hidden), true);
+      assert.ok((await loaded()).includes('second build'), 'the next load runs the second build');
+
+      // A build found by a load: that load still runs the one before and
+      // is told; the load after it runs the new one.
+      const third = build('third build');
+      await page.reload();
+      assert.ok(!(await loaded()).includes('third build'));
+      await page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 20000 });
+      await page.reload();
+      assert.ok((await loaded()).includes('third build'), 'the second load runs the third build');
+      await page.waitForFunction(async (name) => (await caches.keys()).join() === name, { timeout: 10000 }, third);
+      assert.equal(await told(), false);
       assert.deepEqual(page.problems, []);
     } finally {
       await server.close();
