@@ -22,8 +22,6 @@ namespace {
 // The first line of every settings file; the number is the format's.
 constexpr std::string_view kMagic = "woofingtale-window";
 constexpr int kFormat = 1;
-// A settings file is a few lines; anything larger is not one.
-constexpr std::size_t kMaxFileBytes = 4096;
 
 std::vector<std::string_view> words(std::string_view line) {
   std::vector<std::string_view> out;
@@ -47,14 +45,14 @@ bool number(std::string_view word, int low, int high, int& out) {
   return true;
 }
 
-WindowSettingsRead ignored(std::string problem) {
+}  // namespace
+
+WindowSettingsRead ignoredWindowSettings(std::string problem) {
   WindowSettingsRead r;
   r.problem = std::move(problem);
   r.keep_file = true;
   return r;
 }
-
-}  // namespace
 
 #ifndef _WIN32  // Windows: platform/windows/window_settings_files.cpp
 std::optional<std::string> windowSettingsPath(const GetEnv& env) {
@@ -78,7 +76,7 @@ std::string formatWindowSettings(const WindowSettings& s) {
 }
 
 WindowSettingsRead parseWindowSettings(std::string_view text) {
-  if (text.find('\0') != std::string_view::npos) return ignored("it is not a text file");
+  if (text.find('\0') != std::string_view::npos) return ignoredWindowSettings("it is not a text file");
   WindowSettings s;
   bool header = false, size = false, fullscreen = false, sound = false;
   int line_number = 0;
@@ -96,44 +94,44 @@ WindowSettingsRead parseWindowSettings(std::string_view text) {
     if (!header) {
       int format = 0;
       if (w[0] != kMagic || w.size() != 2 || !number(w[1], 1, INT_MAX, format))
-        return ignored("it is not a window settings file of this game");
+        return ignoredWindowSettings("it is not a window settings file of this game");
       if (format > kFormat)
-        return ignored("a newer version of the game wrote it (format " + std::to_string(format) +
+        return ignoredWindowSettings("a newer version of the game wrote it (format " + std::to_string(format) +
                        "; this version reads format " + std::to_string(kFormat) + ")");
       header = true;
       continue;
     }
     if (w[0] == "size") {
-      if (size) return ignored(at + "a second size");
+      if (size) return ignoredWindowSettings(at + "a second size");
       if (w.size() != 3 || !number(w[1], kMinWindowWidth, kMaxWindowSide, s.width) ||
           !number(w[2], kMinWindowHeight, kMaxWindowSide, s.height))
-        return ignored(at + "the size is two numbers, width " + std::to_string(kMinWindowWidth) +
+        return ignoredWindowSettings(at + "the size is two numbers, width " + std::to_string(kMinWindowWidth) +
                        " and height " + std::to_string(kMinWindowHeight) + " to " +
                        std::to_string(kMaxWindowSide));
       size = true;
     } else if (w[0] == "position") {
-      if (s.has_position) return ignored(at + "a second position");
+      if (s.has_position) return ignoredWindowSettings(at + "a second position");
       if (w.size() != 3 || !number(w[1], -kMaxWindowPlace, kMaxWindowPlace, s.x) ||
           !number(w[2], -kMaxWindowPlace, kMaxWindowPlace, s.y))
-        return ignored(at + "the position is two numbers, x and y, -" +
+        return ignoredWindowSettings(at + "the position is two numbers, x and y, -" +
                        std::to_string(kMaxWindowPlace) + " to " + std::to_string(kMaxWindowPlace));
       s.has_position = true;
     } else if (w[0] == "fullscreen") {
-      if (fullscreen) return ignored(at + "a second fullscreen");
+      if (fullscreen) return ignoredWindowSettings(at + "a second fullscreen");
       if (w.size() != 2 || (w[1] != "yes" && w[1] != "no"))
-        return ignored(at + "fullscreen is \"yes\" or \"no\"");
+        return ignoredWindowSettings(at + "fullscreen is \"yes\" or \"no\"");
       s.fullscreen = w[1] == "yes";
       fullscreen = true;
     } else if (w[0] == "sound") {
-      if (sound) return ignored(at + "a second sound");
-      if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return ignored(at + "sound is \"on\" or \"off\"");
+      if (sound) return ignoredWindowSettings(at + "a second sound");
+      if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return ignoredWindowSettings(at + "sound is \"on\" or \"off\"");
       s.muted = w[1] == "off";
       sound = true;
     } else {
-      return ignored(at + "unknown setting \"" + std::string(w[0]) + "\"");
+      return ignoredWindowSettings(at + "unknown setting \"" + std::string(w[0]) + "\"");
     }
   }
-  if (!header) return ignored("it is not a window settings file of this game");
+  if (!header) return ignoredWindowSettings("it is not a window settings file of this game");
   WindowSettingsRead r;
   r.settings = s;
   return r;
@@ -144,12 +142,12 @@ WindowSettingsRead loadWindowSettings(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return {};
-    return ignored(std::strerror(errno));
+    return ignoredWindowSettings(std::strerror(errno));
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return ignored("it is not a plain file");
+    return ignoredWindowSettings("it is not a plain file");
   }
   std::string text;
   char buf[1024];
@@ -159,13 +157,13 @@ WindowSettingsRead loadWindowSettings(const std::string& path) {
     if (n < 0) {
       const int e = errno;
       ::close(fd);
-      return ignored(std::strerror(e));
+      return ignoredWindowSettings(std::strerror(e));
     }
     if (n == 0) break;
     text.append(buf, static_cast<std::size_t>(n));
-    if (text.size() > kMaxFileBytes) {
+    if (text.size() > kMaxWindowSettingsBytes) {
       ::close(fd);
-      return ignored("it is too large to be a window settings file");
+      return ignoredWindowSettings("it is too large to be a window settings file");
     }
   }
   ::close(fd);

@@ -3,6 +3,7 @@
 // whether it was full screen and whether its sound was off, in a small text file of its own under the
 // desktop's configuration folder. A file this version cannot read (broken,
 // another program's, a newer version's) is ignored and left as it is.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ inline constexpr int kMinWindowWidth = 320;
 inline constexpr int kMinWindowHeight = 240;
 inline constexpr int kMaxWindowSide = 16384;
 inline constexpr int kMaxWindowPlace = 65536;
+// A settings file is a few lines; anything larger is not one.
+inline constexpr std::size_t kMaxWindowSettingsBytes = 4096;
 
 // The file: $XDG_CONFIG_HOME/woofingtale/window, by default
 // ~/.config/woofingtale/window; nullopt when neither variable gives an
@@ -45,6 +48,8 @@ struct WindowSettingsRead {
 };
 
 WindowSettingsRead parseWindowSettings(std::string_view text);
+// The result for a file that is there but ignored, for `problem`.
+WindowSettingsRead ignoredWindowSettings(std::string problem);
 
 // Reads the file at `path`; a missing file is no problem, just no settings.
 WindowSettingsRead loadWindowSettings(const std::string& path);

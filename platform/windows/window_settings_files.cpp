@@ -9,32 +9,20 @@
 
 namespace woof {
 
-namespace {
-
-constexpr std::size_t kMaxFileBytes = 4096;
-
-WindowSettingsRead ignored(std::string problem) {
-  WindowSettingsRead r;
-  r.problem = std::move(problem);
-  r.keep_file = true;
-  return r;
-}
-
-}  // namespace
-
 std::optional<std::string> windowSettingsPath(const GetEnv&) { return windowSettingsFile(); }
 
 WindowSettingsRead loadWindowSettings(const std::string& path) {
   const DWORD attrs = GetFileAttributesW(widen(path).c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) return {};
   if (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-    return ignored("it is not a plain file");
+    return ignoredWindowSettings("it is not a plain file");
   std::ifstream in(std::filesystem::path(widen(path)), std::ios::binary);
-  if (!in) return ignored("it cannot be read");
-  std::string text(kMaxFileBytes + 1, '\0');
+  if (!in) return ignoredWindowSettings("it cannot be read");
+  std::string text(kMaxWindowSettingsBytes + 1, '\0');
   in.read(text.data(), std::streamsize(text.size()));
   text.resize(std::size_t(in.gcount()));
-  if (text.size() > kMaxFileBytes) return ignored("it is too large to be a window settings file");
+  if (text.size() > kMaxWindowSettingsBytes)
+    return ignoredWindowSettings("it is too large to be a window settings file");
   return parseWindowSettings(text);
 }
 
