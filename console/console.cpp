@@ -131,9 +131,7 @@ void Console::describePicture(std::string words) {
 
 Console::TypingAt Console::typingAt() const {
   if (typing_row_ == 0) return {};
-  int row = typing_row_;
-  // Rows of the scrolling area moved up with every scroll since.
-  if (row <= rows_ - 1) row -= static_cast<int>(scrolls_ - typing_scrolls_);
+  const int row = rowSince(typing_row_, typing_scrolls_);
   if (row < 1) return {1, 1};
   return {row, typing_column_};
 }
@@ -366,9 +364,7 @@ std::string Console::readLine(std::string_view prompt, char mask) {
         const Echo e = echo.back();
         echo.pop_back();
         line.pop_back();
-        int row = e.row;
-        // Rows of the scrolling area moved up with every scroll since.
-        if (row <= rows_ - 1) row -= static_cast<int>(scrolls_ - e.scrolls);
+        const int row = rowSince(e.row, e.scrolls);
         if (row >= 1) {
           grid_[(row - 1) * kMaxColumns + (e.col - 1)] = Cell{' ', static_cast<uint8_t>(text_colour_)};
           if (mode_ == Mode::Graphics) paintCell(row, e.col);

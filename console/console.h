@@ -139,6 +139,12 @@ class Console {
   uint64_t clears() const { return clears_; }
   // Grows with every line the scrolling area moves up.
   uint64_t scrolls() const { return scrolls_; }
+  // Where `row`, as the screen stood when scrolls() was `scrolls_then`,
+  // stands now: a row of the scrolling area moves up with every scroll
+  // since (to 0 or less once gone off the top); the last row stays.
+  int rowSince(int row, uint64_t scrolls_then) const {
+    return row <= rows_ - 1 ? row - static_cast<int>(scrolls_ - scrolls_then) : row;
+  }
 
   // The picture in words, for those who cannot see it: set by whoever draws
   // it, gone with the picture (a clear or a change of mode).

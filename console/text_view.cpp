@@ -169,10 +169,7 @@ TextUpdate TextView::update(const Console& c) {
 
   // Where the line typed at the last look stands now.
   int old_row = 0;
-  if (typing_ && !cleared) {
-    old_row = typing_row_;
-    if (old_row <= c.rows() - 1) old_row -= static_cast<int>(c.scrolls() - typing_scrolls_);
-  }
+  if (typing_ && !cleared) old_row = c.rowSince(typing_row_, typing_scrolls_);
 
   const Console::TypingAt at = c.typingAt();
   int first_typed_row = 0, last_typed_row = -1;
