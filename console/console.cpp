@@ -296,7 +296,7 @@ KeyEvent Console::waitForKey(bool secret) {
 }
 
 std::optional<LineCursor> Console::lineCursor() const {
-  if (!reading_line_) return std::nullopt;
+  if (typing_row_ == 0) return std::nullopt;
   // After the last column the next character wraps to the next line; on
   // the scrolling area's bottom row that waits for the scroll, and the
   // cursor stays in the last column meanwhile.
@@ -306,11 +306,11 @@ std::optional<LineCursor> Console::lineCursor() const {
 }
 
 bool Console::lineCursorLit(Micros now) const {
-  return reading_line_ && (std::max<Micros>(0, now) / kCursorPhaseUs) % 2 == 0;
+  return typing_row_ != 0 && (std::max<Micros>(0, now) / kCursorPhaseUs) % 2 == 0;
 }
 
 Micros Console::nextCursorBlinkUs(Micros now) const {
-  if (!reading_line_) return kForever;
+  if (typing_row_ == 0) return kForever;
   return (std::max<Micros>(0, now) / kCursorPhaseUs + 1) * kCursorPhaseUs;
 }
 
@@ -320,15 +320,8 @@ std::string Console::readLine(std::string_view prompt, char mask) {
     uint64_t scrolls;  // scroll count when it was written
   };
   const bool secret = mask != 0;
-  struct NotTyping {
-    int& row;
-    ~NotTyping() { row = 0; }
-  } not_typing{typing_row_};
   for (;;) {
     for (char c : prompt) putChar(static_cast<uint8_t>(c));
-    typing_row_ = cursor_row_;
-    typing_column_ = cursor_column_;
-    typing_scrolls_ = scrolls_;
     std::string line;
     const WipeOnExit wipe_line(secret ? &line : nullptr);
     // Holds clear text only from the parse below to its return or wipe.
@@ -340,16 +333,19 @@ std::string Console::readLine(std::string_view prompt, char mask) {
       text.reserve(kMaxLineLength);
     }
     std::vector<Echo> echo;
-    // The cursor shows while keys are awaited, also when a failure or the
-    // end of a test script leaves the wait.
+    // While keys are awaited the line's start is known and the cursor
+    // shows; a failure or the end of a test script that leaves the wait
+    // takes both away.
     struct Reading {
       Console& c;
       explicit Reading(Console& console) : c(console) {
-        c.reading_line_ = true;
+        c.typing_row_ = c.cursor_row_;
+        c.typing_column_ = c.cursor_column_;
+        c.typing_scrolls_ = c.scrolls_;
         c.touch();
       }
       ~Reading() {
-        c.reading_line_ = false;
+        c.typing_row_ = 0;
         c.touch();
       }
       Reading(const Reading&) = delete;
@@ -388,7 +384,6 @@ std::string Console::readLine(std::string_view prompt, char mask) {
       echo.push_back({cursor_row_, cursor_column_ - 1, scrolls_});
     }
     reading.reset();
-    typing_row_ = 0;
     lineBreak();
     if (parseInputLine(line, text)) return text;
     if (secret) wipe(text);

@@ -196,10 +196,10 @@ class Console {
   Micros music_end_us_ = 0;
   uint64_t version_ = 0;
   uint64_t scrolls_ = 0;  // lets readLine find its echo after a scroll
-  bool reading_line_ = false;  // readLine waits for keys: the cursor shows
   uint64_t clears_ = 0;
   std::string picture_words_;
-  // The start of the line being read and the scroll count then; row 0: none.
+  // The start of the line being read and the scroll count then; row 0 when
+  // readLine is not waiting for keys (and the cursor is not shown).
   int typing_row_ = 0;
   int typing_column_ = 0;
   uint64_t typing_scrolls_ = 0;
