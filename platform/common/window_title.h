@@ -1,5 +1,5 @@
 #pragma once
-// What the window's title bar and the page's tab say.
+// What the window's title bar, the page's tab and the terminal's title say.
 #include <string>
 
 #include "core/version.h"
@@ -10,5 +10,9 @@ namespace woof {
 inline std::string windowTitle(bool ended) {
   return std::string(kProgramName) + (ended ? " (the game has ended)" : "");
 }
+
+// What the title says for a moment after Ctrl+F11, after the program's name
+// (the page's own script says it in the same words).
+inline const char* muteNote(bool muted) { return muted ? "sound off (Ctrl+F11 turns it on)" : "sound on"; }
 
 }  // namespace woof

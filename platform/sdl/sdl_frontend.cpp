@@ -443,7 +443,7 @@ void SdlFrontend::noteInTitle(const std::string& note) {
 
 void SdlFrontend::toggleMute() {
   audio_.setMuted(!audio_.muted());
-  noteInTitle(audio_.muted() ? "sound off (Ctrl+F11 turns it on)" : "sound on");
+  noteInTitle(muteNote(audio_.muted()));
 }
 
 void SdlFrontend::expireTitleNote() {

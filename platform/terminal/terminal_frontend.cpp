@@ -26,6 +26,7 @@
 #include "console/console.h"
 #include "core/version.h"
 #include "platform/common/frontend_closed.h"
+#include "platform/common/window_title.h"
 
 namespace woof {
 
@@ -459,7 +460,7 @@ void TerminalFrontend::sound(const SoundEvent& event) {
 void TerminalFrontend::toggleMute() {
   muted_ = !muted_;
   if (audio_) audio_->setMuted(muted_);
-  setTitle(std::string(kProgramName) + " - " + (muted_ ? "sound off (Ctrl+F11 turns it on)" : "sound on"));
+  setTitle(std::string(kProgramName) + " - " + muteNote(muted_));
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 
