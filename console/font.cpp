@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "console/cp437.h"
+#include "console/font_files.h"
 
 namespace woof {
 
@@ -205,14 +206,12 @@ const Font& consoleFont(int height) {
   auto& cache = c.fonts;
   auto it = cache.find(height);
   if (it != cache.end()) return it->second;
-  if (height != 8 && height != 14 && height != 16)
-    throw FontError("no console font " + std::to_string(height) + " lines high");
-  // The first has true double-line box characters (its companion draws
-  // them single); the second fills in the few letters the first lacks.
+  const ConsoleFontFiles* files = nullptr;
+  for (const ConsoleFontFiles& f : kConsoleFontFiles)
+    if (f.height == height) files = &f;
+  if (files == nullptr) throw FontError("no console font " + std::to_string(height) + " lines high");
   std::vector<std::string> paths;
-  for (const char* family : {"FullGreek", "Uni2"})
-    paths.push_back(c.dir + "/" + family + "-VGA" +
-                    std::to_string(height) + ".psf.gz");
+  for (const char* file : files->files) paths.push_back(c.dir + "/" + file);
   Font font = loadPsfFont(paths);
   return cache.emplace(height, std::move(font)).first->second;
 }

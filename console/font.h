@@ -33,8 +33,6 @@ class Font {
   std::vector<uint8_t> rows_;  // 256 glyphs of height_ rows each
 };
 
-// Where the system keeps its console fonts.
-inline constexpr const char* kConsoleFontDir = "/usr/share/consolefonts";
 
 // Reads PSF fonts (version 1 or 2, gzip-compressed or not) with Unicode
 // tables, all of one height, and takes each PC character's glyph from the
@@ -43,9 +41,9 @@ inline constexpr const char* kConsoleFontDir = "/usr/share/consolefonts";
 Font loadPsfFont(const std::vector<std::string>& paths);
 Font loadPsfFont(const std::string& path);
 
-// The console font of that height (8, 14 or 16), from the system's
-// FullGreek-VGA and Uni2-VGA fonts, loaded on first use and kept for the
-// rest of the process. Throws FontError when they cannot be read.
+// The console font of that height (8, 14 or 16), from the system's console
+// fonts (console/font_files.h), loaded on first use and kept for the rest of
+// the process. Throws FontError when they cannot be read.
 const Font& consoleFont(int height);
 
 // Where consoleFont reads them from, kConsoleFontDir unless the program

@@ -9,15 +9,18 @@ namespace woof {
 
 namespace {
 
-// The box's lines, the version centred in the fourth.
+// The box's lines: the program's name in the third, the version centred in
+// the fourth.
 std::array<std::string, 5> titleBox() {
-  const std::string edge = "*****************";
+  const std::string name = "* " + std::string(kProgramName) + " *";
+  const std::string edge(name.size(), '*');
   const std::string ver = "Ver " + std::string(kVersion);
   const std::size_t inside = edge.size() - 2;
   const std::size_t left = ver.size() < inside ? (inside - ver.size()) / 2 : 0;
   std::string middle = "*" + std::string(left, ' ') + ver;
   if (middle.size() < edge.size() - 1) middle.resize(edge.size() - 1, ' ');
-  return {edge, "*               *", "* Woofingtale + *", middle + "*", edge};
+  const std::string blank = "*" + std::string(inside, ' ') + "*";
+  return {edge, blank, name, middle + "*", edge};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/screens.h"
+#include "core/version.h"
 
 namespace woof {
 
@@ -16,7 +17,7 @@ struct CreditLine {
 constexpr CreditLine kLines[] = {
     {36, "Credits", 1},
     {35, "For TBW's", 1},
-    {33, "Woofingtale +", 1},
+    {33, kProgramName.data(), 1},
     {0, "", 1},
     {29, "Programmer & Designer:", 1},
     {34, "Quendrow", 1},

@@ -9,8 +9,8 @@ void showStatus(Game& g) {
   c.setGraphicsScreen();
   drawDog(c, p.hair, p.eyes, g.breed);
   c.setColour(Colour::White);
-  c.drawBox(0, 0, 319, 199, 15);
-  c.drawBox(50, 52, 270, 145, 15);
+  c.drawBox(0, 0, 319, 199, colourCode(Colour::White));
+  c.drawBox(50, 52, 270, 145, colourCode(Colour::White));
   c.moveCursor(4, 2);
   c.printText("(1)Food  (2)Vet    (3)Games  (4)Shop", Form::LineBreak);
   c.moveCursor(5, 2);

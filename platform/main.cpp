@@ -115,7 +115,7 @@ int main(int argc, char** argv) try {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--version" && !has_value) {
-      std::cout << "Woofingtale + " << woof::kVersion << "\n";
+      std::cout << woof::kProgramName << " " << woof::kVersion << "\n";
       return 0;
     } else if (arg == "--headless" && !has_value) {
       headless = true;

@@ -10,7 +10,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build/release"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWOOF_BENCH=ON >/dev/null
+. "$here/scripts/build_tree.sh"
+configure_tree release >/dev/null
 cmake --build "$build" --target woof_bench woof_term_picture_bench woof_frontend_poll_bench woof_life_script woofingtale \
   -j"$(nproc)" >/dev/null
 

@@ -34,8 +34,8 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 build="$here/build/fuzz"
-cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DWOOF_FUZZ=ON -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF >/dev/null
+. "$here/scripts/build_tree.sh"
+configure_tree fuzz >/dev/null
 cmake --build "$build" --target fuzz_all -j"$build_jobs"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"

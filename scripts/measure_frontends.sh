@@ -8,7 +8,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build/release"
 "$here/scripts/deps.sh"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=OFF -DWOOF_BENCH=ON >/dev/null
+. "$here/scripts/build_tree.sh"
+configure_tree release >/dev/null
 cmake --build "$build" --target woofingtale woof_frontend_bench -j"$(nproc)" >/dev/null
 bench="$build/platform/woof_frontend_bench"
 game="$build/platform/woofingtale"

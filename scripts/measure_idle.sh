@@ -30,7 +30,8 @@ fi
 
 "$here/scripts/deps.sh"
 build="$here/build/release"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+. "$here/scripts/build_tree.sh"
+configure_tree release >/dev/null
 cmake --build "$build" --target woofingtale -j4 >/dev/null
 game="$build/platform/woofingtale"
 

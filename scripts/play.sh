@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a release build and starts the game.
+# Installs what is missing, builds the game in build/release and starts it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
-cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF >/dev/null
+. "$here/scripts/build_tree.sh"
+# The tree the tests and the README's everyday commands use: only the game
+# is built now.
+configure_tree release >/dev/null
 cmake --build "$here/build/release" --target woofingtale -j"$(nproc)"
 exec "$here/build/release/platform/woofingtale" "$@"

@@ -25,7 +25,8 @@ while [ $# -gt 0 ]; do
 done
 
 build="$here/build/asan"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWOOF_SANITIZE=ON -DWOOF_BENCH=OFF >/dev/null
+. "$here/scripts/build_tree.sh"
+configure_tree asan >/dev/null
 cmake --build "$build" --target woof_tests -j"$(nproc)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"

@@ -16,34 +16,30 @@ logs="$here/build/test-logs"
 mkdir -p "$logs"
 rm -f "$logs"/*
 
-# A new tree uses Ninja, which keeps every core busy; a tree that exists
-# keeps the generator it was made with.
-configure() {  # DIR CMAKE-ARGS...
-  local dir="$1"
-  shift
-  local generator=()
-  [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
-  cmake -S "$here" -B "$dir" "${generator[@]}" "$@"
-}
+. "$here/scripts/build_tree.sh"
 
 # Each part writes its build to NAME.build, its tests to NAME.test and its
 # exit status to NAME.status. The sanitizer build is the longest; the others
 # use fewer compilers at once, which also bounds the memory all three take.
 release() {
   local dir="$here/build/release" web="" windows=""
+  configure_tree release || return
   # The browser tests' page and the Windows zip are built by their first
   # cases; building them beside the game leaves those cases little to do.
-  # Should this fail, that case fails the same way and says why.
-  if [ -x "$here/scripts/web.sh" ]; then
-    "$here/scripts/web.sh" --prepare-tests >"$logs/web.prepare" 2>&1 &
+  # Should this fail, that case fails the same way and says why. The page's
+  # icons are drawn by this tree's icon tool, made first so that the page's
+  # build leaves the tree alone.
+  if [ -x "$here/scripts/web.sh" ] &&
+     cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))" --target woof_make_icon; then
+    WOOF_MAKE_ICON="$dir/desktop/woof_make_icon" "$here/scripts/web.sh" --prepare-tests \
+      >"$logs/web.prepare" 2>&1 &
     web=$!
   fi
   if [ -x "$here/scripts/windows.sh" ]; then
     WOOF_JOBS="$(( (jobs + 3) / 4 ))" "$here/scripts/windows.sh" >"$logs/windows.prepare" 2>&1 &
     windows=$!
   fi
-  configure "$dir" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=ON -DWOOF_BENCH=ON &&
-    cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))"
+  cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))"
   local status=$?
   [ -z "$web" ] || wait "$web" || true
   [ -z "$windows" ] || wait "$windows" || true
@@ -63,7 +59,7 @@ release_tests() {
 
 asan() {
   local dir="$here/build/asan"
-  configure "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWOOF_SANITIZE=ON -DWOOF_BENCH=OFF &&
+  configure_tree asan &&
     cmake --build "$dir" -j"$jobs"
 } >"$logs/asan.build" 2>&1
 asan_tests() {
@@ -95,6 +91,24 @@ part release release release_tests &
 part fuzz fuzz &
 wait
 
+# The tests ctest skipped in TREE, each with the reason it gave: its "SKIP:"
+# line, or the line after GoogleTest's "Skipped".
+skipped() {  # NAME TREE
+  local names
+  names="$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$logs/$1.test" 2>/dev/null)" || true
+  [ -n "$names" ] || return 0
+  SKIPPED="$names" awk -v tree="$1" '
+    BEGIN { n = split(ENVIRON["SKIPPED"], list, "\n"); for (i = 1; i <= n; i++) wanted[list[i]] = 1 }
+    /^[0-9]+\/[0-9]+ Test: / { name = $3 }
+    /^SKIP: / && (name in wanted) && !(name in why) { why[name] = substr($0, 7) }
+    gtest && (name in wanted) && !(name in why) { why[name] = $0 }
+    { gtest = /: Skipped$/ }
+    END {
+      for (i = 1; i <= n; i++)
+        printf "%s: %s skipped: %s\n", tree, list[i], (list[i] in why) ? why[list[i]] : "(it gave no reason)"
+    }' "$2/Testing/Temporary/LastTest.log"
+}
+
 failed=0
 for name in fuzz release asan; do
   [ "$(cat "$logs/$name.status" 2>/dev/null || echo 1)" = 0 ] || failed=1
@@ -106,4 +120,9 @@ for name in fuzz release asan; do
     tail -60 "$logs/$name.build"
   fi
 done
+report="$( { skipped release "$here/build/release"; skipped asan "$here/build/asan"; } 2>/dev/null)"
+if [ -n "$report" ]; then
+  echo "==== skipped: these parts did not run"
+  echo "$report"
+fi
 exit "$failed"

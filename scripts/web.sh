@@ -56,10 +56,11 @@ fi
 # built here.
 icon_tool="${WOOF_MAKE_ICON:-}"
 if [ -z "$icon_tool" ]; then
-  tools="$here/build/web-tools"
-  cmake -S "$here" -B "$tools" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF >/dev/null
-  cmake --build "$tools" -j"${WOOF_JOBS:-4}" --target woof_make_icon >/dev/null
-  icon_tool="$tools/desktop/woof_make_icon"
+  # The tree play.sh and the tests use (scripts/build_tree.sh).
+  . "$here/scripts/build_tree.sh"
+  configure_tree release >/dev/null
+  cmake --build "$here/build/release" -j"${WOOF_JOBS:-4}" --target woof_make_icon >/dev/null
+  icon_tool="$here/build/release/desktop/woof_make_icon"
 fi
 
 build="$here/build/web-cmake"

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/version.h"
+
 namespace woof {
 
 namespace {
@@ -64,7 +66,8 @@ std::optional<std::string> windowSettingsPath(const GetEnv& env) {
 #endif
 
 std::string formatWindowSettings(const WindowSettings& s) {
-  std::string out = "# The window of Woofingtale +, as it was when the game last ended.\n";
+  std::string out =
+      "# The window of " + std::string(kProgramName) + ", as it was when the game last ended.\n";
   out += std::string(kMagic) + " " + std::to_string(kFormat) + "\n";
   if (s.width > 0 && s.height > 0)
     out += "size " + std::to_string(s.width) + " " + std::to_string(s.height) + "\n";

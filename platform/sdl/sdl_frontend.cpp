@@ -16,6 +16,7 @@
 
 #include "console/codes.h"
 #include "console/console.h"
+#include "platform/common/window_title.h"
 #include "platform/common/frontend_closed.h"
 #include "platform/common/text_input.h"
 
@@ -168,7 +169,8 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
       y = std::clamp(remembered->y, bounds->y, std::max(bounds->y, bounds->y + bounds->h - h));
     }
   }
-  window_ = SDL_CreateWindow(kTitle, x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  title_ = windowTitle(false);
+  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -435,7 +437,7 @@ void SdlFrontend::screenshot() {
 }
 
 void SdlFrontend::noteInTitle(const std::string& note) {
-  SDL_SetWindowTitle(window_, (std::string(title_) + " - " + note).c_str());
+  SDL_SetWindowTitle(window_, (title_ + " - " + note).c_str());
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 
@@ -447,7 +449,7 @@ void SdlFrontend::toggleMute() {
 void SdlFrontend::expireTitleNote() {
   if (title_note_until_real_us_ < 0 || clock_.realUs() < title_note_until_real_us_) return;
   title_note_until_real_us_ = -1;
-  SDL_SetWindowTitle(window_, title_);
+  SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void SdlFrontend::takeEvents() {
@@ -587,9 +589,9 @@ void SdlFrontend::redraw() {
 
 void SdlFrontend::holdLastPicture() {
   if (closed_) return;
-  title_ = kEndedTitle;
+  title_ = windowTitle(true);
   title_note_until_real_us_ = -1;
-  SDL_SetWindowTitle(window_, title_);
+  SDL_SetWindowTitle(window_, title_.c_str());
   redraw_.damage();
   keys_.clear();
   takeEvents();

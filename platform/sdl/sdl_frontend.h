@@ -19,8 +19,6 @@ namespace woof {
 
 class SdlFrontend : public WaitingFrontend {
  public:
-  static constexpr const char* kTitle = "Woofingtale +";
-  static constexpr const char* kEndedTitle = "Woofingtale + (the game has ended)";
 
   // A display is there and SDL can use it; when it is, SDL's video stays
   // initialised (SDL_Quit lets go of it).
@@ -111,7 +109,7 @@ class SdlFrontend : public WaitingFrontend {
   bool frame_checked_ = false;
   bool fullscreen_ = false;
   Screenshots* screenshots_ = nullptr;
-  const char* title_ = kTitle;
+  std::string title_;  // windowTitle(): the game's name, maybe that it ended
   Micros title_note_until_real_us_ = -1;  // < 0: the title says nothing else
   // How long the picture flashes for a beep nobody hears.
   static constexpr Micros kVisualBellUs = 150000;

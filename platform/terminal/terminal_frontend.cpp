@@ -24,6 +24,7 @@
 
 #include "console/codes.h"
 #include "console/console.h"
+#include "core/version.h"
 #include "platform/common/frontend_closed.h"
 
 namespace woof {
@@ -288,7 +289,7 @@ bool TerminalFrontend::readInput() {
   if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   if (title_note_until_real_us_ >= 0 && clock_.realUs() >= title_note_until_real_us_) {
     title_note_until_real_us_ = -1;
-    setTitle("Woofingtale +");
+    setTitle(std::string(kProgramName));
   }
   return !bytes.empty() || resized;
 }
@@ -299,7 +300,7 @@ void TerminalFrontend::screenshot() {
   const Screenshots::Shot shot =
       screenshots_->take(*console_, std::time(nullptr), console_->lineCursorLit(clock_.nowUs()));
   screenshot_notes_.push_back(shot.message);
-  setTitle("Woofingtale + - " + shot.message);
+  setTitle(std::string(kProgramName) + " - " + shot.message);
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 
@@ -357,7 +358,8 @@ bool TerminalFrontend::fits() const {
 
 void TerminalFrontend::drawTooSmall() {
   const TermFit fit = fitConsole(*console_, view());
-  const std::string text = "Woofingtale + needs a terminal of at least " + std::to_string(fit.need_columns) +
+  const std::string text = std::string(kProgramName) + " needs a terminal of at least " +
+                           std::to_string(fit.need_columns) +
                            "x" + std::to_string(fit.need_rows) + " characters for this screen (" +
                            fit.reason + "); this one is " + std::to_string(COLS) + "x" +
                            std::to_string(LINES) + ". Make it larger to go on: the game waits.";
@@ -457,7 +459,7 @@ void TerminalFrontend::sound(const SoundEvent& event) {
 void TerminalFrontend::toggleMute() {
   muted_ = !muted_;
   if (audio_) audio_->setMuted(muted_);
-  setTitle(std::string("Woofingtale + - ") + (muted_ ? "sound off (Ctrl+F11 turns it on)" : "sound on"));
+  setTitle(std::string(kProgramName) + " - " + (muted_ ? "sound off (Ctrl+F11 turns it on)" : "sound on"));
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 

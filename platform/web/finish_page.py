@@ -142,8 +142,13 @@ def main():
         fail("usage: finish_page.py OUT PAGE_SOURCES VERSION [DATA_PATH_AS_LINKED]")
     out, sources, version = sys.argv[1:4]
     data_as_linked = sys.argv[4] if len(sys.argv) == 5 else ""
+    # The program's name, from the build (CMakeLists.txt holds it).
+    program = os.environ.get("WOOF_PROGRAM_NAME")
+    if not program:
+        fail("WOOF_PROGRAM_NAME is not set")
     for name in ("index.html", "audio_worklet.js", "manifest.webmanifest"):
-        write_if_changed(os.path.join(out, name), read(os.path.join(sources, name)))
+        data = read(os.path.join(sources, name))
+        write_if_changed(os.path.join(out, name), data.replace(b"@WOOF_PROGRAM_NAME@", program.encode()))
     missing = [f for f in CACHED if not os.path.isfile(os.path.join(out, f))]
     if missing:
         fail("missing from the page: " + ", ".join(missing))

@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "core/game.h"
 #include "core/screens.h"
 #include "pet/file_name.h"
 #include "pet/file_system.h"
+#include "pet/savefile.h"
+#include "pet/side_files.h"
 #include "platform/web/web_frontend.h"
 
 // clang-format off
@@ -48,12 +51,57 @@ class StoredFileSystem : public PosixFileSystem {
 }  // namespace
 }  // namespace woof
 
-// The page's upload check: whether a file of this name is a save file the
-// game would find when the dog's name is typed.
-extern "C" EMSCRIPTEN_KEEPALIVE int woof_is_save_name(const char* name) {
+namespace {
+
+// Whether a file of this name is a save file the game would find when the
+// dog's name is typed.
+bool isSaveName(const std::string& n) {
+  return !n.empty() && woof::isStorablePetName(n) && woof::formFileName(n).path == n;
+}
+
+// What the last call below answered; the page reads it at once.
+std::string g_answer;
+
+}  // namespace
+
+// The page's upload check of a save file's name.
+extern "C" EMSCRIPTEN_KEEPALIVE int woof_is_save_name(const char* name) { return isSaveName(name) ? 1 : 0; }
+
+// The name of the password file of the dog saved as `save_name`.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_password_file(const char* save_name) {
+  g_answer = woof::passwordFilePath(save_name);
+  return g_answer.c_str();
+}
+
+// The name of the journal of the dog saved as `save_name`.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_journal_file(const char* save_name) {
+  g_answer = woof::sideName(woof::targetOf(save_name), woof::SideKind::Journal);
+  return g_answer.c_str();
+}
+
+// The password file an uploaded file of this name is: the name of a dog's
+// password file, also without its leading dot or with "_" for it (as
+// browsers may save a download); "" when it is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_uploaded_password_file(const char* name) {
   const std::string n = name;
-  if (n.empty() || !woof::isStorablePetName(n)) return 0;
-  return woof::formFileName(n).path == n ? 1 : 0;
+  g_answer.clear();
+  // What surrounds the dog's name in its password file's name.
+  const std::string sample = woof::passwordFilePath("X");
+  const std::string before = sample.substr(0, sample.find('X'));
+  const std::string after = sample.substr(sample.find('X') + 1);
+  std::vector<std::string> candidates = {n, before + n};
+  if (!n.empty() && n[0] == '_') candidates.push_back(before + n.substr(1));
+  for (const std::string& c : candidates) {
+    if (c.size() <= before.size() + after.size() || c.compare(0, before.size(), before) != 0 ||
+        c.compare(c.size() - after.size(), after.size(), after) != 0)
+      continue;
+    const std::string dog = c.substr(before.size(), c.size() - before.size() - after.size());
+    if (isSaveName(dog) && woof::passwordFilePath(dog) == c) {
+      g_answer = c;
+      break;
+    }
+  }
+  return g_answer.c_str();
 }
 
 int main() {

@@ -35,6 +35,11 @@ Module.woof = (function () {
     });
   }
 
+  // The tab's title as the game gives it, while it runs (titled) and once
+  // it has ended.
+  let gameTitle = document.title;
+  let gameEnded = false;
+
   // ---- Keys ----------------------------------------------------------------
   // kind 0: a typed character (Unicode); 1: a key's character code;
   // 2: an extended key's scan code; 3: Shift, Ctrl or Alt alone.
@@ -53,28 +58,23 @@ Module.woof = (function () {
     audio.allow();
     if (waker) waker();
   }
-  const scanCodes = {
-    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
-    PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-    F11: 133, F12: 134,
-  };
-  const charCodes = { Enter: 13, Escape: 27, Backspace: 8 };
+  // What each key that types no text gives the console, by its name
+  // (KeyboardEvent.key, "Shift+" before it with Shift held where that
+  // differs): the game tells the page as it starts.
+  const named = {};
+  function keyCode(name, kind, code) { named[name] = { kind: kind, code: code }; }
   typing.addEventListener('keydown', (e) => {
     if (e.isComposing) return;
     const k = e.key;
+    const key = e.shiftKey && ('Shift+' + k) in named ? named['Shift+' + k] : named[k];
     let handled = true;
     if (k === 'Enter' && e.altKey) {
       if (!e.repeat) toggleFullScreen();
-    } else if (k in charCodes) {
-      push(1, charCodes[k]);
-    } else if (k === 'Tab') {
-      if (e.shiftKey) push(2, 15); else push(1, 9);
     } else if (k === 'F11' && e.ctrlKey) {
       // The sound off and on: the page's own key, never the game's.
       if (!e.repeat) audio.toggleMute();
-    } else if (k in scanCodes) {
-      push(2, scanCodes[k]);
+    } else if (key) {
+      push(key.kind, key.code);
     } else if (k === 'Shift' || k === 'Control' || k === 'Alt') {
       if (!e.repeat) push(3, 0);
       handled = false;
@@ -396,12 +396,11 @@ Module.woof = (function () {
       toggleMute() {
         muted = !muted;
         try { localStorage.setItem(kMutedKey, muted ? '1' : '0'); } catch (e) { /* not kept */ }
-        const plain = 'Woofingtale +';
-        if (document.title.startsWith(plain) && !document.title.includes('ended')) {
-          document.title = plain + (muted ? ' - sound off (Ctrl+F11 turns it on)' : ' - sound on');
+        if (!gameEnded) {
+          document.title = gameTitle + (muted ? ' - sound off (Ctrl+F11 turns it on)' : ' - sound on');
           clearTimeout(noteTimer);
           noteTimer = setTimeout(() => {
-            if (!document.title.includes('ended')) document.title = plain;
+            if (!gameEnded) document.title = gameTitle;
           }, 4000);
         }
       },
@@ -458,9 +457,10 @@ Module.woof = (function () {
       a.textContent = n;
       a.title = 'Download the save file of ' + n;
       li.appendChild(a);
-      const pw = DOGS + '/.' + n + '.password';
+      const pwName = askGame(_woof_password_file, n);
+      const pw = DOGS + '/' + pwName;
       if (isFile(pw)) {
-        const p = download('.' + n + '.password', pw);
+        const p = download(pwName, pw);
         p.textContent = 'password file';
         p.title = 'Download the password file of ' + n;
         li.appendChild(p);
@@ -499,38 +499,36 @@ Module.woof = (function () {
   // file (".NAME.password", or without the dot, which browsers may drop on
   // download) beside its dog's file.
   const kMaxUpload = 65536;
-  // Asks the game's own name rules (ccall would wait for the sleeping game).
-  function isSaveName(name) {
+  // Asks the game's own name rules with a string (ccall would wait for the
+  // sleeping game); a string answer is read at once.
+  function askGame(fn, name, asNumber) {
     const n = lengthBytesUTF8(name) + 1;
     const p = _malloc(n);
     try {
       stringToUTF8(name, p, n);
-      return _woof_is_save_name(p) !== 0;
+      const answer = fn(p);
+      return asNumber ? answer : UTF8ToString(answer);
     } finally {
       _free(p);
     }
   }
+  const isSaveName = (name) => askGame(_woof_is_save_name, name, true) !== 0;
   // A dog uploaded alone is a dog without a password, as a file put in its
   // place by hand is: the password and journal of the dog it replaces go,
   // so it loads as it is.
   async function upload(files) {
     const done = [];
-    const passwords = files.map((f) => /^[._]?(.+)\.password$/.exec(f.name)).filter((m) => m)
-      .map((m) => m[1]);
+    const passwords = files.map((f) => askGame(_woof_uploaded_password_file, f.name)).filter((p) => p);
     for (const f of files) {
       let name = f.name, target;
-      const pw = /^[._]?(.+)\.password$/.exec(name);
+      const pw = askGame(_woof_uploaded_password_file, name);
       if (pw) {
-        if (!isSaveName(pw[1])) {
-          message('"' + name + '" is not the password file of a dog: nothing was stored.');
-          return;
-        }
-        target = '.' + pw[1] + '.password';
+        target = pw;
       } else if (isSaveName(name)) {
         target = name;
       } else {
         message('"' + name + '" is not the name of a save file (a dog\'s name in capitals, ' +
-                'as the game writes it): nothing was stored.');
+                'as the game writes it) nor of its password file: nothing was stored.');
         return;
       }
       if (f.size > kMaxUpload) {
@@ -538,7 +536,8 @@ Module.woof = (function () {
         return;
       }
       const path = DOGS + '/' + target;
-      const loses = !pw && !passwords.includes(target) && isFile(DOGS + '/.' + target + '.password');
+      const itsPassword = pw ? '' : askGame(_woof_password_file, target);
+      const loses = !pw && !passwords.includes(itsPassword) && isFile(DOGS + '/' + itsPassword);
       if (isFile(path) && !window.confirm('Replace ' + target + ' with the uploaded file?' +
                                           (loses ? ' Its password goes too.' : ''))) {
         message('Nothing was replaced.');
@@ -546,8 +545,8 @@ Module.woof = (function () {
       }
       const bytes = new Uint8Array(await f.arrayBuffer());
       if (!pw) {
-        removeIfThere(DOGS + '/.' + target + '.journal');
-        if (!passwords.includes(target)) removeIfThere(DOGS + '/.' + target + '.password');
+        removeIfThere(DOGS + '/' + askGame(_woof_journal_file, target));
+        if (!passwords.includes(itsPassword)) removeIfThere(DOGS + '/' + itsPassword);
       }
       FS.writeFile(path, bytes);
       done.push(target);
@@ -569,10 +568,15 @@ Module.woof = (function () {
     addRunDependency('dogs');
     FS.syncfs(true, (err) => {
       if (err) message('The browser\'s storage could not be read; dogs saved now may not last.');
-      listDogs();
       removeRunDependency('dogs');
     });
   });
+  // The list asks the game for each dog's password file: once its code runs.
+  const onReady = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = () => {
+    listDogs();
+    if (onReady) onReady();
+  };
 
   $('again').addEventListener('click', () => location.reload());
   typing.focus();
@@ -580,10 +584,15 @@ Module.woof = (function () {
   layout();
 
   return {
-    now, keys, takeKey, shareKeyCount, shareReducedMotion, wait, show, showText, audio, storeDogs,
-    reader,
-    ended() {
-      document.title = 'Woofingtale + (the game has ended)';
+    now, keys, takeKey, shareKeyCount, shareReducedMotion, keyCode, wait, show, showText, audio,
+    storeDogs, reader,
+    titled(title) {
+      gameTitle = title;
+      document.title = title;
+    },
+    ended(title) {
+      gameEnded = true;
+      document.title = title;
       $('again').style.display = 'block';
       $('again').focus();
     },

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "console/codes.h"
 #include "console/console.h"
 #include "console/screen_text.h"
 #include "console/text_view.h"
 #include "platform/common/poll_pacer.h"
 #include "platform/common/text_input.h"
+#include "platform/common/window_title.h"
 
 // The page's side of the seam; page.js defines Module.woof.
 // clang-format off
@@ -36,7 +38,12 @@ EM_JS(double, js_audio_queued_ms, (), { return Module.woof.audio.queuedMs(); });
 EM_JS(void, js_audio_push, (const float* samples, int n), {
   Module.woof.audio.push(HEAPF32.slice(samples >> 2, (samples >> 2) + n));
 });
-EM_JS(void, js_ended, (), { Module.woof.ended(); });
+EM_JS(void, js_ended, (const char* title), { Module.woof.ended(UTF8ToString(title)); });
+EM_JS(void, js_titled, (const char* title), { Module.woof.titled(UTF8ToString(title)); });
+// What the page's key `name` (a KeyboardEvent.key) gives the console.
+EM_JS(void, js_key_code, (const char* name, int kind, int code), {
+  Module.woof.keyCode(UTF8ToString(name), kind, code);
+});
 // The page keeps *flag at 1 while it prefers reduced motion.
 EM_JS(void, js_share_reduced_motion, (int* flag), { Module.woof.shareReducedMotion(flag); });
 EM_JS(void, js_tell_reader, (const char* json), { Module.woof.reader.tell(UTF8ToString(json)); });
@@ -56,6 +63,29 @@ enum JsKind { kText = 0, kChar = 1, kExtended = 2, kModifier = 3 };
 
 Micros jsNow() { return static_cast<Micros>(js_now_us()); }
 
+// The keys that type no text, by the page's names for them, and what each
+// gives the console. "Shift+Tab" is Tab with Shift held.
+struct PageKey {
+  const char* name;
+  JsKind kind;
+  uint8_t code;
+};
+constexpr PageKey kPageKeys[] = {
+    {"Enter", kChar, key::kEnter},         {"Escape", kChar, key::kEsc},
+    {"Backspace", kChar, key::kBackspace}, {"Tab", kChar, key::kTab},
+    {"Shift+Tab", kExtended, scan::kShiftTab},
+    {"ArrowUp", kExtended, scan::kUp},     {"ArrowDown", kExtended, scan::kDown},
+    {"ArrowLeft", kExtended, scan::kLeft}, {"ArrowRight", kExtended, scan::kRight},
+    {"Home", kExtended, scan::kHome},      {"End", kExtended, scan::kEnd},
+    {"PageUp", kExtended, scan::kPageUp},  {"PageDown", kExtended, scan::kPageDown},
+    {"Insert", kExtended, scan::kInsert},  {"Delete", kExtended, scan::kDelete},
+    {"F1", kExtended, scan::kF1},          {"F2", kExtended, scan::kF2},
+    {"F3", kExtended, scan::kF3},          {"F4", kExtended, scan::kF4},
+    {"F5", kExtended, scan::kF5},          {"F6", kExtended, scan::kF6},
+    {"F7", kExtended, scan::kF7},          {"F8", kExtended, scan::kF8},
+    {"F9", kExtended, scan::kF9},          {"F10", kExtended, scan::kF10},
+    {"F11", kExtended, scan::kF11},        {"F12", kExtended, scan::kF12},
+};
 void appendJson(std::string& out, const std::string& text) {
   out += '"';
   for (char ch : text) {
@@ -92,6 +122,8 @@ void appendJson(std::string& out, const TypedLine& t) {
 WebFrontend::WebFrontend() {
   poll_us_ = jsNow();
   js_share_key_count(const_cast<int*>(&key_count_));
+  for (const PageKey& k : kPageKeys) js_key_code(k.name, k.kind, k.code);
+  js_titled(windowTitle(false).c_str());
   js_share_reduced_motion(const_cast<int*>(&reduced_motion_));
 }
 
@@ -294,7 +326,7 @@ void WebFrontend::ended() {
   if (console_ != nullptr) redraw_.changed(console_->version(), console_->lineCursorLit(jsNow()));
   while (redraw_.pending()) sleep(redraw_.untilDue(jsNow()), false);
   while (feedAudio()) sleep(kAudioChunkUs, false);
-  js_ended();
+  js_ended(windowTitle(true).c_str());
 }
 
 }  // namespace woof

@@ -37,7 +37,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 // The manual page as it reads: escapes and font changes taken out.
 std::string manText() {
-  std::string text = slurp(WOOF_SOURCE_DIR "/desktop/woofingtale.6");
+  std::string text = slurp(WOOF_DESKTOP_DIR "/woofingtale.6");
   for (const char* font : {"\\fB", "\\fI", "\\fR", "\\fP"}) text = replaceAll(text, font, "");
   return replaceAll(text, "\\-", "-");
 }
@@ -78,7 +78,7 @@ TEST(Documents, SameOptionsEverywhere) {
   const std::set<std::string> readme = options(slurp(WOOF_SOURCE_DIR "/README.md"));
   for (const auto& option : help) EXPECT_TRUE(readme.count(option)) << option << " is not in the README";
   // The menu entry runs the program with options it has.
-  const std::string entry = slurp(WOOF_SOURCE_DIR "/desktop/woofingtale.desktop");
+  const std::string entry = slurp(WOOF_DESKTOP_DIR "/woofingtale.desktop");
   const auto exec = entry.find("\nExec=woofingtale");
   ASSERT_NE(exec, std::string::npos);
   const std::string line = entry.substr(exec, entry.find('\n', exec + 1) - exec);
