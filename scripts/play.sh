@@ -2,7 +2,9 @@
 # Installs what is missing, builds the game in build/release and starts it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/deps.sh"
+# Playing needs only what the game is built from: without root or sudo,
+# packages only the tests need are named and left out.
+WOOF_MISSING="${WOOF_MISSING:-skip}" "$here/scripts/deps.sh"
 . "$here/scripts/build_tree.sh"
 # The tree the tests and the README's everyday commands use: only the game
 # is built now.

@@ -318,7 +318,9 @@ void WebFrontend::flushFrame() {
     js_show_text(text.c_str());
     text_version_ = console_->version();
   }
-  redraw_.shown(console_->version(), now, lit);
+  // A calm picture's wait counts from when it reached the canvas: a slow
+  // compose (a busy machine) must not bring the next one closer.
+  redraw_.shown(console_->version(), reduced_motion_ != 0 ? jsNow() : now, lit);
 }
 
 void WebFrontend::ended() {
