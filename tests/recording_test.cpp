@@ -23,7 +23,7 @@
 #include "in_temp_dir.h"
 #include "pet/file_system.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/key_recorder.h"
+#include "platform/session/key_recorder.h"
 #include "platform/headless/run.h"
 
 namespace woof {
