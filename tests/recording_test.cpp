@@ -23,8 +23,8 @@
 #include "in_temp_dir.h"
 #include "pet/file_system.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/key_recorder.h"
 #include "platform/headless/key_script.h"
+#include "platform/session/key_recorder.h"
 #include "platform/headless/run.h"
 
 namespace woof {
@@ -282,7 +282,7 @@ TEST(Recording, CarriesTheDogFilesAsFirstOpened) {
   fs::create_symlink(dogs / "REX", dogs / "LINK");
   const fs::path rec = tmp.path() / "files.keys";
   {
-    PosixFileSystem posix(dogs.string());
+    NativeFileSystem posix(dogs.string());
     KeyRecorder recorder(rec.string());
     RecordingFileSystem files(posix, recorder);
     auto open = [&](const std::string& name, Access access, Create create = Create::No) {
@@ -412,7 +412,7 @@ TEST(Recording, ASessionOnARealClockReplaysExactly) {
   at(1000000, "72y");
   std::string screen, state;
   {
-    PosixFileSystem files((tmp.path() / "played").string());
+    NativeFileSystem files((tmp.path() / "played").string());
     KeyRecorder recorder(rec.string());
     RecordingFrontend recording(real, recorder);
     SoundTap tap(recording);

@@ -40,7 +40,7 @@ void put(const fs::path& p, const std::string& bytes, unsigned mode) {
 // where the recording stopped carrying it and goes on in zeros.
 TEST(ReplayFolder, SeedsEachFileWithItsBytesAndMode) {
   test::TempDir tmp;
-  PosixFileSystem folder(tmp.path().string());
+  NativeFileSystem folder(tmp.path().string());
   const std::vector<RecordedFile> files = {
       {"REX", 0644, 50, std::string(50, 'r')},
       {".REX.password", 0600, 4, "hash"},
@@ -82,7 +82,7 @@ TEST(ReplayFolder, AFolderPartSwappedForALinkLeadsNothingElsewhere) {
     fs::create_directories(folder);
     fs::create_directories(victim);
     put(victim / "REX", "the victim's dog", 0600);
-    PosixFileSystem posix(folder.string());
+    NativeFileSystem posix(folder.string());
     FaultyFileSystem seam(posix);
     bool swapped = false;
     seam.onCall = [&](int, const FaultyFileSystem::Call& call) {

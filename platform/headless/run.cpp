@@ -9,7 +9,7 @@
 #include "pet/file_system.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/replay_folder.h"
-#include "platform/headless/session.h"
+#include "platform/session/session.h"
 
 namespace woof {
 

@@ -175,7 +175,9 @@ const cases = {
     const deleteRex = async (answer) => {
       page.once('dialog', (d) => (answer ? d.accept() : d.dismiss()));
       await page.click('#dogs button.delete');
-      await page.waitForFunction(() => /deleted/.test(document.getElementById('message').textContent));
+      // Each answer's own message: "Nothing was deleted." would match both.
+      await page.waitForFunction((said) => document.getElementById('message').textContent === said,
+                                 {}, answer ? 'REX was deleted.' : 'Nothing was deleted.');
     };
     await deleteRex(false);
     assert.deepEqual(await names(), ['REX']);
