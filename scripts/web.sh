@@ -29,7 +29,7 @@ case "${1:-}" in
   *) echo "usage: scripts/web.sh [--serve [PORT]]" >&2; exit 2 ;;
 esac
 
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" play page
 # emcc runs its JavaScript tools with node and needs Debian's node modules
 # (acorn) when this node is not Debian's own.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"

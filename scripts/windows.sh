@@ -12,7 +12,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 [ $# -eq 0 ] || { echo "usage: scripts/windows.sh" >&2; exit 2; }
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" play windows
 jobs="${WOOF_JOBS:-6}"
 host=x86_64-w64-mingw32
 
