@@ -17,7 +17,7 @@ jobs="${WOOF_JOBS:-6}"
 host=x86_64-w64-mingw32
 
 # What the libraries are built from and with; any change builds them anew.
-key="$( { cat "$here/scripts/windows_libs.sh" "$here/platform/windows/toolchain.cmake"
+key="$( { cat "$here/scripts/windows_libs.sh" "$here/scripts/library_sources.txt" "$here/platform/windows/toolchain.cmake"
           "$host-gcc-posix" --version; } | sha256sum | cut -c1-16)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/woofingtale"
 prefix="$cache/windows-libs-$key"
