@@ -11,6 +11,10 @@
 #include <thread>
 
 #include "pet/file_system.h"
+#include "pet/file_system_windows.h"
+
+#include <mutex>
+#include <vector>
 
 #ifndef ERROR_STOPPED_ON_SYMLINK
 #define ERROR_STOPPED_ON_SYMLINK 681L
@@ -19,6 +23,58 @@
 namespace woof {
 
 namespace {
+
+// The real calls on Windows, relative to a base directory (the current one
+// by default). No symbolic link, junction or other reparse point is
+// followed, in the last part of a path (ELOOP, or FileKind::Link from
+// info) or a directory part (ENOTDIR); every directory on the way stays
+// open without sharing for deletion, so none can be swapped for a link
+// meanwhile. A part that Windows would read as a device (CON, NUL, COM1,
+// LPT1...), or alter (a trailing dot or space), or that holds a character
+// it does not allow in a name, is refused with ENAMETOOLONG, which the game
+// reports as a bad file name. Locks are LockFileEx locks on a byte far past
+// any data, so that they bar other games and never the reads and writes of
+// the file itself; sync is FlushFileBuffers; a private file's access list
+// names the user alone, inheriting nothing; owners are SID strings.
+class WindowsFileSystem : public FileSystem {
+ public:
+  explicit WindowsFileSystem(int lock_wait_ms);
+  // Throws std::system_error when the directory cannot be opened.
+  WindowsFileSystem(const std::string& base_dir, int lock_wait_ms);
+  ~WindowsFileSystem() override;
+  WindowsFileSystem(const WindowsFileSystem&) = delete;
+  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
+
+  int open(const std::string& path, Access access, Create create, Privacy privacy) override;
+  ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) override;
+  ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) override;
+  int truncate(int handle, uint64_t length) override;
+  int sync(int handle) override;
+  int close(int handle) override;
+  int info(const std::string& path, FileInfo& out) override;
+  int info(int handle, FileInfo& out) override;
+  int makePrivate(int handle) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int renameNoReplace(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  int syncDirectory(const std::string& dir) override;
+  int lock(int handle) override;
+  std::string user() override;
+
+ private:
+  struct Walk;
+  int walk(const std::string& path, Walk& w) const;
+  int move(const std::string& from, const std::string& to, bool replace);
+  int add(void* handle);
+  void* handleOf(int handle) const;
+  void openBase(const std::string& base_dir);
+
+  std::wstring base_;          // "\\?\C:\...", no trailing separator
+  void* base_handle_ = nullptr;  // held so that the base cannot be renamed away
+  int lock_wait_ms_;
+  mutable std::mutex lock_;
+  std::vector<void*> handles_;  // by handle number; nullptr where free
+};
 
 std::wstring widen(const std::string& s) {
   if (s.empty()) return {};
@@ -184,7 +240,7 @@ int describe(HANDLE h, FileInfo& out) {
 
 }  // namespace
 
-bool WindowsFileSystem::badPart(const std::string& part) {
+bool windowsRefusesName(const std::string& part) {
   if (part.empty()) return true;
   for (unsigned char c : part)
     if (c < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) return true;
@@ -231,7 +287,7 @@ int WindowsFileSystem::walk(const std::string& path, Walk& w) const {
       return 0;
     }
     if (isDotPart(part)) return -EACCES;
-    if (badPart(part)) return -ENAMETOOLONG;
+    if (windowsRefusesName(part)) return -ENAMETOOLONG;
     const std::wstring wpart = widen(part);
     if (wpart.empty()) return -ENAMETOOLONG;  // not UTF-8
     const std::wstring full = w.parent + L"\\" + wpart;
@@ -518,6 +574,11 @@ std::string WindowsFileSystem::user() {
   UserSid me = currentUser();
   const std::string sid = sidString(me.sid());
   return sid.empty() ? "unknown" : sid;
+}
+
+std::unique_ptr<FileSystem> openFileSystem(const std::string& base_dir, int lock_wait_ms) {
+  if (base_dir.empty()) return std::make_unique<WindowsFileSystem>(lock_wait_ms);
+  return std::make_unique<WindowsFileSystem>(base_dir, lock_wait_ms);
 }
 
 }  // namespace woof

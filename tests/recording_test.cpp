@@ -23,7 +23,7 @@
 #include "in_temp_dir.h"
 #include "pet/file_system.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/key_recorder.h"
+#include "platform/session/key_recorder.h"
 #include "platform/headless/run.h"
 
 namespace woof {
@@ -224,7 +224,7 @@ TEST(Recording, CarriesTheDogFilesAsFirstOpened) {
   fs::create_symlink(dogs / "REX", dogs / "LINK");
   const fs::path rec = tmp.path() / "files.keys";
   {
-    PosixFileSystem posix(dogs.string());
+    NativeFileSystem posix(dogs.string());
     KeyRecorder recorder(rec.string());
     RecordingFileSystem files(posix, recorder);
     auto open = [&](const std::string& name, Access access, Create create = Create::No) {
@@ -354,7 +354,7 @@ TEST(Recording, ASessionOnARealClockReplaysExactly) {
   at(1000000, "72y");
   std::string screen, state;
   {
-    PosixFileSystem files((tmp.path() / "played").string());
+    NativeFileSystem files((tmp.path() / "played").string());
     KeyRecorder recorder(rec.string());
     RecordingFrontend recording(real, recorder);
     SoundTap tap(recording);

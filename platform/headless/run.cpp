@@ -16,7 +16,7 @@
 #include "platform/headless/headless.h"
 #include "pet/file_system.h"
 #include "platform/headless/key_script.h"
-#include "platform/headless/session.h"
+#include "platform/session/session.h"
 
 namespace woof {
 

@@ -1,4 +1,4 @@
-#include "platform/headless/key_recorder.h"
+#include "platform/session/key_recorder.h"
 
 #include <fcntl.h>
 #ifdef _WIN32

@@ -14,6 +14,43 @@ namespace woof {
 
 namespace {
 
+// The real calls, on a POSIX system, relative to a base directory (the
+// current one by default).
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(int lock_wait_ms);
+  // Throws std::system_error when the directory cannot be opened.
+  PosixFileSystem(const std::string& base_dir, int lock_wait_ms);
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
+  int open(const std::string& path, Access access, Create create, Privacy privacy) override;
+  ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) override;
+  ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) override;
+  int truncate(int handle, uint64_t length) override;
+  int sync(int handle) override;
+  int close(int handle) override;
+  int info(const std::string& path, FileInfo& out) override;
+  int info(int handle, FileInfo& out) override;
+  int makePrivate(int handle) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int renameNoReplace(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  int syncDirectory(const std::string& dir) override;
+  int lock(int handle) override;
+  std::string user() override;
+
+ private:
+  // The directory that holds the last part of `path`, opened without
+  // following a link (a descriptor of its own to be closed, or base_), and
+  // that last part. 0 or -errno.
+  int parentOf(const std::string& path, std::string& last, int& dir) const;
+
+  int base_;  // a directory descriptor of our own, or AT_FDCWD
+  int lock_wait_ms_;
+};
+
 // Retries a call that a signal interrupted; folds errno into the result.
 template <typename F>
 auto posixCall(F f) -> decltype(f()) {
@@ -235,5 +272,10 @@ int PosixFileSystem::lock(int handle) {
   }
 }
 std::string PosixFileSystem::user() { return std::to_string(::geteuid()); }
+
+std::unique_ptr<FileSystem> openFileSystem(const std::string& base_dir, int lock_wait_ms) {
+  if (base_dir.empty()) return std::make_unique<PosixFileSystem>(lock_wait_ms);
+  return std::make_unique<PosixFileSystem>(base_dir, lock_wait_ms);
+}
 
 }  // namespace woof
