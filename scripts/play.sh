@@ -3,6 +3,26 @@
 # scripts/deps.sh), builds the game in build/release and starts it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+game="$here/build/release/platform/woofingtale"
+# A question about the game needs no build: the built game answers it, or
+# else this script says what it would do.
+case "${1:-}" in
+  --help|--version)
+    [ -x "$game" ] && exec "$game" "$@"
+    if [ "$1" = --version ]; then
+      echo "woofingtale $(sed -n 's/^project(woofingtale VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")" \
+           "(this checkout's version; the game is not built yet)"
+    else
+      cat <<END
+usage: ./scripts/play.sh [GAME OPTION...]
+Installs the Debian packages building the game needs and is missing
+(scripts/deps.sh play), builds the game in build/release and starts it
+with the options given. The game is not built yet: once ./scripts/play.sh
+has built it, ./scripts/play.sh --help shows the game's own options.
+END
+    fi
+    exit 0 ;;
+esac
 "$here/scripts/deps.sh" play
 . "$here/scripts/build_tree.sh"
 # The tree the tests and the README's everyday commands use: only the game
@@ -15,4 +35,4 @@ else
   configure_tree release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF >/dev/null
 fi
 cmake --build "$here/build/release" --target woofingtale -j"$(nproc)"
-exec "$here/build/release/platform/woofingtale" "$@"
+exec "$game" "$@"

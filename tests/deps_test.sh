@@ -36,6 +36,7 @@ Standards-Version: 4.6.2
 Package: fixture
 Depends: ${misc:Depends}
 END
+echo 'project(woofingtale VERSION 9.8.7 LANGUAGES CXX)' >"$tree/CMakeLists.txt"
 
 # The stand-ins. Each call goes to $work/calls; dpkg-query answers from
 # $work/installed, which apt-get install fills (STUB_APT_FAILS: it fails).
@@ -74,7 +75,7 @@ fi'
 run() {  # UID SUDO(yes|no) INSTALLED SCRIPT [ARGS...]
   local uid="$1" sudo="$2" inst="$3" script="$4"
   shift 4
-  rm -rf "$tree/build"
+  [ -n "${keep_build:-}" ] || rm -rf "$tree/build"
   printf '%s\n' $inst >"$work/installed"
   : >"$work/calls"
   local path="$bin"
@@ -100,7 +101,7 @@ listed="$(env -i PATH="$bin" "$tree/scripts/deps.sh" --list)"
 
 # play.sh as root, nothing installed: asks apt for the play group only,
 # says what and why first, then builds and starts the game.
-run 0 no "" play.sh --version
+run 0 no "" play.sh --window
 [ "$status" = 0 ] || bad "play.sh as root: status $status: $out"
 expected="apt-get update -qq
 apt-get install --assume-no --no-install-recommends $play
@@ -108,7 +109,7 @@ apt-get install -y -qq --no-install-recommends $play"
 [ "$(grep '^apt-get' <<<"$calls")" = "$expected" ] || bad "play.sh as root asked apt: $calls"
 has "$out" "play (building and playing the game): $play" "play.sh as root"
 has "$out" "deps.sh: Need to get 12.3 MB of archives." "play.sh as root"
-has "$out" "the game started: --version" "play.sh as root"
+has "$out" "the game started: --window" "play.sh as root"
 # Without the test group's libraries the tree has no tests to build them for.
 has "$calls" "cmake --preset release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF" "play.sh without the test libraries"
 
@@ -122,6 +123,18 @@ run 1000 yes "$play $rest" play.sh
 [ "$status" = 0 ] && ! grep -q apt-get <<<"$calls" || bad "play.sh with everything installed: $status: $calls"
 has "$calls" "cmake --preset release" "play.sh with the test libraries"
 lacks "$calls" "WOOF_TESTS=OFF" "play.sh with the test libraries"
+
+# --help and --version install and build nothing: the built game answers,
+# or else play.sh says what it does.
+run 1000 no "" play.sh --help
+[ "$status" = 0 ] && [ -z "$calls" ] || bad "play.sh --help without a game: status $status: $calls"
+has "$out" "usage: ./scripts/play.sh [GAME OPTION...]" "play.sh --help without a game"
+run 1000 no "" play.sh --version
+[ "$out" = "woofingtale 9.8.7 (this checkout's version; the game is not built yet)" ] && [ -z "$calls" ] ||
+  bad "play.sh --version without a game said: $out ($calls)"
+run 0 no "" play.sh
+keep_build=1 run 1000 no "" play.sh --help
+[ "$out" = "the game started: --help" ] && [ -z "$calls" ] || bad "play.sh --help with a game said: $out ($calls)"
 
 # Without root and sudo play.sh stops only for the play group, naming it
 # and the one root command; the other groups missing never stop it.
