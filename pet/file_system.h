@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #ifndef EDQUOT
 // A C library without it (Windows'): a full quota is reported with it all
@@ -124,6 +125,19 @@ class FileSystem {
   // on the disk when they return.
   virtual int syncDirectory(const std::string& dir) = 0;
 
+  // Makes the directory `path`, its owner's alone, in the directory that
+  // holds it: -EEXIST when the name is taken.
+  virtual int makeDirectory(const std::string& path) = 0;
+  // Removes the empty directory `path` (a link there is no directory).
+  virtual int removeDirectory(const std::string& path) = 0;
+  // The names in directory `path` ("" for the base directory), in no
+  // order, "." and ".." aside.
+  virtual int list(const std::string& path, std::vector<std::string>& names) = 0;
+  // Gives the open file the permissions `mode` (POSIX bits: 0640 lets the
+  // owner read and write and the group read). Windows keeps only the
+  // owner's write bit, as the read-only attribute: the access list stays.
+  virtual int setMode(int handle, unsigned mode) = 0;
+
   // An exclusive lock on the open file, shared by every process that locks
   // the same file, gone when the handle closes. Waits a bounded time for
   // another holder; -EWOULDBLOCK when it is still held then.
@@ -173,6 +187,10 @@ class NativeFileSystem : public FileSystem {
   }
   int remove(const std::string& path) override { return real_->remove(path); }
   int syncDirectory(const std::string& dir) override { return real_->syncDirectory(dir); }
+  int makeDirectory(const std::string& path) override { return real_->makeDirectory(path); }
+  int removeDirectory(const std::string& path) override { return real_->removeDirectory(path); }
+  int list(const std::string& path, std::vector<std::string>& names) override { return real_->list(path, names); }
+  int setMode(int handle, unsigned mode) override { return real_->setMode(handle, mode); }
   int lock(int handle) override { return real_->lock(handle); }
   std::string user() override { return real_->user(); }
 

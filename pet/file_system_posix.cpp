@@ -1,5 +1,6 @@
 #include "pet/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -38,6 +39,10 @@ class PosixFileSystem : public FileSystem {
   int renameNoReplace(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   int syncDirectory(const std::string& dir) override;
+  int makeDirectory(const std::string& path) override;
+  int removeDirectory(const std::string& path) override;
+  int list(const std::string& path, std::vector<std::string>& names) override;
+  int setMode(int handle, unsigned mode) override;
   int lock(int handle) override;
   std::string user() override;
 
@@ -261,6 +266,60 @@ int PosixFileSystem::syncDirectory(const std::string& dir) {
   if (r == -EINVAL) r = 0;
   ::close(fd);
   return r;
+}
+int PosixFileSystem::makeDirectory(const std::string& path) {
+  std::string last;
+  int parent = -1;
+  const int found = parentOf(path, last, parent);
+  return inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
+    return posixCall([&] { return ::mkdirat(dir, name.c_str(), 0700); });
+  });
+}
+int PosixFileSystem::removeDirectory(const std::string& path) {
+  std::string last;
+  int parent = -1;
+  const int found = parentOf(path, last, parent);
+  return inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
+    return posixCall([&] { return ::unlinkat(dir, name.c_str(), AT_REMOVEDIR); });
+  });
+}
+int PosixFileSystem::list(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  int fd = -1;
+  if (path.empty()) {
+    fd = posixCall([&] { return ::openat(base_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  } else {
+    std::string last;
+    int parent = -1;
+    const int found = parentOf(path, last, parent);
+    fd = inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
+      return posixCall([&] { return ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | kOpenFlags); });
+    });
+  }
+  if (fd == -ELOOP) return -ENOTDIR;
+  if (fd < 0) return fd;
+  DIR* d = ::fdopendir(fd);
+  if (d == nullptr) {
+    const int e = -errno;
+    ::close(fd);
+    return e;
+  }
+  int r = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (e == nullptr) {
+      r = -errno;
+      break;
+    }
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  return r;
+}
+int PosixFileSystem::setMode(int handle, unsigned mode) {
+  return posixCall([&] { return ::fchmod(handle, static_cast<mode_t>(mode & 0777)); });
 }
 int PosixFileSystem::lock(int handle) {
   const long long deadline = nowMs() + lock_wait_ms_;

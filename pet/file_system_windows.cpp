@@ -58,6 +58,10 @@ class WindowsFileSystem : public FileSystem {
   int renameNoReplace(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   int syncDirectory(const std::string& dir) override;
+  int makeDirectory(const std::string& path) override;
+  int removeDirectory(const std::string& path) override;
+  int list(const std::string& path, std::vector<std::string>& names) override;
+  int setMode(int handle, unsigned mode) override;
   int lock(int handle) override;
   std::string user() override;
 
@@ -83,6 +87,16 @@ std::wstring widen(const std::string& s) {
   std::wstring w(std::size_t(n), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), w.data(), n);
   return w;
+}
+
+std::string narrow(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), int(w.size()), nullptr, 0, nullptr,
+                                    nullptr);
+  if (n <= 0) return {};
+  std::string s(std::size_t(n), '\0');
+  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
 }
 
 // Windows' error for the last call, as the POSIX error the game tells apart.
@@ -549,6 +563,80 @@ int WindowsFileSystem::syncDirectory(const std::string& dir) {
   FileInfo info;
   if (int r = this->info(dir, info); r < 0) return r;
   return 0;  // see sync(): names are on the disk when the rename returns
+}
+
+int WindowsFileSystem::makeDirectory(const std::string& path) {
+  Walk w;
+  if (int r = walk(path, w); r < 0) return r;
+  std::vector<BYTE> acl = privateAcl();
+  SECURITY_DESCRIPTOR sd{};
+  SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
+  if (acl.empty() || !InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) ||
+      !SetSecurityDescriptorDacl(&sd, TRUE, reinterpret_cast<ACL*>(acl.data()), FALSE) ||
+      !SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+    return -EACCES;
+  if (!CreateDirectoryW(w.full.c_str(), &sa)) return lastError();
+  return 0;
+}
+
+int WindowsFileSystem::removeDirectory(const std::string& path) {
+  Walk w;
+  if (int r = walk(path, w); r < 0) return r;
+  // A junction there goes itself; what it names stays.
+  if (!RemoveDirectoryW(w.full.c_str())) {
+    const DWORD e = GetLastError();
+    return e == ERROR_DIR_NOT_EMPTY ? -ENOTEMPTY : -errnoOf(e);
+  }
+  return 0;
+}
+
+int WindowsFileSystem::list(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  Walk w;
+  std::wstring dir = base_;
+  if (!path.empty()) {
+    if (int r = walk(path, w); r < 0) return r;
+    FileInfo info;
+    if (int r = this->info(path, info); r < 0) return r;
+    if (info.kind != FileKind::Directory) return -ENOTDIR;
+    dir = w.full;
+  }
+  WIN32_FIND_DATAW found{};
+  const HANDLE find = FindFirstFileExW((dir + L"\\*").c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return lastError();
+  do {
+    const std::string name = narrow(found.cFileName);
+    if (name != "." && name != ".." && !name.empty()) names.push_back(name);
+  } while (FindNextFileW(find, &found));
+  const DWORD e = GetLastError();
+  FindClose(find);
+  return e == ERROR_NO_MORE_FILES ? 0 : -errnoOf(e);
+}
+
+int WindowsFileSystem::setMode(int handle, unsigned mode) {
+  const HANDLE h = handleOf(handle);
+  if (h == nullptr) return -EBADF;
+  // Changing the attributes needs a handle that may: one of its own, on
+  // the same file.
+  const HANDLE attrs = ReOpenFile(h, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+  if (attrs == INVALID_HANDLE_VALUE) return lastError();
+  FILE_BASIC_INFO basic{};
+  int r = 0;
+  if (!GetFileInformationByHandleEx(attrs, FileBasicInfo, &basic, sizeof basic)) {
+    r = lastError();
+  } else {
+    if (mode & 0200)
+      basic.FileAttributes &= ~DWORD(FILE_ATTRIBUTE_READONLY);
+    else
+      basic.FileAttributes |= FILE_ATTRIBUTE_READONLY;
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(attrs, FileBasicInfo, &basic, sizeof basic)) r = lastError();
+  }
+  CloseHandle(attrs);
+  return r;
 }
 
 int WindowsFileSystem::lock(int handle) {

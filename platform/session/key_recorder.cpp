@@ -184,6 +184,23 @@ int RecordingFileSystem::makePrivate(int handle) {
   return inner_.makePrivate(handle);
 }
 
+int RecordingFileSystem::setMode(int handle, unsigned mode) {
+  settleHandle(handle);
+  return inner_.setMode(handle, mode);
+}
+
+int RecordingFileSystem::makeDirectory(const std::string& path) {
+  const int r = inner_.makeDirectory(path);
+  if (r == 0) settle(path);
+  return r;
+}
+
+int RecordingFileSystem::removeDirectory(const std::string& path) {
+  const int r = inner_.removeDirectory(path);
+  if (r == 0) settle(path);
+  return r;
+}
+
 int RecordingFileSystem::close(int handle) {
   open_.erase(handle);
   return inner_.close(handle);

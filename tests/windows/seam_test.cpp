@@ -357,6 +357,35 @@ Result otherUsersFile() {
   return pass("refused with EACCES (error 75)");
 }
 
+// What a replay seeds with: folders made, listed and removed, a file's
+// read-only bit set on its handle, and a junction in a folder part leading
+// none of it outside.
+Result foldersAndModes() {
+  NativeFileSystem windows(base);
+  woof::FileSystem& fs = windows;
+  if (int r = fs.makeDirectory("SEED"); r != 0) return fail("makeDirectory gave " + std::to_string(r));
+  if (int r = fs.makeDirectory("SEED"); r != -EEXIST) return fail("a taken name gave " + std::to_string(r));
+  const int fd = fs.open("SEED/REX", Access::Write, Create::New, Privacy::Private);
+  if (fd < 0) return fail("open gave " + std::to_string(fd));
+  const int set = fs.setMode(fd, 0400);
+  fs.close(fd);
+  if (set != 0) return fail("setMode gave " + std::to_string(set));
+  const DWORD attrs = GetFileAttributesW(wide(base + "\\SEED\\REX").c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_READONLY)) return fail("REX is not read-only");
+  std::vector<std::string> names;
+  if (int r = fs.list("SEED", names); r != 0 || names != std::vector<std::string>{"REX"})
+    return fail("list gave " + std::to_string(r) + " and " + std::to_string(names.size()) + " names");
+  if (fs.removeDirectory("SEED") != -ENOTEMPTY) return fail("a folder with a file was removed");
+  SetFileAttributesW(wide(base + "\\SEED\\REX").c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (fs.remove("SEED/REX") != 0 || fs.removeDirectory("SEED") != 0) return fail("the folder stayed");
+  if (!makeJunction(base + "\\OUT", outside)) return pass("no junction made here: the rest holds");
+  if (int r = fs.makeDirectory("OUT/NEW"); r != -ENOTDIR) return fail("through a junction: " + std::to_string(r));
+  if (GetFileAttributesW(wide(outside + "\\NEW").c_str()) != INVALID_FILE_ATTRIBUTES)
+    return fail("a folder was made outside");
+  if (int r = fs.list("OUT", names); r != -ENOTDIR && r != -ELOOP) return fail("listed through a junction");
+  return pass();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -381,6 +410,7 @@ int main(int argc, char** argv) {
       {"renames", renames},
       {"no . or .. parts", dotParts},
       {"another user's file", otherUsersFile},
+      {"folders and modes", foldersAndModes},
   };
   int failed = 0, skipped = 0, passed = 0;
   for (const auto& [name, run] : cases) {
