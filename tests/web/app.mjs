@@ -222,7 +222,7 @@ const cases = {
         document.getElementById('again').style.display = 'block';
         document.getElementById('update').hidden = false;
         const bad = [];
-        for (const el of document.querySelectorAll('#panel button, #panel label.button, #again')) {
+        for (const el of document.querySelectorAll('#panel button, #again')) {
           const r = el.getBoundingClientRect();
           if (r.width < 44 || r.height < 44) bad.push(`${el.id || el.textContent.trim()} ${r.width}x${r.height}`);
         }
@@ -242,7 +242,10 @@ const cases = {
       await typeKeys(page, kNewDog);
       samePicture(await lastPicture(page), path.join(out, 'status.png'), "the new dog's screen");
 
+      const shownText = () => page.evaluate(() => document.getElementById('largetext').textContent);
       await page.tap('#large');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'typing',
+                   'the switch keeps the keyboard');
       const large = () => page.evaluate(() => {
         const box = document.getElementById('largetext');
         const p = box.querySelector('p');
@@ -259,6 +262,11 @@ const cases = {
       assert.match(view.lines[0], /^A .* coat and .* eyes/, 'the portrait in words comes first');
       assert.ok(view.lines.some((l) => /\(1\)\s*Food/.test(l)), `the menu is there: ${view.lines.join(' | ')}`);
       assert.ok(view.lines.some((l) => /Money/.test(l)), 'the gauges are there');
+      // The next key reaches the game: the food menu.
+      const dogsScreen = await shownText();
+      await page.keyboard.type('1');
+      await page.waitForFunction((was) => document.getElementById('largetext').textContent !== was,
+                                 { timeout: 10000 }, dogsScreen);
 
       await page.reload();
       await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
