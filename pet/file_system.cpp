@@ -1,5 +1,6 @@
 #include "pet/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -223,6 +224,37 @@ int PosixFileSystem::syncDirectory(const std::string& dir) {
   // Directories some file systems cannot sync keep their names all the same.
   if (r == -EINVAL) r = 0;
   ::close(fd);
+  return r;
+}
+int PosixFileSystem::list(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
+  int fd = -1;
+  if (dir.empty()) {
+    fd = posixCall([&] { return ::openat(base_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  } else {
+    std::string last;
+    int parent = -1;
+    const int found = parentOf(dir, last, parent);
+    fd = inParent(base_, found, parent, last, [&](int at, const std::string& name) {
+      return posixCall(
+          [&] { return ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+    });
+    if (fd == -ELOOP) return -ENOTDIR;
+  }
+  if (fd < 0) return fd;
+  DIR* d = ::fdopendir(fd);
+  if (d == nullptr) {
+    const int e = -errno;
+    ::close(fd);
+    return e;
+  }
+  errno = 0;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const int r = errno == 0 ? 0 : -errno;
+  ::closedir(d);
   return r;
 }
 int PosixFileSystem::lock(int handle) {

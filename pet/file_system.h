@@ -124,6 +124,10 @@ class FileSystem {
   // for the base directory) are on the disk. 0 on a system whose renames are
   // on the disk when they return.
   virtual int syncDirectory(const std::string& dir) = 0;
+  // The names in directory `dir` ("" for the base directory), without "."
+  // and "..", in no particular order; a link in the directory's place is
+  // -ENOTDIR.
+  virtual int list(const std::string& dir, std::vector<std::string>& names) = 0;
 
   // An exclusive lock on the open file, shared by every process that locks
   // the same file, gone when the handle closes. Waits a bounded time for
@@ -160,6 +164,7 @@ class PosixFileSystem : public FileSystem {
   int renameNoReplace(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   int syncDirectory(const std::string& dir) override;
+  int list(const std::string& dir, std::vector<std::string>& names) override;
   int lock(int handle) override;
   std::string user() override;
 
@@ -211,6 +216,7 @@ class WindowsFileSystem : public FileSystem {
   int renameNoReplace(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   int syncDirectory(const std::string& dir) override;
+  int list(const std::string& dir, std::vector<std::string>& names) override;
   int lock(int handle) override;
   std::string user() override;
 

@@ -29,6 +29,14 @@ std::wstring widen(const std::string& s) {
   return w;
 }
 
+std::string narrow(const wchar_t* w) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string s(std::size_t(n - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
+  return s;
+}
+
 // Windows' error for the last call, as the POSIX error the game tells apart.
 int errnoOf(DWORD e) {
   switch (e) {
@@ -495,6 +503,40 @@ int WindowsFileSystem::syncDirectory(const std::string& dir) {
   return 0;  // see sync(): names are on the disk when the rename returns
 }
 
+int WindowsFileSystem::list(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
+  Walk w;
+  std::wstring full = base_;
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (!dir.empty()) {
+    if (int r = walk(dir, w); r < 0) return r;
+    // The directory itself held in place, and no link.
+    held = CreateFileW(w.full.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return lastError();
+    w.held.push_back(held);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(held, &info)) return lastError();
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      return -ENOTDIR;
+    full = w.full;
+  }
+  WIN32_FIND_DATAW found{};
+  const HANDLE find = FindFirstFileExW((full + L"\\*").c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    return e == ERROR_FILE_NOT_FOUND ? 0 : -errnoOf(e);
+  }
+  do {
+    const std::string name = narrow(found.cFileName);
+    if (!name.empty() && name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(find, &found));
+  const DWORD e = GetLastError();
+  FindClose(find);
+  return e == ERROR_NO_MORE_FILES ? 0 : -errnoOf(e);
+}
 int WindowsFileSystem::lock(int handle) {
   const HANDLE h = handleOf(handle);
   if (h == nullptr) return -EBADF;

@@ -27,14 +27,14 @@ class SimulatedCrash : public std::exception {
 
 enum class FsCall : uint8_t {
   Open, Read, Write, Truncate, Sync, Close, Info, InfoOpen, MakePrivate,
-  Rename, RenameNoReplace, Remove, SyncDir, Lock
+  Rename, RenameNoReplace, Remove, SyncDir, List, Lock
 };
 
 inline const char* callName(FsCall c) {
   static const char* const names[] = {"open",   "read",  "write",           "truncate", "sync",
                                       "close",  "info",  "info(handle)",    "makePrivate",
                                       "rename", "renameNoReplace", "remove", "syncDirectory",
-                                      "lock"};
+                                      "list",   "lock"};
   return names[static_cast<int>(c)];
 }
 
@@ -264,6 +264,10 @@ class FaultyFileSystem : public FileSystem {
     }
     return r;
   }
+  int list(const std::string& dir, std::vector<std::string>& names) override {
+    if (int e = check(FsCall::List, dir)) return e;
+    return inner_.list(dir, names);
+  }
   int lock(int fd) override {
     if (int e = check(FsCall::Lock, pathOf(fd))) return e;
     return inner_.lock(fd);
@@ -333,6 +337,8 @@ class FaultyFileSystem : public FileSystem {
     const int node = next_node_++;
     live_[path] = durable_names_[path] = node;
     live_data_[node] = durable_data_[node] = data;
+    // It was there, untouched, at every step so far.
+    for (auto& step : name_steps_) step[path] = node;
   }
   void changed(int fd, Change c) {
     if (!nodes_.count(fd) || nodes_[fd] < 0) return;

@@ -64,11 +64,13 @@ class Folders {
                                 static_cast<unsigned>(fs::status(e.path()).permissions())};
     return out;
   }
-  // Every entry of the game's folder, links as links.
+  // Every entry of the game's folder, links as links; but the dog's lock
+  // file, which stays once a game has locked the dog.
   std::map<std::string, fs::file_type> entries() const {
     std::map<std::string, fs::file_type> out;
     for (const auto& e : fs::recursive_directory_iterator(game_))
-      out[fs::relative(e.path(), game_).string()] = e.symlink_status().type();
+      if (!test::SaveDir::isLockFile(e.path().filename().string()))
+        out[fs::relative(e.path(), game_).string()] = e.symlink_status().type();
     return out;
   }
 
@@ -191,12 +193,13 @@ TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
          fs::create_directory(f.in(".REX.password"));
        },
        "REX", true, err::kPathFileAccess, kSaves},
+      // A name taken by anything is passed by for one nobody could take.
       {"the password's new file a directory",
        [](const Folders& f) {
          oldRex(f);
          fs::create_directory(f.in(".REX.password.new"));
        },
-       "REX", true, err::kPathFileAccess, kSaves},
+       "REX", true, kSaves, kSaves},
       {"a folder in the name that is a file",
        [](const Folders& f) { Folders::put(f.in("SUB"), Bytes(3, 1)); }, "SUB/REX", false,
        err::kPathNotFound, err::kPathNotFound},
@@ -294,10 +297,10 @@ TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {
     EXPECT_EQ(h.game.file_problems, std::vector<std::string>{c.line}) << c.what;
   }
 
-  // Another game holding the dog.
+  // Another game of the player's holding the dog.
   Folders f;
   oldRex(f);
-  const int held = ::open(f.in("REX").c_str(), O_RDONLY);
+  const int held = ::open(f.in(".REX.lock").c_str(), O_RDONLY | O_CREAT, 0600);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   PosixFileSystem files(f.game(), 50);
   test::Harness h("81", files);

@@ -147,7 +147,7 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
+    dir.clear();
     c.arrange();
     const std::set<std::string> left =
         c.stays ? std::set<std::string>{".REX.journal"} : std::set<std::string>();
@@ -190,7 +190,7 @@ TEST_F(JournalProof, HostileLengthsWithARightChecksumChangeNothing) {
   for (const uint64_t length : {uint64_t{1} << 63, ~uint64_t{0}, ~uint64_t{0} - 1, uint64_t{1} << 32,
                                 uint64_t{51}}) {
     SCOPED_TRACE(length);
-    for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
+    dir.clear();
     save(dir.fs(), 40);
     Journal j = journalOf(length, recordOf(7));
     j.new_bytes = recordOf(40);

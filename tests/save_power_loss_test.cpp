@@ -42,7 +42,7 @@ Bytes oldSave() {
 class PowerLoss : public ::testing::Test {
  protected:
   void reset(const Case& c) {
-    for (const std::string& e : dir.entries()) std::filesystem::remove_all(dir.path(e));
+    dir.clear();
     if (c.old_dog) dir.put("REX", oldSave());
     if (c.old_password) {
       dir.put(".REX.password", Bytes(c.old_password->begin(), c.old_password->end()));
@@ -125,6 +125,7 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
   for (const Case& c : cases) {
     reset(c);
     const std::optional<Bytes> old_record = loaded();
+    reset(c);  // as every stopped save finds it, without the lock file that load made
     FaultyFileSystem clean(dir.fs());
     save(clean, c);
     const std::optional<Bytes> new_record = loaded();

@@ -219,7 +219,7 @@ TEST_F(SaveFileTest, InjectedFailuresLeaveTheOldFileIntact) {
       {"no file handle left", failing(FsCall::Open, EMFILE, "REX"), err::kTooManyFiles},
       {"old file in use", failing(FsCall::Open, ETXTBSY, "REX"), err::kPermissionDenied},
       {"old file locked", failing(FsCall::Open, EAGAIN, "REX"), err::kPermissionDenied},
-      {"another game holds the dog", failing(FsCall::Lock, EWOULDBLOCK, "REX"),
+      {"another game holds the dog", failing(FsCall::Lock, EWOULDBLOCK, ".REX.lock"),
        err::kPermissionDenied},
       {"read-only file system", failing(FsCall::Open, EROFS, "REX"), err::kPathFileAccess},
       {"name too long", failing(FsCall::Open, ENAMETOOLONG, "REX"), err::kBadFileNameChars},
@@ -241,9 +241,7 @@ TEST_F(SaveFileTest, InjectedFailuresLeaveTheOldFileIntact) {
 // on a file system without locks.
 TEST_F(SaveFileTest, NoJournalOrNoLockStillSavesInPlace) {
   auto creating = [](int error) {
-    Fault f = failing(FsCall::Open, error, ".REX.journal");
-    f.nth = 2;  // the first open only looks for a journal left behind
-    return f;
+    return failing(FsCall::Open, error, ".REX.journal");
   };
   const Fault cases[] = {
       creating(EACCES),
@@ -251,7 +249,7 @@ TEST_F(SaveFileTest, NoJournalOrNoLockStillSavesInPlace) {
       failing(FsCall::Write, ENOSPC, ".REX.journal"),
       failing(FsCall::Write, EFBIG, ".REX.journal"),
       failing(FsCall::Sync, EIO, ".REX.journal"),
-      failing(FsCall::Lock, ENOLCK, "REX"),
+      failing(FsCall::Lock, ENOLCK, ".REX.lock"),
   };
   for (const Fault& f : cases) {
     const std::vector<uint8_t> old = putOldFile();

@@ -123,6 +123,9 @@ class RecordingFileSystem : public FileSystem {
   int renameNoReplace(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   int syncDirectory(const std::string& dir) override { return inner_.syncDirectory(dir); }
+  int list(const std::string& dir, std::vector<std::string>& names) override {
+    return inner_.list(dir, names);
+  }
   int lock(int handle) override { return inner_.lock(handle); }
   std::string user() override { return inner_.user(); }
 
