@@ -200,6 +200,13 @@ TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
          fs::create_directory(f.in(".REX.password.new"));
        },
        "REX", true, kSaves, kSaves},
+      // Anyone could change or empty it at any time: no dog goes into it.
+      {"the save file one others may write",
+       [](const Folders& f) {
+         oldRex(f);
+         fs::permissions(f.in("REX"), fs::perms(0666));
+       },
+       "REX", false, err::kPathFileAccess, kSaves},
       {"a folder in the name that is a file",
        [](const Folders& f) { Folders::put(f.in("SUB"), Bytes(3, 1)); }, "SUB/REX", false,
        err::kPathNotFound, err::kPathNotFound},
@@ -283,6 +290,12 @@ TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {
        err::kPathFileAccess, "error 75: .REX.password: no plain file"},
       {"the save file a pipe", [](const Folders& f) { ASSERT_EQ(mkfifo(f.in("REX").c_str(), 0666), 0); },
        err::kPathFileAccess, "error 75: REX: no plain file"},
+      {"the save file one others may write",
+       [](const Folders& f) {
+         oldRex(f);
+         fs::permissions(f.in("REX"), fs::perms(0664));
+       },
+       err::kPathFileAccess, "error 75: REX: others may write it, so the dog is not saved into it"},
   };
   for (const Case& c : cases) {
     Folders f;
@@ -310,6 +323,44 @@ TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {
   ::close(held);
   EXPECT_NE(h.screen().find("Error Number: 70\nPermission was denied"), std::string::npos) << h.screen();
   EXPECT_EQ(h.game.file_problems, std::vector<std::string>{"error 70: REX: locked by another game"});
+}
+
+// Whoever may read a dog may lock its file, for ever: that stops no game.
+// The games of the player take turns on a file only the player can open,
+// found by reading the folder when the usual name does not count (here a
+// lock file others may read, and so lock too).
+TEST(SaveAttacks, OnlyThePlayersOwnLockFileMakesAGameWait) {
+  Folders f;
+  oldRex(f);
+  const int reader = ::open(f.in("REX").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(reader, LOCK_EX), 0);
+  const int loose = ::open(f.in(".REX.lock").c_str(), O_RDONLY | O_CREAT, 0600);
+  fchmod(loose, 0644);
+  ASSERT_EQ(flock(loose, LOCK_EX), 0);
+  NativeFileSystem files(f.game(), 50);
+  test::FakeFrontend fe;
+  Console console(fe);
+  Game g(console, files);
+  g.savefile = "Rex";
+  std::memcpy(g.Player.name.data(), "Rex     ", 8);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), kSaves);
+  EXPECT_EQ(test::errorOf([&] { loadPet(g); }), kSaves);
+
+  // The lock file the game made instead, under a name nobody could take
+  // first: another game of the player holding it makes the next one wait.
+  std::vector<std::string> made;
+  for (const auto& e : fs::directory_iterator(f.game()))
+    if (e.path().filename().string().rfind(".REX.lock.", 0) == 0) made.push_back(e.path().string());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(fs::status(made[0]).permissions(), fs::perms(0600));
+  const int other_game = ::open(made[0].c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other_game, LOCK_EX), 0);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), err::kPermissionDenied);
+  EXPECT_EQ(test::errorOf([&] { loadPet(g); }), err::kPermissionDenied);
+  ::close(other_game);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), kSaves);
+  ::close(loose);
+  ::close(reader);
 }
 
 }  // namespace
