@@ -96,6 +96,12 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
   };
   const Case cases[] = {
       {"a save that died, nothing else done", [&] { dieWhileSaving(); }, 40},
+      // The journal under a name nobody could take first, found by reading
+      // the folder.
+      {"a save that died where the journal's usual name is taken", [&] {
+         dir.mkdir(".REX.journal");
+         dieWhileSaving();
+       }, 40, true},
       {"a backup copied over the dog since", [&] {
          dieWhileSaving();
          dir.put("REX", recordOf(30));  // cp backup/REX REX: the same file, other bytes

@@ -121,6 +121,8 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
       {"a new dog's first save", false, std::nullopt, ""},
       {"a new dog's first save, with a password", false, std::nullopt, "$new"},
       {"a new dog where a dead one's password file is", false, "$old", ""},
+      // The longest password file that counts: its journal carries it whole.
+      {"a new password over the longest password file", true, std::string(512, 'h'), "$new"},
   };
   for (const Case& c : cases) {
     reset(c);

@@ -290,6 +290,25 @@ TEST_F(SaveFileTest, AFullDiskStillTakesTheRecordOfAnOldFile) {
   }
 }
 
+// A first save or a password change killed part way leaves its file under a
+// hidden name: the next load (or save) of the dog removes the player's own,
+// and never another user's nor anything but a plain file.
+TEST_F(SaveFileTest, TheNextLoadRemovesWhatTheKilledSavesLeft) {
+  const std::vector<uint8_t> old = putOldFile();
+  const char* const left[] = {".REX.new", ".REX.new.9f3a0c", ".REX.password.new", ".REX.password.new.1000"};
+  for (const char* name : left) dir.put(name, {1, 2, 3});
+  dir.mkdir(".REX.new.d");
+  std::set<std::string> stays = {"REX", ".REX.new.d"};
+  if (geteuid() == 0) {
+    dir.put(".REX.new.theirs", {4});
+    ASSERT_EQ(::chown(dir.path(".REX.new.theirs").c_str(), 65534, 65534), 0);
+    stays.insert(".REX.new.theirs");
+  }
+  loadPet(g);
+  EXPECT_EQ(dir.entries(), stays);
+  EXPECT_EQ(dir.bytes("REX"), old);
+}
+
 // A crash at any step leaves a journal or the old file; the next load puts
 // the old record back and the next save leaves nothing else behind.
 TEST_F(SaveFileTest, ACrashPartWayLeavesTheOldRecordAndTheNextSaveRecovers) {
