@@ -18,6 +18,7 @@ class TimedEvents : public WaitingFrontend {
  public:
   std::vector<Micros> key_at_us;  // real time of each key, in order
   Micros close_at_us = kForever;
+  Micros input_ends_at_us = kForever;  // no key after this, ever
   Micros longest_sleep_us = 1000000;
   std::vector<Micros> waits;  // each sleep's timeout
   int looks = 0;
@@ -33,7 +34,7 @@ class TimedEvents : public WaitingFrontend {
   void waitEvents(Micros timeout_us) override {
     waits.push_back(timeout_us);
     const Micros now = clock_.realUs();
-    Micros next = close_at_us;
+    Micros next = std::min(close_at_us, input_ends_at_us);
     if (next_key_ < key_at_us.size()) next = std::min(next, key_at_us[next_key_]);
     const Micros until = std::min(now + timeout_us, next);
     if (until > now) std::this_thread::sleep_for(std::chrono::microseconds(until - now));
@@ -43,6 +44,10 @@ class TimedEvents : public WaitingFrontend {
     if (clock_.realUs() >= close_at_us) throw FrontendClosed();
   }
   void flushFrame() override {}
+  // As the line mode does at a pipe's end.
+  void readyForKey() override {
+    if (clock_.realUs() >= input_ends_at_us && keys_.empty()) throw FrontendClosed();
+  }
   Micros beforeSleep(Micros /*now*/) override { return longest_sleep_us; }
 
  private:
@@ -119,6 +124,42 @@ TEST(WaitingFrontend, ClosingWakesEveryWait) {
         c.polled(false);
       },
       FrontendClosed);
+}
+
+// The input ends while the game already waits for a key: every kind of wait
+// for one ends then, and a pause is not such a wait.
+TEST(WaitingFrontend, InputEndingDuringAWaitForAKeyEndsIt) {
+  const Micros ends_at_us = 10000;
+  const uint64_t polls = 4000;  // 200 ms of idle polls
+  {
+    TimedEvents fe;
+    fe.input_ends_at_us = ends_at_us;
+    EXPECT_THROW(fe.waitUntil(kForever, true, true), FrontendClosed);
+  }
+  {
+    TimedEvents fe;
+    fe.input_ends_at_us = ends_at_us;
+    EXPECT_THROW(fe.passIdlePolls(polls), FrontendClosed);
+    EXPECT_LT(fe.nowUs(), polls * kPollCostUs);
+  }
+  {
+    TimedEvents fe;
+    fe.input_ends_at_us = ends_at_us;
+    EXPECT_THROW(
+        for (;;) {
+          KeyEvent key;
+          fe.takeKeyEvent(key);
+          fe.polled(false);
+        },
+        FrontendClosed);
+  }
+  {
+    TimedEvents fe;
+    fe.input_ends_at_us = ends_at_us;
+    const Micros deadline = 40000;
+    EXPECT_NO_THROW(fe.waitUntil(deadline, false, false));
+    EXPECT_GE(fe.nowUs(), deadline);
+  }
 }
 
 TEST(WaitingFrontend, BusyPollsLookForEventsOnlyNowAndThen) {
