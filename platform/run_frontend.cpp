@@ -70,6 +70,7 @@ int playInWindow(const PlayOptions& options) {
     return 1;
   }
   fe->setScreenshots(&session.screenshots());
+  if (!options.notices) fe->setNotices(false);
   Game& game = session.start(*fe);
   try {
     runGame(game);
