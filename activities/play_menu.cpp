@@ -24,6 +24,7 @@ Screen watchTv(Game& g) {
   Console& c = g.console;
   c.clearScreen();
   c.setTextScreen();
+  // Kept as written (typo included): docs/behaviour.md.
   c.printText("Yur dog watched TV blissfully for hours.", Form::LineBreak);
   add16(g.Player.happiness, 40);
   g.ticks = g.daylength;
@@ -45,6 +46,7 @@ Screen playMenu(Game& g) {
   const std::string key = lowerKey(waitKey(c));
   if (key == "1") return Screen::MainLoop;
   if (key == "c" && g.Player.ball >= 1)
+    // Kept as written (typo included): docs/behaviour.md.
     return playWithToy(g, "You throw a Player.ball around with your dog", 30, 50);
   if (key == "t" && g.Player.toybone >= 1)
     return playWithToy(g, "You dog chews the toy for a while", 20, 20);

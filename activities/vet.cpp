@@ -36,6 +36,7 @@ Screen cure(Game& g) {
   if (g.Player.money < kCurePrice) return refuse(c);
   sub16(g.Player.money, kCurePrice);
   g.Player.injury = 0;
+  // Kept as written (typo included): docs/behaviour.md.
   c.printText("The Player.injury has been cured.", Form::LineBreak);
   c.pause(2);
   g.ticks = g.daylength;

@@ -21,6 +21,7 @@ struct Job {
 constexpr Job kJobs[] = {
     {"Westie", "Pay is $200", "Job is Fashion Icon", 200},
     {"Labrador", "Pay is $400", "Job is Guide Dog", 400},
+    // "German Shepard" kept as written: docs/behaviour.md.
     {"German Shepard", "Pay is $300", "Job is Guard Dog", 300},
 };
 // Any other breed, the empty one of a dog loaded from the title included.

@@ -56,7 +56,7 @@ void prepareDog(Game& g) {
 void BM_StatusRedraw(benchmark::State& state) {
   test::FakeFrontend frontend;
   Console console(frontend);
-  PosixFileSystem files;
+  NativeFileSystem files;
   Game g(console, files);
   prepareDog(g);
   for (auto _ : state) {
@@ -70,7 +70,7 @@ BENCHMARK(BM_StatusRedraw)->Unit(benchmark::kMicrosecond);
 void BM_ComposeFrameStatus(benchmark::State& state) {
   test::FakeFrontend frontend;
   Console console(frontend);
-  PosixFileSystem files;
+  NativeFileSystem files;
   Game g(console, files);
   prepareDog(g);
   showStatus(g);
@@ -107,7 +107,7 @@ BENCHMARK(BM_ComposeFrameText80x50)->Unit(benchmark::kMicrosecond);
 void BM_TextViewDay(benchmark::State& state) {
   test::FakeFrontend frontend;
   Console console(frontend);
-  PosixFileSystem files;
+  NativeFileSystem files;
   Game g(console, files);
   prepareDog(g);
   TextView view;
@@ -149,7 +149,7 @@ void BM_WholeLife(benchmark::State& state) {
     HeadlessFrontend frontend(script);
     Console console(frontend);
     frontend.attach(console);
-    PosixFileSystem files;
+    NativeFileSystem files;
     Game g(console, files);
     try {
       runGame(g, Screen::Title);

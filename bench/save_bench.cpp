@@ -24,7 +24,7 @@ namespace {
 void BM_Save(benchmark::State& state) {
   const off_t length = static_cast<off_t>(state.range(0));
   const test::TempDir dir("woof-save-bench");
-  PosixFileSystem files(dir.path().string());
+  NativeFileSystem files(dir.path().string());
   test::FakeFrontend frontend;
   Console console(frontend);
   Game g(console, files);

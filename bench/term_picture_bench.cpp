@@ -17,7 +17,7 @@ namespace woof {
 namespace {
 
 void statusScreen(Console& c) {
-  PosixFileSystem files;
+  NativeFileSystem files;
   Game g(c, files);
   g.Player.hair = 6;
   g.Player.eyes = 3;

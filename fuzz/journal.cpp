@@ -53,7 +53,7 @@ void check(const std::vector<uint8_t>& journal) {
 
   fuzz::BoundedFrontend frontend;
   Console console(frontend);
-  PosixFileSystem files;  // the directory made above
+  NativeFileSystem files;  // the directory made above
   Game g(console, files);
   g.savefile = "fuzz";
   try {
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(std::vector<uint8_t>(data, data + size));
-  woof::PosixFileSystem files;
+  woof::NativeFileSystem files;
   woof::FileInfo st;
   if (files.info("FUZZ", st) != 0) woof::fuzz::fail("the save file is gone");
   check(fitted(data, size, st.id));

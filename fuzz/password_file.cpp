@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::optional<std::string> hash;
   try {
-    PosixFileSystem files;
+    NativeFileSystem files;
     hash = readPasswordHash(files, "FUZZ");
   } catch (const GameError& e) {
     fuzz::fail("a readable password file reads");

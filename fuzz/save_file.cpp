@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::BoundedFrontend frontend;
   Console console(frontend);
-  PosixFileSystem files;  // the directory made above
+  NativeFileSystem files;  // the directory made above
   Game g(console, files);
   g.savefile = "fuzz";  // letter case does not matter to the file name
   try {

@@ -37,6 +37,7 @@ std::optional<Screen> checkDeaths(Game& g) {
     return Screen::GameOver;
   }
   if (p.hunger >= 100) {
+    // Kept as written (typo included): docs/behaviour.md.
     c.printText("Your dog has died off hunger.", Form::LineBreak);
     c.pause(1);
     return Screen::GameOver;
@@ -48,6 +49,7 @@ Screen gameOver(Game& g) {
   Console& c = g.console;
   // Already the status screen's mode, so the picture and the cursor stay.
   c.setGraphicsScreen();
+  // Kept as written (typo included): docs/behaviour.md.
   c.printText("Unfornatly your dog has had no children so ", Form::LineBreak);
   c.moveCursor(12, 15);
   c.setColour(Colour::Red);

@@ -25,6 +25,7 @@ void showStatus(Game& g) {
   c.moveCursor(21, 2);
   c.printFormatted("Happiness: ###% Hunger: ###%", {p.happiness, p.hunger}, Form::LineBreak);
   c.moveCursor(22, 2);
+  // Kept as written ("Loniness", "Bordness"): docs/behaviour.md.
   c.printFormatted("Health: ###%    Loniness: ###%", {p.health, p.loneliness}, Form::LineBreak);
   c.moveCursor(23, 2);
   c.printFormatted("Bladder: ###%   Bordness: ###%", {p.bladder, p.boredom}, Form::LineBreak);

@@ -15,12 +15,14 @@ struct ErrorInfo {
   std::string_view message;  // the handler's line; empty: the general line
 };
 
+// Kept as written (typo included): docs/behaviour.md.
 constexpr std::string_view kGeneral = "Sorry, an unexcepted fatal error has occured, goodbye.";
 constexpr std::string_view kNoDog = "Probably you have tried to load a dog that doesn't exist.";
 
 constexpr std::array kErrors = {
     ErrorInfo{err::kBirthday, "no error: the end of a birthday", ""},
     ErrorInfo{err::kBadValue, "a console operation was given a value it cannot take",
+              // Kept as written (typo included): docs/behaviour.md.
               "Sorry, there was a problem with one or more of the varibles, please report and  "
               "say which part of the game you where in"},
     ErrorInfo{err::kOverflow, "16-bit integer overflow", ""},
@@ -35,6 +37,7 @@ constexpr std::array kErrors = {
     ErrorInfo{err::kTooManyFiles, "no file handle or directory room left", ""},
     ErrorInfo{err::kDeviceUnavailable, "the current directory cannot be read", ""},
     ErrorInfo{err::kPermissionDenied, "locked or in use by another program",
+              // Kept as written (typo included): docs/behaviour.md.
               "Permission was denied during a loading or saving sequnce, please the savefile "
               "isn't currently being used by any other program."},
     ErrorInfo{err::kPathFileAccess, "access refused", ""},

@@ -2,7 +2,7 @@
 // The few file calls the dogs' files need, behind one seam held by the game
 // (Game::files): the only code that talks to the operating system about
 // files. Tests point it at a directory of their own and make any call fail;
-// each system has one implementation (PosixFileSystem, WindowsFileSystem).
+// each system has one implementation, private to its own file.
 //
 // Paths are relative to the file system's base directory, parts separated by
 // "/", and never hold "." or ".." parts (refused with -EACCES). Every call
@@ -27,13 +27,13 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
-#if defined(_WIN32) && !defined(EDQUOT)
-// Windows' C library lacks it; the Windows file system reports a full quota
-// with it as POSIX does.
+#ifndef EDQUOT
+// A C library without it (Windows'): a full quota is reported with it all
+// the same, as POSIX does.
 #define EDQUOT 10069
 #endif
 
@@ -125,6 +125,19 @@ class FileSystem {
   // on the disk when they return.
   virtual int syncDirectory(const std::string& dir) = 0;
 
+  // Makes the directory `path`, its owner's alone, in the directory that
+  // holds it: -EEXIST when the name is taken.
+  virtual int makeDirectory(const std::string& path) = 0;
+  // Removes the empty directory `path` (a link there is no directory).
+  virtual int removeDirectory(const std::string& path) = 0;
+  // The names in directory `path` ("" for the base directory), in no
+  // order, "." and ".." aside.
+  virtual int list(const std::string& path, std::vector<std::string>& names) = 0;
+  // Gives the open file the permissions `mode` (POSIX bits: 0640 lets the
+  // owner read and write and the group read). Windows keeps only the
+  // owner's write bit, as the read-only attribute: the access list stays.
+  virtual int setMode(int handle, unsigned mode) = 0;
+
   // An exclusive lock on the open file, shared by every process that locks
   // the same file, gone when the handle closes. Waits a bounded time for
   // another holder; -EWOULDBLOCK when it is still held then.
@@ -133,106 +146,56 @@ class FileSystem {
   virtual std::string user() = 0;
 };
 
-#ifndef _WIN32
-// The real calls, on a POSIX system, relative to a base directory (the
-// current one by default).
-class PosixFileSystem : public FileSystem {
+// How long lock() waits for another game by default.
+inline constexpr int kLockWaitMs = 3000;
+
+// The real calls of the system the game runs on, relative to `base_dir`
+// ("": the current directory), which is held open so that it cannot be
+// swapped for another meanwhile. Throws std::system_error when it cannot be
+// opened. Each system's side is private to its own file
+// (pet/file_system_posix.cpp, pet/file_system_windows.cpp), chosen by CMake.
+std::unique_ptr<FileSystem> openFileSystem(const std::string& base_dir = {},
+                                           int lock_wait_ms = kLockWaitMs);
+
+// The system's file system held as a value, for an owner that keeps one for
+// its whole life; a front end may add to a call by overriding it.
+class NativeFileSystem : public FileSystem {
  public:
-  static constexpr int kDefaultLockWaitMs = 3000;
+  explicit NativeFileSystem(int lock_wait_ms = kLockWaitMs) : real_(openFileSystem({}, lock_wait_ms)) {}
+  explicit NativeFileSystem(const std::string& base_dir, int lock_wait_ms = kLockWaitMs)
+      : real_(openFileSystem(base_dir, lock_wait_ms)) {}
 
-  explicit PosixFileSystem(int lock_wait_ms = kDefaultLockWaitMs);
-  // Throws std::system_error when the directory cannot be opened.
-  explicit PosixFileSystem(const std::string& base_dir, int lock_wait_ms = kDefaultLockWaitMs);
-  ~PosixFileSystem() override;
-  PosixFileSystem(const PosixFileSystem&) = delete;
-  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
-
-  int open(const std::string& path, Access access, Create create, Privacy privacy) override;
-  ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) override;
-  ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) override;
-  int truncate(int handle, uint64_t length) override;
-  int sync(int handle) override;
-  int close(int handle) override;
-  int info(const std::string& path, FileInfo& out) override;
-  int info(int handle, FileInfo& out) override;
-  int makePrivate(int handle) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int renameNoReplace(const std::string& from, const std::string& to) override;
-  int remove(const std::string& path) override;
-  int syncDirectory(const std::string& dir) override;
-  int lock(int handle) override;
-  std::string user() override;
+  int open(const std::string& path, Access access, Create create = Create::No,
+           Privacy privacy = Privacy::Usual) override {
+    return real_->open(path, access, create, privacy);
+  }
+  ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) override {
+    return real_->readAt(handle, buf, n, at);
+  }
+  ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) override {
+    return real_->writeAt(handle, buf, n, at);
+  }
+  int truncate(int handle, uint64_t length) override { return real_->truncate(handle, length); }
+  int sync(int handle) override { return real_->sync(handle); }
+  int close(int handle) override { return real_->close(handle); }
+  int info(const std::string& path, FileInfo& out) override { return real_->info(path, out); }
+  int info(int handle, FileInfo& out) override { return real_->info(handle, out); }
+  int makePrivate(int handle) override { return real_->makePrivate(handle); }
+  int rename(const std::string& from, const std::string& to) override { return real_->rename(from, to); }
+  int renameNoReplace(const std::string& from, const std::string& to) override {
+    return real_->renameNoReplace(from, to);
+  }
+  int remove(const std::string& path) override { return real_->remove(path); }
+  int syncDirectory(const std::string& dir) override { return real_->syncDirectory(dir); }
+  int makeDirectory(const std::string& path) override { return real_->makeDirectory(path); }
+  int removeDirectory(const std::string& path) override { return real_->removeDirectory(path); }
+  int list(const std::string& path, std::vector<std::string>& names) override { return real_->list(path, names); }
+  int setMode(int handle, unsigned mode) override { return real_->setMode(handle, mode); }
+  int lock(int handle) override { return real_->lock(handle); }
+  std::string user() override { return real_->user(); }
 
  private:
-  // The directory that holds the last part of `path`, opened without
-  // following a link (a descriptor of its own to be closed, or base_), and
-  // that last part. 0 or -errno.
-  int parentOf(const std::string& path, std::string& last, int& dir) const;
-
-  int base_;  // a directory descriptor of our own, or AT_FDCWD
-  int lock_wait_ms_;
+  std::unique_ptr<FileSystem> real_;
 };
-
-using NativeFileSystem = PosixFileSystem;  // the file system of this platform
-#else
-// The real calls on Windows, relative to a base directory (the current one
-// by default). No symbolic link, junction or other reparse point is
-// followed, in the last part of a path (ELOOP, or FileKind::Link from
-// info) or a directory part (ENOTDIR); every directory on the way stays
-// open without sharing for deletion, so none can be swapped for a link
-// meanwhile. A part that Windows would read as a device (CON, NUL, COM1,
-// LPT1...), or alter (a trailing dot or space), or that holds a character
-// it does not allow in a name, is refused with ENAMETOOLONG, which the game
-// reports as a bad file name. Locks are LockFileEx locks on a byte far past
-// any data, so that they bar other games and never the reads and writes of
-// the file itself; sync is FlushFileBuffers; a private file's access list
-// names the user alone, inheriting nothing; owners are SID strings.
-class WindowsFileSystem : public FileSystem {
- public:
-  static constexpr int kDefaultLockWaitMs = 3000;
-
-  explicit WindowsFileSystem(int lock_wait_ms = kDefaultLockWaitMs);
-  // Throws std::system_error when the directory cannot be opened.
-  explicit WindowsFileSystem(const std::string& base_dir, int lock_wait_ms = kDefaultLockWaitMs);
-  ~WindowsFileSystem() override;
-  WindowsFileSystem(const WindowsFileSystem&) = delete;
-  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
-
-  int open(const std::string& path, Access access, Create create, Privacy privacy) override;
-  ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) override;
-  ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) override;
-  int truncate(int handle, uint64_t length) override;
-  int sync(int handle) override;
-  int close(int handle) override;
-  int info(const std::string& path, FileInfo& out) override;
-  int info(int handle, FileInfo& out) override;
-  int makePrivate(int handle) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int renameNoReplace(const std::string& from, const std::string& to) override;
-  int remove(const std::string& path) override;
-  int syncDirectory(const std::string& dir) override;
-  int lock(int handle) override;
-  std::string user() override;
-
-  // Whether Windows would take `part` (one name, no separators) for a device
-  // or change it, or forbids a character in it.
-  static bool badPart(const std::string& part);
-
- private:
-  struct Walk;
-  int walk(const std::string& path, Walk& w) const;
-  int move(const std::string& from, const std::string& to, bool replace);
-  int add(void* handle);
-  void* handleOf(int handle) const;
-  void openBase(const std::string& base_dir);
-
-  std::wstring base_;          // "\\?\C:\...", no trailing separator
-  void* base_handle_ = nullptr;  // held so that the base cannot be renamed away
-  int lock_wait_ms_;
-  mutable std::mutex lock_;
-  std::vector<void*> handles_;  // by handle number; nullptr where free
-};
-using NativeFileSystem = WindowsFileSystem;  // the file system of this platform
-#endif
 
 }  // namespace woof

@@ -11,6 +11,10 @@
 #include <thread>
 
 #include "pet/file_system.h"
+#include "pet/file_system_windows.h"
+
+#include <mutex>
+#include <vector>
 
 #ifndef ERROR_STOPPED_ON_SYMLINK
 #define ERROR_STOPPED_ON_SYMLINK 681L
@@ -20,6 +24,62 @@ namespace woof {
 
 namespace {
 
+// The real calls on Windows, relative to a base directory (the current one
+// by default). No symbolic link, junction or other reparse point is
+// followed, in the last part of a path (ELOOP, or FileKind::Link from
+// info) or a directory part (ENOTDIR); every directory on the way stays
+// open without sharing for deletion, so none can be swapped for a link
+// meanwhile. A part that Windows would read as a device (CON, NUL, COM1,
+// LPT1...), or alter (a trailing dot or space), or that holds a character
+// it does not allow in a name, is refused with ENAMETOOLONG, which the game
+// reports as a bad file name. Locks are LockFileEx locks on a byte far past
+// any data, so that they bar other games and never the reads and writes of
+// the file itself; sync is FlushFileBuffers; a private file's access list
+// names the user alone, inheriting nothing; owners are SID strings.
+class WindowsFileSystem : public FileSystem {
+ public:
+  explicit WindowsFileSystem(int lock_wait_ms);
+  // Throws std::system_error when the directory cannot be opened.
+  WindowsFileSystem(const std::string& base_dir, int lock_wait_ms);
+  ~WindowsFileSystem() override;
+  WindowsFileSystem(const WindowsFileSystem&) = delete;
+  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
+
+  int open(const std::string& path, Access access, Create create, Privacy privacy) override;
+  ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) override;
+  ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) override;
+  int truncate(int handle, uint64_t length) override;
+  int sync(int handle) override;
+  int close(int handle) override;
+  int info(const std::string& path, FileInfo& out) override;
+  int info(int handle, FileInfo& out) override;
+  int makePrivate(int handle) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int renameNoReplace(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  int syncDirectory(const std::string& dir) override;
+  int makeDirectory(const std::string& path) override;
+  int removeDirectory(const std::string& path) override;
+  int list(const std::string& path, std::vector<std::string>& names) override;
+  int setMode(int handle, unsigned mode) override;
+  int lock(int handle) override;
+  std::string user() override;
+
+ private:
+  struct Walk;
+  int walk(const std::string& path, Walk& w) const;
+  int move(const std::string& from, const std::string& to, bool replace);
+  int add(void* handle);
+  void* handleOf(int handle) const;
+  void openBase(const std::string& base_dir);
+
+  std::wstring base_;          // "\\?\C:\...", no trailing separator
+  void* base_handle_ = nullptr;  // held so that the base cannot be renamed away
+  int lock_wait_ms_;
+  mutable std::mutex lock_;
+  std::vector<void*> handles_;  // by handle number; nullptr where free
+};
+
 std::wstring widen(const std::string& s) {
   if (s.empty()) return {};
   const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), nullptr, 0);
@@ -27,6 +87,16 @@ std::wstring widen(const std::string& s) {
   std::wstring w(std::size_t(n), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), w.data(), n);
   return w;
+}
+
+std::string narrow(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), int(w.size()), nullptr, 0, nullptr,
+                                    nullptr);
+  if (n <= 0) return {};
+  std::string s(std::size_t(n), '\0');
+  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
 }
 
 // Windows' error for the last call, as the POSIX error the game tells apart.
@@ -184,7 +254,7 @@ int describe(HANDLE h, FileInfo& out) {
 
 }  // namespace
 
-bool WindowsFileSystem::badPart(const std::string& part) {
+bool windowsRefusesName(const std::string& part) {
   if (part.empty()) return true;
   for (unsigned char c : part)
     if (c < 32 || std::strchr("<>:\"/\\|?*", c) != nullptr) return true;
@@ -231,7 +301,7 @@ int WindowsFileSystem::walk(const std::string& path, Walk& w) const {
       return 0;
     }
     if (isDotPart(part)) return -EACCES;
-    if (badPart(part)) return -ENAMETOOLONG;
+    if (windowsRefusesName(part)) return -ENAMETOOLONG;
     const std::wstring wpart = widen(part);
     if (wpart.empty()) return -ENAMETOOLONG;  // not UTF-8
     const std::wstring full = w.parent + L"\\" + wpart;
@@ -495,6 +565,80 @@ int WindowsFileSystem::syncDirectory(const std::string& dir) {
   return 0;  // see sync(): names are on the disk when the rename returns
 }
 
+int WindowsFileSystem::makeDirectory(const std::string& path) {
+  Walk w;
+  if (int r = walk(path, w); r < 0) return r;
+  std::vector<BYTE> acl = privateAcl();
+  SECURITY_DESCRIPTOR sd{};
+  SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
+  if (acl.empty() || !InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) ||
+      !SetSecurityDescriptorDacl(&sd, TRUE, reinterpret_cast<ACL*>(acl.data()), FALSE) ||
+      !SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+    return -EACCES;
+  if (!CreateDirectoryW(w.full.c_str(), &sa)) return lastError();
+  return 0;
+}
+
+int WindowsFileSystem::removeDirectory(const std::string& path) {
+  Walk w;
+  if (int r = walk(path, w); r < 0) return r;
+  // A junction there goes itself; what it names stays.
+  if (!RemoveDirectoryW(w.full.c_str())) {
+    const DWORD e = GetLastError();
+    return e == ERROR_DIR_NOT_EMPTY ? -ENOTEMPTY : -errnoOf(e);
+  }
+  return 0;
+}
+
+int WindowsFileSystem::list(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  Walk w;
+  std::wstring dir = base_;
+  if (!path.empty()) {
+    if (int r = walk(path, w); r < 0) return r;
+    FileInfo info;
+    if (int r = this->info(path, info); r < 0) return r;
+    if (info.kind != FileKind::Directory) return -ENOTDIR;
+    dir = w.full;
+  }
+  WIN32_FIND_DATAW found{};
+  const HANDLE find = FindFirstFileExW((dir + L"\\*").c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return lastError();
+  do {
+    const std::string name = narrow(found.cFileName);
+    if (name != "." && name != ".." && !name.empty()) names.push_back(name);
+  } while (FindNextFileW(find, &found));
+  const DWORD e = GetLastError();
+  FindClose(find);
+  return e == ERROR_NO_MORE_FILES ? 0 : -errnoOf(e);
+}
+
+int WindowsFileSystem::setMode(int handle, unsigned mode) {
+  const HANDLE h = handleOf(handle);
+  if (h == nullptr) return -EBADF;
+  // Changing the attributes needs a handle that may: one of its own, on
+  // the same file.
+  const HANDLE attrs = ReOpenFile(h, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+  if (attrs == INVALID_HANDLE_VALUE) return lastError();
+  FILE_BASIC_INFO basic{};
+  int r = 0;
+  if (!GetFileInformationByHandleEx(attrs, FileBasicInfo, &basic, sizeof basic)) {
+    r = lastError();
+  } else {
+    if (mode & 0200)
+      basic.FileAttributes &= ~DWORD(FILE_ATTRIBUTE_READONLY);
+    else
+      basic.FileAttributes |= FILE_ATTRIBUTE_READONLY;
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(attrs, FileBasicInfo, &basic, sizeof basic)) r = lastError();
+  }
+  CloseHandle(attrs);
+  return r;
+}
+
 int WindowsFileSystem::lock(int handle) {
   const HANDLE h = handleOf(handle);
   if (h == nullptr) return -EBADF;
@@ -518,6 +662,11 @@ std::string WindowsFileSystem::user() {
   UserSid me = currentUser();
   const std::string sid = sidString(me.sid());
   return sid.empty() ? "unknown" : sid;
+}
+
+std::unique_ptr<FileSystem> openFileSystem(const std::string& base_dir, int lock_wait_ms) {
+  if (base_dir.empty()) return std::make_unique<WindowsFileSystem>(lock_wait_ms);
+  return std::make_unique<WindowsFileSystem>(base_dir, lock_wait_ms);
 }
 
 }  // namespace woof

@@ -14,6 +14,7 @@ namespace woof {
 
 namespace {
 
+// "German Shepard" kept as written: docs/behaviour.md.
 constexpr std::array<const char*, 3> kBreeds = {"Westie", "Labrador", "German Shepard"};
 
 // The menu choice a key picks among `count`: 0 for none.
@@ -40,6 +41,7 @@ bool askLooks(Game& g) {
   c.moveCursor(20, 1);
   c.printText("Type the wrong character to start again", Form::LineBreak);
   c.moveCursor(1, 1);
+  // Kept as written (typo included): docs/behaviour.md.
   c.printText("Create a new charater.", Form::LineBreak);
   c.printText("Type of Dog: (1)Westie", Form::LineBreak);
   c.printText("             (2)Labrador", Form::LineBreak);
@@ -86,6 +88,7 @@ bool askName(Game& g) {
   c.setTextScreen(80, 50);
   c.clearScreen();
   c.printText(
+      // Kept as written (typo included): docs/behaviour.md.
       "Finally, what will you name you dog (Note: dogs name can't be longer than 8 letters.)",
       Form::LineBreak);
   const std::string typed = c.readLine("Name(and then press enter):");

@@ -13,7 +13,7 @@
 #include "core/screens.h"
 #include "platform/common/frontend_closed.h"
 #include "platform/common/window_settings.h"
-#include "platform/headless/session.h"
+#include "platform/session/session.h"
 #include "platform/sdl/sdl_frontend.h"
 #ifndef WOOF_NO_TERMINAL
 #include "platform/terminal/plain_frontend.h"

@@ -101,7 +101,7 @@ TEST(Credits, PauseAfterEveryLineButTheTwoMarked) {
   PauseLog log;
   Console console(log);
   log.console = &console;
-  PosixFileSystem files;
+  NativeFileSystem files;
   Game g(console, files);
 
   credits(g);

@@ -27,14 +27,15 @@ class SimulatedCrash : public std::exception {
 
 enum class FsCall : uint8_t {
   Open, Read, Write, Truncate, Sync, Close, Info, InfoOpen, MakePrivate,
-  Rename, RenameNoReplace, Remove, SyncDir, Lock
+  Rename, RenameNoReplace, Remove, SyncDir, Lock, MakeDir, RemoveDir, List, SetMode
 };
 
 inline const char* callName(FsCall c) {
   static const char* const names[] = {"open",   "read",  "write",           "truncate", "sync",
                                       "close",  "info",  "info(handle)",    "makePrivate",
                                       "rename", "renameNoReplace", "remove", "syncDirectory",
-                                      "lock"};
+                                      "lock", "makeDirectory", "removeDirectory", "list",
+                                      "setMode"};
   return names[static_cast<int>(c)];
 }
 
@@ -263,6 +264,22 @@ class FaultyFileSystem : public FileSystem {
       name_steps_.clear();
     }
     return r;
+  }
+  int makeDirectory(const std::string& path) override {
+    if (int e = check(FsCall::MakeDir, path)) return e;
+    return inner_.makeDirectory(path);
+  }
+  int removeDirectory(const std::string& path) override {
+    if (int e = check(FsCall::RemoveDir, path)) return e;
+    return inner_.removeDirectory(path);
+  }
+  int list(const std::string& path, std::vector<std::string>& names) override {
+    if (int e = check(FsCall::List, path)) return e;
+    return inner_.list(path, names);
+  }
+  int setMode(int fd, unsigned mode) override {
+    if (int e = check(FsCall::SetMode, pathOf(fd))) return e;
+    return inner_.setMode(fd, mode);
   }
   int lock(int fd) override {
     if (int e = check(FsCall::Lock, pathOf(fd))) return e;

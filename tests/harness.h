@@ -28,7 +28,7 @@ struct Harness {
   // Row `row` (1-based) of the text grid, trailing spaces removed.
   std::string row(int row) const;
 
-  PosixFileSystem cwd_files;
+  NativeFileSystem cwd_files;
   HeadlessFrontend frontend;
   Console console;
   Game game;

@@ -23,7 +23,8 @@
 #include "in_temp_dir.h"
 #include "pet/file_system.h"
 #include "platform/headless/headless.h"
-#include "platform/headless/key_recorder.h"
+#include "platform/headless/key_script.h"
+#include "platform/session/key_recorder.h"
 #include "platform/headless/run.h"
 
 namespace woof {
@@ -199,10 +200,67 @@ TEST(Recording, AReplayChangesNoDogAndFindsTheDogsAsTheSessionDid) {
   // Into the dogs' own folder: refused before anything is written.
   const Outcome over = play(home, rec.string(), true, "", home.string(), "out-over");
   EXPECT_EQ(over.status, 2);
-  EXPECT_NE(over.err.find("the recording carries REX, which " + home.string() + " holds already"),
+  EXPECT_NE(over.err.find("a recording replays only into a new or empty folder, and " + home.string() +
+                          " holds .REX.password; name a new folder with --dogs"),
             std::string::npos)
       << over.err;
   EXPECT_EQ(filesIn(home), before);
+}
+
+// A recording is anyone's: one that carries only a dog's journal or
+// password file (made from what anyone may see of the victim's REX) must
+// not take the victim's dog over, whether it is replayed into the dogs'
+// folder or beside it. Whatever it carries, the --dogs folder must hold
+// nothing, and the owner's dog stays as it was, opened by its password.
+TEST(Recording, ARecordingNeverSeedsBesideADog) {
+  test::InTempDir tmp;
+  const fs::path home = tmp.path() / "home";
+  ASSERT_EQ(play(home, "n252Rex{enter}FNsecret{enter}Y82y", false).status, 0);
+  fs::remove_all(home / "out");
+  const auto before = filesIn(home);
+  const RecordedFile sender_password{".REX.password", 0600, 4, "mine"};
+  const RecordedFile journal{".REX.journal", 0600, 60, std::string(60, 'j')};
+  const RecordedFile dog{"REX", 0644, 50, std::string(50, '\0')};
+  const RecordedFile unprotected{"FIDO", 0644, 50, std::string(50, '\0')};
+  const struct {
+    const char* what;
+    std::vector<RecordedFile> files;
+    fs::path dogs;  // relative to tmp; "" the dogs' own folder
+  } cases[] = {
+      {"a password file alone", {sender_password}, ""},
+      {"a journal alone", {journal}, ""},
+      {"a dog and its password file", {dog, sender_password}, ""},
+      {"another dog", {unprotected}, ""},
+      {"nothing", {}, ""},
+      {"a password file, into a folder holding only a hidden file", {sender_password}, "hidden"},
+      {"a password file, into a folder holding only an empty folder", {sender_password}, "nested"},
+  };
+  fs::create_directories(tmp.path() / "hidden");
+  std::ofstream(tmp.path() / "hidden" / ".seen") << "x";
+  fs::create_directories(tmp.path() / "nested" / "SUB");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string recording = recordingToken() + "\n";
+    for (const RecordedFile& f : c.files) recording += fileToken(f) + "\n";
+    recording += "{wait 1}q";
+    const fs::path rec = tmp.path() / "stranger.keys";
+    std::ofstream(rec, std::ios::binary | std::ios::trunc) << recording;
+    const fs::path dogs = c.dogs.empty() ? home : tmp.path() / c.dogs;
+    const auto there = filesIn(dogs);
+    const Outcome replay = play(tmp.path() / "cwd", rec.string(), true, "", dogs.string());
+    EXPECT_EQ(replay.status, 2);
+    EXPECT_NE(replay.err.find("a recording replays only into a new or empty folder, and " + dogs.string() + " holds "),
+              std::string::npos)
+        << replay.err;
+    EXPECT_EQ(filesIn(dogs), there);
+    EXPECT_FALSE(fs::exists(tmp.path() / "cwd" / "out" / "screen.txt"));  // nothing ran
+  }
+  EXPECT_EQ(filesIn(home), before);
+  // The owner's password still opens the dog.
+  const Outcome owner = play(home, "lRex{enter}secret{enter}{wait 3}{snap loaded}", false);
+  ASSERT_EQ(owner.status, 3) << owner.err;
+  EXPECT_NE(slurp(home / "out" / "loaded.txt").find("Money:"), std::string::npos)
+      << slurp(home / "out" / "loaded.txt");
 }
 
 // A recording carries each dog file as the game first opened it, through
@@ -224,7 +282,7 @@ TEST(Recording, CarriesTheDogFilesAsFirstOpened) {
   fs::create_symlink(dogs / "REX", dogs / "LINK");
   const fs::path rec = tmp.path() / "files.keys";
   {
-    PosixFileSystem posix(dogs.string());
+    NativeFileSystem posix(dogs.string());
     KeyRecorder recorder(rec.string());
     RecordingFileSystem files(posix, recorder);
     auto open = [&](const std::string& name, Access access, Create create = Create::No) {
@@ -354,7 +412,7 @@ TEST(Recording, ASessionOnARealClockReplaysExactly) {
   at(1000000, "72y");
   std::string screen, state;
   {
-    PosixFileSystem files((tmp.path() / "played").string());
+    NativeFileSystem files((tmp.path() / "played").string());
     KeyRecorder recorder(rec.string());
     RecordingFrontend recording(real, recorder);
     SoundTap tap(recording);

@@ -213,7 +213,7 @@ TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
                                    ? Folders::bytes(f.in("REX"))
                                    : Bytes();
 
-      PosixFileSystem files(f.game(), 200);
+      NativeFileSystem files(f.game(), 200);
       test::FakeFrontend fe;
       Console console(fe);
       Game g(console, files);
@@ -254,7 +254,7 @@ TEST(SaveAttacks, APasswordFileThatIsNoPlainFileIsRefused) {
     oldRex(f);
     arrange(f);
     const auto outside_before = f.outside();
-    PosixFileSystem files(f.game());
+    NativeFileSystem files(f.game());
     EXPECT_EQ(test::errorOf([&] { readPasswordHash(files, "rex"); }), err::kPathFileAccess);
     EXPECT_EQ(f.outside(), outside_before);
   }
@@ -284,7 +284,7 @@ TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {
   for (const Case& c : cases) {
     Folders f;
     c.arrange(f);
-    PosixFileSystem files(f.game(), 200);
+    NativeFileSystem files(f.game(), 200);
     test::Harness h("81", files);
     std::memcpy(h.game.Player.name.data(), "Rex     ", 8);
     h.game.savefile = "Rex";
@@ -299,7 +299,7 @@ TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {
   oldRex(f);
   const int held = ::open(f.in("REX").c_str(), O_RDONLY);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  PosixFileSystem files(f.game(), 50);
+  NativeFileSystem files(f.game(), 50);
   test::Harness h("81", files);
   std::memcpy(h.game.Player.name.data(), "Rex     ", 8);
   h.game.savefile = "Rex";

@@ -66,7 +66,7 @@ class JournalProof : public ::testing::Test {
     ASSERT_TRUE(dir.exists(".REX.journal"));
   }
   Journal journalOf(uint64_t old_length, const Bytes& old) {
-    PosixFileSystem files(dir.dir());
+    NativeFileSystem files(dir.dir());
     FileInfo st;
     files.info("REX", st);
     Journal j;
@@ -117,7 +117,7 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
       {"another dog's journal", [&] {
          save(dir.fs(), 40);
          dir.put("BUDDY", recordOf(5));
-         PosixFileSystem files(dir.dir());
+         NativeFileSystem files(dir.dir());
          FileInfo buddy;
          files.info("BUDDY", buddy);
          Journal j = journalOf(50, recordOf(1));

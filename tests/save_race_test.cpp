@@ -62,7 +62,7 @@ class HeldSaver {
     pid_ = fork();
     if (pid_ == 0) {
       alarm(20);  // never outlives a test that went wrong
-      PosixFileSystem real(dir);
+      NativeFileSystem real(dir);
       test::FaultyFileSystem held(real);
       held.onCall = [&](int index, const test::FaultyFileSystem::Call&) {
         if (index != hold) return;
@@ -121,7 +121,7 @@ TEST(SaveRace, ASaverHeldAtEachStepWhileAnotherSavesNeverLosesTheDog) {
   const Bytes a = image(2), b = image(3);
   // The other game waits for the lock a short while only: it never needs
   // to wait unless the held one has the lock, and then it must give up.
-  PosixFileSystem quick(dir.dir(), 30);
+  NativeFileSystem quick(dir.dir(), 30);
 
   for (const bool kill_it : {false, true}) {
     for (int hold = 0;; ++hold) {

@@ -101,7 +101,7 @@ Bytes recordOf(int16_t age) {
 // A journal that would prove itself against the player's REX as it is, and
 // put the other user's record in it.
 Bytes provingJournal(const std::string& dir, uint64_t old_length, const Bytes& theirs) {
-  PosixFileSystem files(dir);
+  NativeFileSystem files(dir);
   FileInfo st;
   files.info("REX", st);
   Journal j;
@@ -169,7 +169,7 @@ TEST_F(SharedFolder, AnotherUsersFilesChangeNothingAndStopNothing) {
     // The player's Rex, saved by the player; with a password the player's
     // password file is in place before anything is planted, as it would be.
     const std::string made = asPlayer([&] {
-      PosixFileSystem files(dir_);
+      NativeFileSystem files(dir_);
       test::FakeFrontend fe;
       Console console(fe);
       Game g(console, files);
@@ -188,7 +188,7 @@ TEST_F(SharedFolder, AnotherUsersFilesChangeNothingAndStopNothing) {
 
     const std::string answer = p.player_password ? "mine{enter}" : "";
     const std::string problem = asPlayer([&]() -> std::string {
-      PosixFileSystem files(dir_);
+      NativeFileSystem files(dir_);
       // Loading: Rex as the player saved it, asking only the player's own
       // question; then saving and loading again.
       for (int16_t age : {41, 42}) {
@@ -216,7 +216,7 @@ TEST_F(SharedFolder, ANewDogIsMadeBesideAnotherUsersHiddenFiles) {
     asOther(dir_ + name);
   }
   const std::string problem = asPlayer([&]() -> std::string {
-    PosixFileSystem files(dir_);
+    NativeFileSystem files(dir_);
     test::Harness h("rex{enter}mine{enter}", files);
     h.game.Player = decodePet(recordOf(7).data(), 50);
     h.game.savefile = "Rex";

@@ -26,7 +26,7 @@ namespace woof::test {
 
 class SaveDir {
  public:
-  SaveDir() : dir_(tmp_.path().string()), real_(std::make_unique<PosixFileSystem>(dir_)) {}
+  SaveDir() : dir_(tmp_.path().string()), real_(std::make_unique<NativeFileSystem>(dir_)) {}
 
   FileSystem& fs() { return *real_; }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -63,7 +63,7 @@ class SaveDir {
  private:
   TempDir tmp_{"woof-save"};  // outlives the file system that works in it
   std::string dir_;
-  std::unique_ptr<PosixFileSystem> real_;
+  std::unique_ptr<NativeFileSystem> real_;
 };
 
 // The same variables as `g` in a game whose files are `fs`: how a test runs

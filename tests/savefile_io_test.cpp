@@ -193,7 +193,7 @@ TEST_F(SaveFileTest, AFileThePlayerMayNotWriteIs75AndUntouchedButLoads) {
 TEST_F(SaveFileTest, AGoneCurrentDirectoryIs68) {
   const std::string gone = dir.path("GONE");
   std::filesystem::create_directory(gone);
-  PosixFileSystem fs(gone);
+  NativeFileSystem fs(gone);
   GameOn on(g, fs);
   std::filesystem::remove(gone);
   EXPECT_EQ(errorOf([&] { savePet(on); }), err::kDeviceUnavailable);

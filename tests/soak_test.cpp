@@ -260,7 +260,7 @@ TEST(Soak, RandomPlayerKeepsTheGameSoundAndItsMemoryFlat) {
   std::optional<test::InTempDir> dir(std::in_place, "woof-soak");
 
   HeadlessFrontend headless(text);
-  PosixFileSystem files;  // the directory just entered
+  NativeFileSystem files;  // the directory just entered
   Watch watch(headless, std::max<uint64_t>(keys / 50, 1000));
   uint64_t runs = 0, game_overs = 0;
   bool ended = false;

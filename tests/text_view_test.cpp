@@ -100,7 +100,7 @@ const std::vector<Case>& cases() {
        {"= Picture:", "= Y/N", "+ Unfornatly your dog has had no children", "+ so"}},
       {"the dog's screen: the dog in words, menu and gauges; a day later only the gauges",
        [](Console& c, Listener&) {
-         PosixFileSystem files;
+         NativeFileSystem files;
          Game g(c, files);
          g.breed = "Labrador";
          g.Player.hair = 6;

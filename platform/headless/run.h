@@ -10,8 +10,9 @@ struct HeadlessOptions {
   std::optional<std::string> keys;       // the key script itself
   std::optional<std::string> keys_file;  // or a file holding it
   std::string out_dir;                   // empty: write nothing
-  // A folder that is there; empty: the current one, or for a recording a
-  // new folder of its own seeded with the recording's files.
+  // A folder that is there; empty: the current one. A recording replays
+  // in it only when it is empty, else in a new folder of its own, each
+  // seeded with the recording's files.
   std::string dogs_dir;
   std::optional<std::string> record;     // write the keys taken here, as a key script
 };

@@ -31,16 +31,16 @@ namespace {
 // The dogs' folder lives in memory and in IndexedDB, which holds only what
 // was copied to it. A change counts as made once the copy is stored, so a
 // save is not reported as done before it would survive a reload.
-class StoredFileSystem : public PosixFileSystem {
+class StoredFileSystem : public NativeFileSystem {
  public:
   // What a save makes last it syncs, a file's bytes or a directory's names:
   // the copy is stored at every sync, so every save that succeeds is stored.
   int sync(int handle) override {
-    const int r = PosixFileSystem::sync(handle);
+    const int r = NativeFileSystem::sync(handle);
     return r < 0 ? r : store();
   }
   int syncDirectory(const std::string& dir) override {
-    const int r = PosixFileSystem::syncDirectory(dir);
+    const int r = NativeFileSystem::syncDirectory(dir);
     return r < 0 ? r : store();
   }
 

@@ -16,7 +16,7 @@ self.addEventListener('install', (event) => {
     // file costs a "not modified" answer only.
     await cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' })));
     // The new files serve from the next load on; a page that is open keeps
-    // running on what it has loaded and is told (see page.js).
+    // running on what it has loaded and is told (see page/offline.js).
     await self.skipWaiting();
   })());
 });

@@ -14,7 +14,7 @@
 #include "platform/common/text_input.h"
 #include "platform/common/window_title.h"
 
-// The page's side of the seam; page.js defines Module.woof.
+// The page's side of the seam; page/page.js defines Module.woof.
 // clang-format off
 EM_JS(double, js_now_us, (), { return Math.round(Module.woof.now() * 1000); });
 // The page keeps the number of waiting keys in *count, so that a poll can
@@ -40,9 +40,13 @@ EM_JS(void, js_audio_push, (const float* samples, int n), {
 });
 EM_JS(void, js_ended, (const char* title), { Module.woof.ended(UTF8ToString(title)); });
 EM_JS(void, js_titled, (const char* title), { Module.woof.titled(UTF8ToString(title)); });
+// The number the page's key kind `kind` goes by here.
+EM_JS(void, js_kind_is, (const char* kind, int number), {
+  Module.woof.kindIs(UTF8ToString(kind), number);
+});
 // What the page's key `name` (a KeyboardEvent.key) gives the console.
-EM_JS(void, js_key_code, (const char* name, int kind, int code), {
-  Module.woof.keyCode(UTF8ToString(name), kind, code);
+EM_JS(void, js_key_code, (const char* name, const char* kind, int code), {
+  Module.woof.keyCode(UTF8ToString(name), UTF8ToString(kind), code);
 });
 // The page keeps *flag at 1 while it prefers reduced motion.
 EM_JS(void, js_share_reduced_motion, (int* flag), { Module.woof.shareReducedMotion(flag); });
@@ -58,8 +62,9 @@ namespace {
 // More than the longest tune queues at once.
 constexpr std::size_t kMaxHeld = 256;
 
-// The kinds page.js gives its keys.
+// The kinds the page gives its keys (page/keys.js), and its names for them.
 enum JsKind { kText = 0, kChar = 1, kExtended = 2, kModifier = 3 };
+constexpr const char* kKindNames[] = {"text", "char", "extended", "modifier"};
 
 Micros jsNow() { return static_cast<Micros>(js_now_us()); }
 
@@ -122,7 +127,8 @@ void appendJson(std::string& out, const TypedLine& t) {
 WebFrontend::WebFrontend() {
   poll_us_ = jsNow();
   js_share_key_count(const_cast<int*>(&key_count_));
-  for (const PageKey& k : kPageKeys) js_key_code(k.name, k.kind, k.code);
+  for (int kind = kText; kind <= kModifier; ++kind) js_kind_is(kKindNames[kind], kind);
+  for (const PageKey& k : kPageKeys) js_key_code(k.name, kKindNames[k.kind], k.code);
   js_titled(windowTitle(false).c_str());
   js_share_reduced_motion(const_cast<int*>(&reduced_motion_));
 }

@@ -2,7 +2,7 @@
 // The page: composeFrame's picture on a canvas, keys from the page's key
 // and text events, the shared synthesiser through Web Audio. Waits yield to
 // the browser (Asyncify), so the game's blocking loops keep their shape.
-// The page's script (page.js) holds the key queue, the clock and the audio
+// The page's script (page/) holds the key queue, the clock and the audio
 // output; this side pulls from it and never runs inside an event handler.
 #include <cstdint>
 #include <memory>

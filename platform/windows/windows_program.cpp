@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "pet/file_system.h"
+#include "pet/file_system_windows.h"
 
 namespace woof {
 
@@ -135,7 +135,7 @@ std::string makeFolders(const std::string& dir) {
           (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))) {
         const std::size_t slash = part.find_last_of(L"\\/");
         const std::string name = narrow(slash == std::wstring::npos ? part : part.substr(slash + 1));
-        if (WindowsFileSystem::badPart(name))
+        if (windowsRefusesName(name))
           return "cannot make the folder " + narrow(part) + ": Windows keeps the name " + name +
                  " for a device, or allows no such name";
         return "cannot make the folder " + narrow(part) + ": " + errorText(e);

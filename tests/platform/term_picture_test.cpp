@@ -185,7 +185,7 @@ TEST_F(TermPictureTest, LineInputCursorCellFollowsTheLayout) {
 
 // The status screen as the game draws it.
 void drawStatus(Console& console, int hair = 6, int eyes = 3) {
-  PosixFileSystem files;
+  NativeFileSystem files;
   Game g(console, files);
   g.Player.hair = static_cast<int16_t>(hair);
   g.Player.eyes = static_cast<int16_t>(eyes);

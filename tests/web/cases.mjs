@@ -5,8 +5,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { launch, serve } from './browser.mjs';
 import {
-  headless, instrumentPage, lastPicture, openGame, panelDownload, pictureDifference, readPng, settle, sleep,
-  tempDir, typeKeys,
+  headless, instrumentPage, lastPicture, messageAfter, openGame, panelDownload, pictureDifference, readPng,
+  settle, sleep, tempDir, typeKeys,
 } from './page.mjs';
 
 const bin = process.env.WOOF_BIN;
@@ -127,14 +127,12 @@ const cases = {
 
     const bad = path.join(dir, 'not a dog.txt');
     fs.writeFileSync(bad, 'hello');
-    await input.uploadFile(bad);
-    await page.waitForFunction(() => document.getElementById('message').textContent !== '');
-    assert.match(await page.$eval('#message', (m) => m.textContent), /nothing was stored/);
+    assert.match(await messageAfter(page, () => input.uploadFile(bad)), /nothing was stored/);
 
     const pw = path.join(dir, 'REX.password');  // as a browser saves ".REX.password"
     fs.copyFileSync(path.join(dir, '.REX.password'), pw);
-    await input.uploadFile(path.join(dir, 'REX'), pw);
-    await page.waitForFunction(() => /Stored/.test(document.getElementById('message').textContent));
+    assert.match(await messageAfter(page, () => input.uploadFile(path.join(dir, 'REX'), pw)),
+                 /^Stored: REX, \.REX\.password\./);
     assert.deepEqual(await panelDownload(page, 'REX'), fs.readFileSync(path.join(dir, 'REX')));
     assert.deepEqual(await panelDownload(page, '.REX.password'),
                      fs.readFileSync(path.join(dir, '.REX.password')));
@@ -142,8 +140,8 @@ const cases = {
     const other = tempDir('woof-other-');
     fs.writeFileSync(path.join(other, 'REX'), Buffer.alloc(50));
     page.once('dialog', (d) => d.dismiss());
-    await input.uploadFile(path.join(other, 'REX'));
-    await page.waitForFunction(() => /Nothing was replaced/.test(document.getElementById('message').textContent));
+    assert.equal(await messageAfter(page, () => input.uploadFile(path.join(other, 'REX'))),
+                 'Nothing was replaced.');
     assert.deepEqual(await panelDownload(page, 'REX'), fs.readFileSync(path.join(dir, 'REX')));
     fs.rmSync(other, { recursive: true, force: true });
 
@@ -167,19 +165,17 @@ const cases = {
 
     const input = await page.$('#upload');
     page.once('dialog', (d) => d.accept());
-    await input.uploadFile(path.join(dir, 'REX'));
-    await page.waitForFunction(() => /Stored/.test(document.getElementById('message').textContent));
+    assert.match(await messageAfter(page, () => input.uploadFile(path.join(dir, 'REX'))), /^Stored: REX\./);
     assert.deepEqual(await names(), ['REX'], 'the old dog\'s password stayed');
     assert.deepEqual(await panelDownload(page, 'REX'), fs.readFileSync(path.join(dir, 'REX')));
 
     const deleteRex = async (answer) => {
       page.once('dialog', (d) => (answer ? d.accept() : d.dismiss()));
-      await page.click('#dogs button.delete');
-      await page.waitForFunction(() => /deleted/.test(document.getElementById('message').textContent));
+      return messageAfter(page, () => page.click('#dogs button.delete'));
     };
-    await deleteRex(false);
+    assert.equal(await deleteRex(false), 'Nothing was deleted.');
     assert.deepEqual(await names(), ['REX']);
-    await deleteRex(true);
+    assert.equal(await deleteRex(true), 'REX was deleted.');
     assert.deepEqual(await names(), []);
     await page.reload();
     await page.waitForFunction(() => window.__woof.frames > 0);

@@ -11,7 +11,13 @@ import path from 'node:path';
 // A picture that only goes back to the one before the last is line input's
 // cursor blinking: nothing new to wait for.
 export function instrumentPage() {
-  window.__woof = { frames: 0, lastFrameAt: 0, last: null, before: null, blinking: false, samples: [], rate: 0 };
+  window.__woof = { frames: 0, lastFrameAt: 0, last: null, before: null, blinking: false, samples: [], rate: 0,
+                    messages: 0 };
+  // Every time the panel's message is written, even with the words it had.
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver(() => { window.__woof.messages += 1; })
+      .observe(document.getElementById('message'), { childList: true, characterData: true, subtree: true });
+  });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (img, ...rest) {
     const w = window.__woof;
@@ -132,6 +138,15 @@ export function headless(bin, dir, keys) {
     if (e.status !== 3) throw new Error(`the headless run failed: ${e.stderr}`);
   }
   return path.join(dir, 'out');
+}
+
+// Does `action` and waits until the panel's message is written anew (the
+// same words as before count: the player was told again); gives its text.
+export async function messageAfter(page, action) {
+  const before = await page.evaluate(() => window.__woof.messages);
+  await action();
+  await page.waitForFunction((n) => window.__woof.messages > n, {}, before);
+  return page.$eval('#message', (m) => m.textContent);
 }
 
 // A file the page offers for download in its panel, as bytes.

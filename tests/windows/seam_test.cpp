@@ -24,7 +24,7 @@ using woof::Create;
 using woof::FileInfo;
 using woof::FileKind;
 using woof::Privacy;
-using woof::WindowsFileSystem;
+using woof::NativeFileSystem;
 
 namespace {
 
@@ -103,7 +103,7 @@ bool isReparsePoint(const std::string& path) {
 }
 
 Result reservedNames() {
-  WindowsFileSystem windows(base);
+  NativeFileSystem windows(base);
   woof::FileSystem& fs = windows;  // with the calls' defaults
   const char* names[] = {"CON", "NUL", "con", "COM1", "LPT9", "AUX", "PRN", "CON.TXT", "NUL.REX",
                          "CONIN$", "CONOUT$", "COM\xC2\xB9", "REX.", "REX ", "A:B", "NUL/REX", "REX\\X"};
@@ -131,7 +131,7 @@ Result junctionDirectory() {
   if (!makeJunction(base + "\\JUNK", outside))
     return skip("this Windows makes no junction (error " + std::to_string(GetLastError()) + ")");
   if (!isReparsePoint(base + "\\JUNK")) return skip("the junction is no reparse point here");
-  WindowsFileSystem windows(base);
+  NativeFileSystem windows(base);
   woof::FileSystem& fs = windows;  // with the calls' defaults
   if (int r = fs.open("JUNK/SECRET", Access::ReadWrite); r != -ENOTDIR)
     return fail("open through it gave " + std::to_string(r));
@@ -156,7 +156,7 @@ Result linkInFilesPlace() {
       !CreateSymbolicLinkW(wide(link).c_str(), wide(outside + "\\SECRET").c_str(), 0))
     return skip("this Windows makes no symbolic link");
   if (!isReparsePoint(link)) return skip("the symbolic link is no reparse point here");
-  WindowsFileSystem windows(base);
+  NativeFileSystem windows(base);
   woof::FileSystem& fs = windows;  // with the calls' defaults
   for (Access a : {Access::Read, Access::ReadWrite, Access::Write})
     if (int r = fs.open("REX", a); r != -ELOOP) return fail("open gave " + std::to_string(r));
@@ -176,7 +176,7 @@ Result linkInFilesPlace() {
 }
 
 Result privateFile() {
-  WindowsFileSystem windows(base);
+  NativeFileSystem windows(base);
   woof::FileSystem& fs = windows;  // with the calls' defaults
   const int fd = fs.open(".REX.password", Access::Write, Create::New, Privacy::Private);
   if (fd < 0) return fail("cannot make it: " + std::to_string(fd));
@@ -241,7 +241,7 @@ bool underWine() {
 
 // A file made as usual, then made private (an older game's password file).
 Result madePrivate() {
-  WindowsFileSystem windows(base);
+  NativeFileSystem windows(base);
   woof::FileSystem& fs = windows;  // with the calls' defaults
   const int fd = fs.open(".OLD.password", Access::Write, Create::New);
   if (fd < 0) return fail("cannot make it: " + std::to_string(fd));
@@ -257,7 +257,7 @@ Result madePrivate() {
 }
 
 Result locks() {
-  WindowsFileSystem first(base), second(base, 300);
+  NativeFileSystem first(base), second(base, 300);
   woof::FileSystem &a = first, &b = second;
   const int fa = a.open("LOCKED", Access::ReadWrite, Create::New);
   const int fb = b.open("LOCKED", Access::ReadWrite);
@@ -279,7 +279,7 @@ Result locks() {
 }
 
 Result otherNamesKept() {
-  WindowsFileSystem windows(base);
+  NativeFileSystem windows(base);
   woof::FileSystem& fs = windows;  // with the calls' defaults
   const int fd = fs.open("REX2", Access::ReadWrite, Create::New);
   fs.writeAt(fd, "old record", 10, 0);
@@ -300,7 +300,7 @@ Result otherNamesKept() {
 }
 
 Result renames() {
-  WindowsFileSystem windows(base);
+  NativeFileSystem windows(base);
   woof::FileSystem& fs = windows;  // with the calls' defaults
   for (const char* name : {"A", "B"}) {
     const int fd = fs.open(name, Access::Write, Create::New);
@@ -317,7 +317,7 @@ Result renames() {
 }
 
 Result dotParts() {
-  WindowsFileSystem windows(base);
+  NativeFileSystem windows(base);
   woof::FileSystem& fs = windows;  // with the calls' defaults
   CreateDirectoryW(wide(base + "\\SUB").c_str(), nullptr);
   for (const char* path : {"..", "../outside/SECRET", "./REX", "SUB/../REX", "", "SUB//REX", "SUB/./REX", "SUB/"})
@@ -346,7 +346,7 @@ Result otherUsersFile() {
   LocalFree(acl);
   LocalFree(other);
   if (set != ERROR_SUCCESS) return skip("this Windows keeps no access list on the file");
-  WindowsFileSystem windows(base);
+  NativeFileSystem windows(base);
   woof::FileSystem& fs = windows;  // with the calls' defaults
   const int fd = fs.open("THEIRS", Access::ReadWrite);
   if (fd >= 0) {
@@ -355,6 +355,35 @@ Result otherUsersFile() {
   }
   if (fd != -EACCES) return fail("gave " + std::to_string(fd) + ", not EACCES");
   return pass("refused with EACCES (error 75)");
+}
+
+// What a replay seeds with: folders made, listed and removed, a file's
+// read-only bit set on its handle, and a junction in a folder part leading
+// none of it outside.
+Result foldersAndModes() {
+  NativeFileSystem windows(base);
+  woof::FileSystem& fs = windows;
+  if (int r = fs.makeDirectory("SEED"); r != 0) return fail("makeDirectory gave " + std::to_string(r));
+  if (int r = fs.makeDirectory("SEED"); r != -EEXIST) return fail("a taken name gave " + std::to_string(r));
+  const int fd = fs.open("SEED/REX", Access::Write, Create::New, Privacy::Private);
+  if (fd < 0) return fail("open gave " + std::to_string(fd));
+  const int set = fs.setMode(fd, 0400);
+  fs.close(fd);
+  if (set != 0) return fail("setMode gave " + std::to_string(set));
+  const DWORD attrs = GetFileAttributesW(wide(base + "\\SEED\\REX").c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_READONLY)) return fail("REX is not read-only");
+  std::vector<std::string> names;
+  if (int r = fs.list("SEED", names); r != 0 || names != std::vector<std::string>{"REX"})
+    return fail("list gave " + std::to_string(r) + " and " + std::to_string(names.size()) + " names");
+  if (fs.removeDirectory("SEED") != -ENOTEMPTY) return fail("a folder with a file was removed");
+  SetFileAttributesW(wide(base + "\\SEED\\REX").c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (fs.remove("SEED/REX") != 0 || fs.removeDirectory("SEED") != 0) return fail("the folder stayed");
+  if (!makeJunction(base + "\\OUT", outside)) return pass("no junction made here: the rest holds");
+  if (int r = fs.makeDirectory("OUT/NEW"); r != -ENOTDIR) return fail("through a junction: " + std::to_string(r));
+  if (GetFileAttributesW(wide(outside + "\\NEW").c_str()) != INVALID_FILE_ATTRIBUTES)
+    return fail("a folder was made outside");
+  if (int r = fs.list("OUT", names); r != -ENOTDIR && r != -ELOOP) return fail("listed through a junction");
+  return pass();
 }
 
 }  // namespace
@@ -381,6 +410,7 @@ int main(int argc, char** argv) {
       {"renames", renames},
       {"no . or .. parts", dotParts},
       {"another user's file", otherUsersFile},
+      {"folders and modes", foldersAndModes},
   };
   int failed = 0, skipped = 0, passed = 0;
   for (const auto& [name, run] : cases) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "console/frontend.h"
 #include "pet/file_system.h"
@@ -123,6 +124,10 @@ class RecordingFileSystem : public FileSystem {
   int renameNoReplace(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
   int syncDirectory(const std::string& dir) override { return inner_.syncDirectory(dir); }
+  int makeDirectory(const std::string& path) override;
+  int removeDirectory(const std::string& path) override;
+  int list(const std::string& path, std::vector<std::string>& names) override { return inner_.list(path, names); }
+  int setMode(int handle, unsigned mode) override;
   int lock(int handle) override { return inner_.lock(handle); }
   std::string user() override { return inner_.user(); }
 

@@ -1,4 +1,4 @@
-#include "platform/headless/key_recorder.h"
+#include "platform/session/key_recorder.h"
 
 #include <fcntl.h>
 #ifdef _WIN32
@@ -182,6 +182,23 @@ int RecordingFileSystem::truncate(int handle, uint64_t length) {
 int RecordingFileSystem::makePrivate(int handle) {
   settleHandle(handle);
   return inner_.makePrivate(handle);
+}
+
+int RecordingFileSystem::setMode(int handle, unsigned mode) {
+  settleHandle(handle);
+  return inner_.setMode(handle, mode);
+}
+
+int RecordingFileSystem::makeDirectory(const std::string& path) {
+  const int r = inner_.makeDirectory(path);
+  if (r == 0) settle(path);
+  return r;
+}
+
+int RecordingFileSystem::removeDirectory(const std::string& path) {
+  const int r = inner_.removeDirectory(path);
+  if (r == 0) settle(path);
+  return r;
 }
 
 int RecordingFileSystem::close(int handle) {

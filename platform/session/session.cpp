@@ -1,4 +1,4 @@
-#include "platform/headless/session.h"
+#include "platform/session/session.h"
 
 #include <stdexcept>
 

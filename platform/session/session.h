@@ -12,7 +12,7 @@
 #include "core/game.h"
 #include "pet/file_system.h"
 #include "platform/common/screenshot.h"
-#include "platform/headless/key_recorder.h"
+#include "platform/session/key_recorder.h"
 
 namespace woof {
 

@@ -1,5 +1,6 @@
 #include "pet/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -13,6 +14,47 @@
 namespace woof {
 
 namespace {
+
+// The real calls, on a POSIX system, relative to a base directory (the
+// current one by default).
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(int lock_wait_ms);
+  // Throws std::system_error when the directory cannot be opened.
+  PosixFileSystem(const std::string& base_dir, int lock_wait_ms);
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
+  int open(const std::string& path, Access access, Create create, Privacy privacy) override;
+  ssize_t readAt(int handle, void* buf, std::size_t n, uint64_t at) override;
+  ssize_t writeAt(int handle, const void* buf, std::size_t n, uint64_t at) override;
+  int truncate(int handle, uint64_t length) override;
+  int sync(int handle) override;
+  int close(int handle) override;
+  int info(const std::string& path, FileInfo& out) override;
+  int info(int handle, FileInfo& out) override;
+  int makePrivate(int handle) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int renameNoReplace(const std::string& from, const std::string& to) override;
+  int remove(const std::string& path) override;
+  int syncDirectory(const std::string& dir) override;
+  int makeDirectory(const std::string& path) override;
+  int removeDirectory(const std::string& path) override;
+  int list(const std::string& path, std::vector<std::string>& names) override;
+  int setMode(int handle, unsigned mode) override;
+  int lock(int handle) override;
+  std::string user() override;
+
+ private:
+  // The directory that holds the last part of `path`, opened without
+  // following a link (a descriptor of its own to be closed, or base_), and
+  // that last part. 0 or -errno.
+  int parentOf(const std::string& path, std::string& last, int& dir) const;
+
+  int base_;  // a directory descriptor of our own, or AT_FDCWD
+  int lock_wait_ms_;
+};
 
 // Retries a call that a signal interrupted; folds errno into the result.
 template <typename F>
@@ -225,6 +267,60 @@ int PosixFileSystem::syncDirectory(const std::string& dir) {
   ::close(fd);
   return r;
 }
+int PosixFileSystem::makeDirectory(const std::string& path) {
+  std::string last;
+  int parent = -1;
+  const int found = parentOf(path, last, parent);
+  return inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
+    return posixCall([&] { return ::mkdirat(dir, name.c_str(), 0700); });
+  });
+}
+int PosixFileSystem::removeDirectory(const std::string& path) {
+  std::string last;
+  int parent = -1;
+  const int found = parentOf(path, last, parent);
+  return inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
+    return posixCall([&] { return ::unlinkat(dir, name.c_str(), AT_REMOVEDIR); });
+  });
+}
+int PosixFileSystem::list(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  int fd = -1;
+  if (path.empty()) {
+    fd = posixCall([&] { return ::openat(base_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  } else {
+    std::string last;
+    int parent = -1;
+    const int found = parentOf(path, last, parent);
+    fd = inParent(base_, found, parent, last, [&](int dir, const std::string& name) {
+      return posixCall([&] { return ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | kOpenFlags); });
+    });
+  }
+  if (fd == -ELOOP) return -ENOTDIR;
+  if (fd < 0) return fd;
+  DIR* d = ::fdopendir(fd);
+  if (d == nullptr) {
+    const int e = -errno;
+    ::close(fd);
+    return e;
+  }
+  int r = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (e == nullptr) {
+      r = -errno;
+      break;
+    }
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  return r;
+}
+int PosixFileSystem::setMode(int handle, unsigned mode) {
+  return posixCall([&] { return ::fchmod(handle, static_cast<mode_t>(mode & 0777)); });
+}
 int PosixFileSystem::lock(int handle) {
   const long long deadline = nowMs() + lock_wait_ms_;
   for (;;) {
@@ -235,5 +331,10 @@ int PosixFileSystem::lock(int handle) {
   }
 }
 std::string PosixFileSystem::user() { return std::to_string(::geteuid()); }
+
+std::unique_ptr<FileSystem> openFileSystem(const std::string& base_dir, int lock_wait_ms) {
+  if (base_dir.empty()) return std::make_unique<PosixFileSystem>(lock_wait_ms);
+  return std::make_unique<PosixFileSystem>(base_dir, lock_wait_ms);
+}
 
 }  // namespace woof

@@ -1,0 +1,166 @@
+// ---- The dogs' folder ----------------------------------------------------
+// IndexedDB through the in-memory file system, with the panel's list of
+// dogs (each downloadable, deletable) and the upload of files into it.
+// Whatever the player did there, the keys go back to the game (focusGame).
+function pageDogs(focusGame) {
+  const DOGS = '/dogs';
+  let storing = Promise.resolve();
+  function storeDogs() {
+    const run = () => new Promise((resolve) => {
+      FS.syncfs(false, (err) => resolve(err ? (err.errno || 5) : 0));
+    });
+    const result = storing.then(run, run);
+    storing = result;
+    return result.then((r) => { listDogs(); return r; });
+  }
+
+  let links = [];
+  function download(name, path) {
+    const a = document.createElement('a');
+    const url = URL.createObjectURL(new Blob([FS.readFile(path)],
+                                             { type: 'application/octet-stream' }));
+    links.push(url);
+    a.href = url;
+    a.download = name;
+    return a;
+  }
+  const isFile = (path) => {
+    try { return FS.isFile(FS.stat(path).mode); } catch (e) { return false; }
+  };
+  function listDogs() {
+    for (const url of links) URL.revokeObjectURL(url);
+    links = [];
+    const list = $('dogs');
+    list.textContent = '';
+    let names = [];
+    try { names = FS.readdir(DOGS); } catch (e) {}
+    names = names.filter((n) => !n.startsWith('.') && isFile(DOGS + '/' + n)).sort();
+    for (const n of names) {
+      const li = document.createElement('li');
+      const a = download(n, DOGS + '/' + n);
+      a.textContent = n;
+      a.title = 'Download the save file of ' + n;
+      li.appendChild(a);
+      const pwName = askGame(_woof_password_file, n);
+      const pw = DOGS + '/' + pwName;
+      if (isFile(pw)) {
+        const p = download(pwName, pw);
+        p.textContent = 'password file';
+        p.title = 'Download the password file of ' + n;
+        li.appendChild(p);
+      }
+      const del = document.createElement('button');
+      del.className = 'delete';
+      del.textContent = 'delete';
+      del.title = 'Delete ' + n + ' from this browser';
+      del.addEventListener('click', () => deleteDog(n).finally(focusGame));
+      li.appendChild(del);
+      list.appendChild(li);
+    }
+    if (names.length === 0) list.innerHTML = '<li>None yet</li>';
+  }
+
+  // The files the game keeps beside a dog: its password and the journal of
+  // a save cut short.
+  const besides = (n) => ['.' + n + '.password', '.' + n + '.journal'];
+  function removeIfThere(path) {
+    if (isFile(path)) FS.unlink(path);
+  }
+
+  // A dog goes with everything beside it, once the player has said so.
+  async function deleteDog(n) {
+    if (!window.confirm('Delete ' + n + ' for good? Its save file and its password go.')) {
+      message('Nothing was deleted.');
+      return;
+    }
+    for (const name of [n, ...besides(n)]) removeIfThere(DOGS + '/' + name);
+    const err = await storeDogs();
+    message(err ? 'The browser could not store the change (error ' + err + ').'
+                : n + ' was deleted.');
+  }
+
+  // A save file is stored under the name the game looks for; a password
+  // file (".NAME.password", or without the dot, which browsers may drop on
+  // download) beside its dog's file.
+  const kMaxUpload = 65536;
+  // Asks the game's own name rules with a string (ccall would wait for the
+  // sleeping game); a string answer is read at once.
+  function askGame(fn, name, asNumber) {
+    const n = lengthBytesUTF8(name) + 1;
+    const p = _malloc(n);
+    try {
+      stringToUTF8(name, p, n);
+      const answer = fn(p);
+      return asNumber ? answer : UTF8ToString(answer);
+    } finally {
+      _free(p);
+    }
+  }
+  const isSaveName = (name) => askGame(_woof_is_save_name, name, true) !== 0;
+  // A dog uploaded alone is a dog without a password, as a file put in its
+  // place by hand is: the password and journal of the dog it replaces go,
+  // so it loads as it is.
+  async function upload(files) {
+    const done = [];
+    const passwords = files.map((f) => askGame(_woof_uploaded_password_file, f.name)).filter((p) => p);
+    for (const f of files) {
+      let name = f.name, target;
+      const pw = askGame(_woof_uploaded_password_file, name);
+      if (pw) {
+        target = pw;
+      } else if (isSaveName(name)) {
+        target = name;
+      } else {
+        message('"' + name + '" is not the name of a save file (a dog\'s name in capitals, ' +
+                'as the game writes it) nor of its password file: nothing was stored.');
+        return;
+      }
+      if (f.size > kMaxUpload) {
+        message('"' + name + '" is ' + f.size + ' bytes, too large for a dog: nothing was stored.');
+        return;
+      }
+      const path = DOGS + '/' + target;
+      const itsPassword = pw ? '' : askGame(_woof_password_file, target);
+      const loses = !pw && !passwords.includes(itsPassword) && isFile(DOGS + '/' + itsPassword);
+      if (isFile(path) && !window.confirm('Replace ' + target + ' with the uploaded file?' +
+                                          (loses ? ' Its password goes too.' : ''))) {
+        message('Nothing was replaced.');
+        return;
+      }
+      const bytes = new Uint8Array(await f.arrayBuffer());
+      if (!pw) {
+        removeIfThere(DOGS + '/' + askGame(_woof_journal_file, target));
+        if (!passwords.includes(itsPassword)) removeIfThere(DOGS + '/' + itsPassword);
+      }
+      FS.writeFile(path, bytes);
+      done.push(target);
+    }
+    const err = await storeDogs();
+    message(err ? 'The browser could not store the files (error ' + err + ').'
+                : 'Stored: ' + done.join(', ') + '. Load the dog from the title.');
+  }
+  $('upload').addEventListener('change', (e) => {
+    const files = Array.from(e.target.files);
+    e.target.value = '';
+    upload(files).finally(focusGame);
+  });
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    FS.mkdir(DOGS);
+    FS.mount(IDBFS, {}, DOGS);
+    addRunDependency('dogs');
+    FS.syncfs(true, (err) => {
+      if (err) message('The browser\'s storage could not be read; dogs saved now may not last.');
+      removeRunDependency('dogs');
+    });
+  });
+  // The list asks the game for each dog's password file: once its code runs.
+  const onReady = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = () => {
+    listDogs();
+    if (onReady) onReady();
+  };
+
+  return { storeDogs };
+}

@@ -1,0 +1,38 @@
+// ---- Large text ----------------------------------------------------------
+// On a phone 80 columns are a few pixels a letter: the screen's text can
+// show instead, in a font of a readable size, wrapped to the width. The
+// player's choice is kept for the next visit.
+function pageLargeText(button, box, typing) {
+  const kLargeKey = 'woofingtale.largeText';
+  let screenText = '';
+  const isLarge = () => document.body.classList.contains('large');
+  function showLines() {
+    if (!isLarge()) return;
+    box.textContent = '';
+    for (const line of screenText.split('\n')) {
+      if (line === '') continue;
+      const p = document.createElement('p');
+      p.textContent = line;
+      box.appendChild(p);
+    }
+  }
+  function setLarge(on) {
+    document.body.classList.toggle('large', on);
+    button.setAttribute('aria-pressed', on ? 'true' : 'false');
+    keepChoice(kLargeKey, on ? '1' : '0');
+    showLines();
+  }
+  function showText(text) {
+    screenText = text;
+    showLines();
+  }
+  const chosen = storedChoice(kLargeKey) === '1';
+  document.body.classList.toggle('large', chosen);
+  button.setAttribute('aria-pressed', chosen ? 'true' : 'false');
+  button.addEventListener('click', () => {
+    setLarge(!isLarge());
+    // Keys go on to the game; a phone's keyboard waits for a tap on the screen.
+    if (!matchMedia('(pointer: coarse)').matches) typing.focus();
+  });
+  return { showText };
+}

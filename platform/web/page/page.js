@@ -1,0 +1,43 @@
+// The page's side of the game: the clock, the key queue, the picture, the
+// sound output and the dogs' folder, each in its own file beside this one
+// (CMakeLists.txt joins them into one script). The game pulls from here
+// (see web_frontend.cpp); nothing here knows the game's rules.
+function woofPage() {
+  const typing = $('typing');
+  const screenBox = $('screen');
+  const focusGame = () => typing.focus();
+
+  const clock = pageClock();
+  const title = pageTitle();
+  const audio = pageAudio(title.note);
+  const keys = pageKeys(clock.now, typing, screenBox, audio);
+  const reader = pageReader($('reader'));
+  const motion = pageMotion();
+  const large = pageLargeText($('large'), $('largetext'), typing);
+  const offline = pageOffline();
+  const dogs = pageDogs(focusGame);
+
+  $('again').addEventListener('click', () => location.reload());
+  focusGame();
+  window.addEventListener('focus', focusGame);
+  const picture = pagePicture($('picture'), typing, screenBox, offline.keep);
+
+  return {
+    now: clock.now,
+    kindIs: keys.kindIs, keyCode: keys.keyCode, shareKeyCount: keys.shareKeyCount,
+    takeKey: keys.takeKey, wait: keys.wait,
+    show: picture.show, showText: large.showText, reader, audio,
+    shareReducedMotion: motion.shareReducedMotion,
+    storeDogs: dogs.storeDogs,
+    titled: title.titled,
+    ended(text) {
+      title.ended(text);
+      $('again').style.display = 'block';
+      $('again').focus();
+    },
+    failed(why) {
+      message('The game stopped: ' + why);
+      $('again').style.display = 'block';
+    },
+  };
+}
