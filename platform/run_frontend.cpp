@@ -124,6 +124,7 @@ int runInTerminal(const PlayOptions& options) {
       return 1;
     }
     fe->setScreenshots(&session.screenshots());
+    if (!options.notices) fe->setNotices(false);
     Game& game = session.start(*fe);
     // Once the terminal is back: the screenshots' notes stay readable.
     auto give_back = [&] {

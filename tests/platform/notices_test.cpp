@@ -168,7 +168,7 @@ class WatchedFrontend : public HeadlessFrontend {
 
 std::vector<Notice> playGame(const char* script, bool looking) {
   test::InTempDir dir;
-  PosixFileSystem files;
+  NativeFileSystem files;
   WatchedFrontend fe(script);
   fe.looking = looking;
   Console console(fe);
