@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/palette.h"
-#include "console/portrait.h"
+#include "core/portrait.h"
 #include "platform/headless/headless.h"
 
 namespace woof {

@@ -7,7 +7,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build/release"
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" play test
 . "$here/scripts/build_tree.sh"
 configure_tree release >/dev/null
 cmake --build "$build" --target woofingtale woof_frontend_bench -j"$(nproc)" >/dev/null

@@ -28,7 +28,7 @@ fi
 [ -f "$floor/min_window.c" ] && [ -f "$floor/min_terminal.c" ] ||
   { echo "measure_idle: no floor programs (set WOOF_FLOOR_DIR)" >&2; exit 2; }
 
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" play test
 build="$here/build/release"
 . "$here/scripts/build_tree.sh"
 configure_tree release >/dev/null

@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
     *) echo "package.sh: unknown option \"$1\"" >&2; exit 2 ;;
   esac
 done
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" play package
 
 version="$(sed -n 's/^project(woofingtale VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
 [ -n "$version" ] || { echo "package.sh: no version in CMakeLists.txt" >&2; exit 1; }

@@ -1,13 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game in build/release and starts it.
+# Installs what building the game needs and is missing (the play group of
+# scripts/deps.sh), builds the game in build/release and starts it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-# Playing needs only what the game is built from: without root or sudo,
-# packages only the tests need are named and left out.
-WOOF_MISSING="${WOOF_MISSING:-skip}" "$here/scripts/deps.sh"
+game="$here/build/release/platform/woofingtale"
+# A question about the game needs no build: the built game answers it, or
+# else this script says what it would do.
+case "${1:-}" in
+  --help|--version)
+    [ -x "$game" ] && exec "$game" "$@"
+    if [ "$1" = --version ]; then
+      echo "woofingtale $(sed -n 's/^project(woofingtale VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")" \
+           "(this checkout's version; the game is not built yet)"
+    else
+      cat <<END
+usage: ./scripts/play.sh [GAME OPTION...]
+Installs the Debian packages building the game needs and is missing
+(scripts/deps.sh play), builds the game in build/release and starts it
+with the options given. The game is not built yet: once ./scripts/play.sh
+has built it, ./scripts/play.sh --help shows the game's own options.
+END
+    fi
+    exit 0 ;;
+esac
+"$here/scripts/deps.sh" play
 . "$here/scripts/build_tree.sh"
 # The tree the tests and the README's everyday commands use: only the game
-# is built now.
-configure_tree release >/dev/null
+# is built now. Playing needs no test: until the libraries the tests are
+# built with are installed (scripts/test.sh installs them), the tree is
+# made without its tests and benchmarks.
+if "$here/scripts/deps.sh" --ready test; then
+  configure_tree release >/dev/null
+else
+  configure_tree release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF >/dev/null
+fi
 cmake --build "$here/build/release" --target woofingtale -j"$(nproc)"
-exec "$here/build/release/platform/woofingtale" "$@"
+exec "$game" "$@"

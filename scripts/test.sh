@@ -88,7 +88,14 @@ part() {  # NAME STEP...
 
 part asan asan asan_tests &
 part release release release_tests &
-part fuzz fuzz &
+# Without clang (WOOF_MISSING=skip went on without the fuzz group) the
+# fuzzers are skipped, saying so.
+if "$here/scripts/deps.sh" --ready fuzz; then
+  part fuzz fuzz &
+else
+  echo "fuzz: every fuzzer skipped: clang or its libFuzzer is missing (scripts/deps.sh fuzz installs them)" \
+    >"$logs/fuzz.skipped"
+fi
 wait
 
 # The tests ctest skipped in TREE, each with the reason it gave: its "SKIP:"
@@ -111,6 +118,7 @@ skipped() {  # NAME TREE
 
 failed=0
 for name in fuzz release asan; do
+  [ -f "$logs/$name.skipped" ] && continue
   [ "$(cat "$logs/$name.status" 2>/dev/null || echo 1)" = 0 ] || failed=1
   if [ -f "$logs/$name.test" ]; then
     echo "==== $name"
@@ -120,7 +128,7 @@ for name in fuzz release asan; do
     tail -60 "$logs/$name.build"
   fi
 done
-report="$( { skipped release "$here/build/release"; skipped asan "$here/build/asan"; } 2>/dev/null)"
+report="$( { cat "$logs"/*.skipped; skipped release "$here/build/release"; skipped asan "$here/build/asan"; } 2>/dev/null)"
 if [ -n "$report" ]; then
   echo "==== skipped: these parts did not run"
   echo "$report"

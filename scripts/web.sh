@@ -29,15 +29,19 @@ case "${1:-}" in
   *) echo "usage: scripts/web.sh [--serve [PORT]]" >&2; exit 2 ;;
 esac
 
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" play page
 # emcc runs its JavaScript tools with node and needs Debian's node modules
 # (acorn) when this node is not Debian's own.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# zlib and libsodium from Debian's source packages, with a source list of
-# our own so the system's apt configuration stays as it is.
+# zlib and libsodium from Debian's source packages, at the versions the
+# cross builds pin, with a source list of our own so the system's apt
+# configuration stays as it is. versions.txt says what was unpacked, read
+# from the sources' own changelogs; other pins fetch them again.
 src="$here/build/web-sources"
-if [ ! -f "$src/zlib/zlib.h" ] || [ ! -f "$src/libsodium/src/libsodium/include/sodium.h" ]; then
+pins="$(grep -E '^(zlib|libsodium)=' "$here/scripts/library_sources.txt")"
+if [ "$(cat "$src/versions.txt" 2>/dev/null)" != "$pins" ] ||
+   [ ! -f "$src/zlib/zlib.h" ] || [ ! -f "$src/libsodium/src/libsodium/include/sodium.h" ]; then
   rm -rf "$src"
   mkdir -p "$src/apt/lists/partial" "$src/apt/cache/archives/partial" "$src/get"
   mirror="$("$here/scripts/apt_mirror.sh" bookworm)"
@@ -47,8 +51,13 @@ if [ ! -f "$src/zlib/zlib.h" ] || [ ! -f "$src/libsodium/src/libsodium/include/s
             -o "Dir::State::Lists=$src/apt/lists" -o "Dir::Cache=$src/apt/cache"
             -o "APT::Sandbox::User=root")
   apt-get "${apt_opts[@]}" -qq update
-  (cd "$src/get" && apt-get "${apt_opts[@]}" -qq source --download-only zlib libsodium)
+  (cd "$src/get" && apt-get "${apt_opts[@]}" -qq source --download-only $pins)
   (cd "$src/get" && dpkg-source -q -x zlib_*.dsc "$src/zlib" && dpkg-source -q -x libsodium_*.dsc "$src/libsodium")
+  for lib in zlib libsodium; do
+    echo "$lib=$(dpkg-parsechangelog -l "$src/$lib/debian/changelog" -S Version)"
+  done >"$src/versions.txt"
+  [ "$(cat "$src/versions.txt")" = "$pins" ] ||
+    { echo "web.sh: the sources fetched are not the pinned ones:"; cat "$src/versions.txt"; exit 1; } >&2
 fi
 
 # The page's icons are drawn by the desktop's icon tool, a native program:

@@ -12,12 +12,12 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 [ $# -eq 0 ] || { echo "usage: scripts/windows.sh" >&2; exit 2; }
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" play windows
 jobs="${WOOF_JOBS:-6}"
 host=x86_64-w64-mingw32
 
 # What the libraries are built from and with; any change builds them anew.
-key="$( { cat "$here/scripts/windows_libs.sh" "$here/platform/windows/toolchain.cmake"
+key="$( { cat "$here/scripts/windows_libs.sh" "$here/scripts/library_sources.txt" "$here/platform/windows/toolchain.cmake"
           "$host-gcc-posix" --version; } | sha256sum | cut -c1-16)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/woofingtale"
 prefix="$cache/windows-libs-$key"

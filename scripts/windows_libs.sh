@@ -11,15 +11,8 @@ jobs="${WOOF_JOBS:-6}"
 host=x86_64-w64-mingw32
 cc="$host-gcc-posix"
 
-# The source packages, by version: a version the archive no longer serves
-# fails here, and the pin is moved on purpose, never by accident.
-pins=(
-  "libsdl2=2.26.5+dfsg-1"
-  "zlib=1:1.2.13.dfsg-1"
-  "libpng1.6=1.6.39-2+deb12u5"
-  "libsodium=1.0.18-1+deb12u1"
-)
-[ "${2:-}" = --pins ] && { printf '%s\n' "${pins[@]}"; exit 0; }
+# The source packages, by version, as the page's build takes them too.
+mapfile -t pins < <(grep -Ev '^(#|$)' "$here/scripts/library_sources.txt")
 
 work="$prefix.work"
 rm -rf "$work" "$prefix"

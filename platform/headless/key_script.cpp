@@ -21,6 +21,7 @@
 
 #include "console/codes.h"
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace woof {
 
@@ -105,19 +106,14 @@ std::string cut(std::string_view s) {
 std::string quoted(std::string_view s) { return "\"" + cut(s) + "\""; }
 
 // The character at the start of `s` and its length in bytes; 0 when `s`
-// does not start with a whole UTF-8 sequence.
-std::size_t decodeUtf8(std::string_view s, char32_t& c) {
+// does not start with a well-formed one: a script refuses what could be
+// read as another character (an overlong "/", a surrogate).
+std::size_t readChar(std::string_view s, char32_t& c) {
   if (s.empty()) return 0;
-  const auto b = static_cast<unsigned char>(s[0]);
-  const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || len > s.size()) return 0;
-  c = len == 1 ? b : b & (0x7F >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto cont = static_cast<unsigned char>(s[k]);
-    if ((cont >> 6) != 0x2) return 0;
-    c = (c << 6) | (cont & 0x3F);
-  }
-  return len;
+  const Utf8Step step = readUtf8(s);
+  if (step.kind != Utf8Step::Char) return 0;
+  c = step.c;
+  return step.length;
 }
 
 // The console character a typed Unicode character stands for.
@@ -556,7 +552,7 @@ char32_t KeyScriptReader::nextChar() {
   const ScriptPlace here = place_.plus(1);
   have(4);
   char32_t c = 0;
-  const std::size_t len = decodeUtf8(std::string_view(buf_).substr(at_), c);
+  const std::size_t len = readChar(std::string_view(buf_).substr(at_), c);
   if (len == 0) throw ScriptError(here, "not valid UTF-8");
   at_ += len;
   place_ = here;
@@ -614,7 +610,7 @@ bool KeyScriptReader::next(ScriptItem& out) {
       std::size_t chars = 1;  // the "{"
       for (std::size_t i = 0; i < body.size(); ++chars) {
         char32_t ch = 0;
-        const std::size_t len = decodeUtf8(std::string_view(body).substr(i), ch);
+        const std::size_t len = readChar(std::string_view(body).substr(i), ch);
         if (len == 0) throw ScriptError(place.plus(chars), "not valid UTF-8");
         i += len;
       }

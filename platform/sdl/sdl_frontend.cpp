@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "platform/common/window_title.h"
 #include "platform/common/frontend_closed.h"
+#include "console/utf8.h"
 #include "platform/common/text_input.h"
 
 namespace woof {
@@ -401,12 +402,15 @@ void SdlFrontend::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
       handleKeyDown(event.key);
       break;
-    case SDL_TEXTINPUT:
-      for (char32_t c : decodeUtf8(event.text.text)) {
+    case SDL_TEXTINPUT: {
+      std::u32string typed;
+      decodeUtf8(event.text.text, Utf8Mode::Replace, typed);
+      for (char32_t c : typed) {
         const int code = unicodeToCp437(c);
         if (code > 0) pushKey(KeyEvent::Kind::Char, static_cast<uint8_t>(code));
       }
       break;
+    }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;

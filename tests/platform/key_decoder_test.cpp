@@ -66,6 +66,11 @@ TEST(KeyDecoder, DecodesWhatTerminalsSend) {
       {"\xe2\x95\x95", {ch(184)}},
       {"a\xe2\x82\xac" "b", {ch('a'), ch('b')}},
       {"\xff" "a", {ch('a')}},
+      // Only the shortest form is a character: an overlong "/" or "a", a
+      // surrogate, values past U+10FFFF type nothing.
+      {"\xc0\xaf" "b\xc1\xa1", {ch('b')}},
+      {"\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80" "c", {ch('c')}},
+      {"\xe2\x95" "d", {ch('d')}},  // a sequence cut short by a character
       // Alt with a key gives the key; reports and mouse sequences vanish.
       {"\x1bx", {ch('x')}},
       {"\x1b[?1;2c" "a\x1b[<0;10;5M" "b\x1b[I", {ch('a'), ch('b')}},
