@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: woofingtale [--window | --terminal | --plain] [--dogs DIR | --dogs-xdg]\n"
-    "                   [--record FILE]\n"
+    "                   [--record FILE] [--no-notify]\n"
     "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
     "                   [--dogs DIR | --dogs-xdg] [--record FILE]\n"
     "       woofingtale --headless --keys-file FILE [--out DIR]\n"
@@ -40,6 +40,12 @@ constexpr const char* kUsage =
     "                    with the answer after it. Keys from the terminal or a pipe\n"
     "                    (a line end is Enter); the game ends when a pipe's keys\n"
     "                    are all used\n"
+    "  --no-notify       no notices when the dog warns (hunger, bladder, health),\n"
+    "                    has its birthday or dies while you look elsewhere: by\n"
+    "                    default the window then flashes in the taskbar and the\n"
+    "                    desktop shows a notice (\"notices off\" in the window's\n"
+    "                    settings file does the same), and the terminal sends\n"
+    "                    its notice where it says it takes one (see the manual)\n"
     "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
     "                    of the current directory\n"
     "  --dogs-xdg        the dogs in $XDG_DATA_HOME/woofingtale, by default\n"
@@ -103,7 +109,7 @@ int main(int argc, char** argv) try {
       return bad(why);
   }
   if (line.front == Front::Headless) return woof::runHeadless(options, std::cerr);
-  const woof::PlayOptions play{options.dogs_dir, options.record.value_or("")};
+  const woof::PlayOptions play{options.dogs_dir, options.record.value_or(""), line.notices};
   if (line.front == Front::Window) return woof::runInWindow(play);
   if (line.front == Front::Terminal) return woof::runInTerminal(play);
   if (line.front == Front::Plain) return woof::runPlain(play);

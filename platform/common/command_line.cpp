@@ -51,6 +51,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       choose(Front::Terminal);
     } else if (arg == "--plain" && !has_value) {
       choose(Front::Plain);
+    } else if (arg == "--no-notify" && !has_value) {
+      line.notices = false;
     } else if (arg == "--dogs-xdg" && !has_value) {
       line.dogs_xdg = true;
     } else if (arg == "--dogs") {
@@ -78,6 +80,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (fronts > 1) return refused("choose one of --headless, --window, --terminal and --plain");
   if (!headless && (line.keys || line.keys_file || !line.out_dir.empty()))
     return refused("--keys, --keys-file and --out need --headless");
+  if (headless && !line.notices) return refused("--no-notify is for playing: --headless raises no notices");
   if (headless && !line.keys && !line.keys_file) return refused("--headless needs --keys or --keys-file");
   if (line.dogs_xdg && !line.dogs_dir.empty()) return refused("choose one of --dogs and --dogs-xdg");
   return line;

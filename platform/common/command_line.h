@@ -19,6 +19,7 @@ struct CommandLine {
   std::optional<std::string> keys_file;  // --keys-file
   std::string out_dir;                   // --out
   std::optional<std::string> record;     // --record
+  bool notices = true;                   // off: --no-notify
   // What is wrong with the line ("" when nothing is), said as one sentence;
   // the rest is then meaningless.
   std::string error;

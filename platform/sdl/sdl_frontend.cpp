@@ -150,6 +150,8 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   noteWindowed();
   if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
   if (remembered != nullptr && remembered->muted) audio_.setMuted(true);
+  notices_off_ = remembered != nullptr && remembered->notices_off;
+  setNotices(!notices_off_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                   SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr)
@@ -166,6 +168,7 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
 }
 
 SdlFrontend::~SdlFrontend() {
+  notices_.reset();  // its icon goes before the window
   if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
   if (source_ != nullptr) SDL_DestroyTexture(source_);
   SDL_DestroyRenderer(renderer_);
@@ -293,6 +296,7 @@ WindowSettings SdlFrontend::windowSettings() {
   s.y = std::clamp(s.y, -kMaxWindowPlace, kMaxWindowPlace);
   s.fullscreen = fullscreen_;
   s.muted = audio_.muted();
+  s.notices_off = notices_off_;
   return s;
 }
 
@@ -352,7 +356,13 @@ void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
     pushKey(KeyEvent::Kind::Char, static_cast<uint8_t>(sym - SDLK_a + 1));
 }
 
+void SdlFrontend::setNotices(bool on) {
+  if (on && !notices_) notices_ = std::make_unique<WindowNotices>(window_);
+  if (!on) notices_.reset();
+}
+
 void SdlFrontend::handle(const SDL_Event& event) {
+  if (notices_ && notices_->handle(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
@@ -461,6 +471,7 @@ Micros SdlFrontend::beforeSleep(Micros now) {
 }
 
 void SdlFrontend::sound(const SoundEvent& event) {
+  if (notices_) notices_->sound(event);
   // A beep nobody hears (sound off, or no sound device) is a visual bell:
   // the picture flashes light for a moment, and the title bar flashes where
   // the window is not the one in front. A warning is not lost.
@@ -473,6 +484,7 @@ void SdlFrontend::sound(const SoundEvent& event) {
 
 void SdlFrontend::present(const Console& console) {
   console_ = &console;
+  if (notices_) notices_->look(console);
   flushFrame();
 }
 
@@ -565,6 +577,8 @@ void SdlFrontend::holdLastPicture() {
   title_note_until_real_us_ = -1;
   SDL_SetWindowTitle(window_, title_.c_str());
   redraw_.damage();
+  // What the game printed after its last wait (its end) may be news.
+  if (notices_ && console_ != nullptr) notices_->look(*console_);
   keys_.clear();
   takeEvents();
   const uint64_t before = key_downs_;

@@ -21,6 +21,7 @@ TEST(ParseCommandLine, WhatEachLineAsksFor) {
     std::optional<std::string> keys, keys_file;
     std::string out_dir;
     std::optional<std::string> record;
+    bool notices = true;
   };
   const Case cases[] = {
       {{}, Action::Play, Front::Best, "", false, {}, {}, "", {}},
@@ -28,6 +29,7 @@ TEST(ParseCommandLine, WhatEachLineAsksFor) {
       {{"--terminal", "--dogs", "d"}, Action::Play, Front::Terminal, "d", false, {}, {}, "", {}},
       {{"--plain", "--dogs-xdg"}, Action::Play, Front::Plain, "", true, {}, {}, "", {}},
       {{"--dogs=a b", "--record", "r"}, Action::Play, Front::Best, "a b", false, {}, {}, "", "r"},
+      {{"--window", "--no-notify"}, Action::Play, Front::Window, "", false, {}, {}, "", {}, false},
       {{"--headless", "--keys", "n{enter}", "--out", "o"}, Action::Play, Front::Headless, "", false, "n{enter}",
        {}, "o", {}},
       {{"--headless", "--keys-file=k.txt", "--out=o", "--out", "p"}, Action::Play, Front::Headless, "", false,
@@ -49,6 +51,7 @@ TEST(ParseCommandLine, WhatEachLineAsksFor) {
     EXPECT_EQ(line.keys_file, c.keys_file) << what;
     EXPECT_EQ(line.out_dir, c.out_dir) << what;
     EXPECT_EQ(line.record, c.record) << what;
+    EXPECT_EQ(line.notices, c.notices) << what;
   }
 }
 
@@ -74,6 +77,8 @@ TEST(ParseCommandLine, EachFaultyLineIsRefusedWithItsReason) {
       {{"--headless", "--keys", "a", "--keys-file", "b"}, "give one key script only"},
       {{"--headless", "--out="}, "--out needs a directory"},
       {{"--headless"}, "--headless needs --keys or --keys-file"},
+      {{"--no-notify=1"}, "unknown option \"--no-notify=1\""},
+      {{"--headless", "--keys", "a", "--no-notify"}, "--no-notify is for playing: --headless raises no notices"},
       {{"--keys", "a"}, "--keys, --keys-file and --out need --headless"},
       {{"--window", "--out", "o"}, "--keys, --keys-file and --out need --headless"},
   };
