@@ -14,6 +14,7 @@
 #include "platform/common/process.h"
 #include "platform/headless/run.h"
 #include "platform/run_frontend.h"
+#include "platform/common/tell.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ constexpr const char* kUsage =
     "console font) or the run failed otherwise; the message says why\n";
 
 int bad(const std::string& message) {
-  std::cerr << "woofingtale: " << message << "\n"
+  woof::tell(std::cerr) << message << "\n"
             << "Try 'woofingtale --help'.\n";
   return 2;
 }
@@ -115,12 +116,12 @@ int main(int argc, char** argv) try {
   if (line.front == Front::Plain) return woof::runPlain(play);
   const int status = woof::runOnBestFrontend(play);
   if (status >= 0) return status;
-  std::cerr << "woofingtale: no display and no terminal to play in\n";
+  woof::tell(std::cerr) << "no display and no terminal to play in\n";
   std::fputs(kUsage, stderr);
   return 2;
 } catch (const std::exception& e) {
   // Whatever a front end did not handle ends the run with its reason
   // rather than an abort.
-  std::cerr << "woofingtale: " << e.what() << "\n";
+  woof::tell(std::cerr) << e.what() << "\n";
   return 1;
 }

@@ -1,4 +1,5 @@
 #include "platform/session/session.h"
+#include "platform/common/tell.h"
 
 #include <stdexcept>
 
@@ -13,7 +14,7 @@ bool Session::record(const std::string& path, std::ostream& err) {
     recorder_ = std::make_unique<KeyRecorder>(path);
     recorded_dogs_ = std::make_unique<RecordingFileSystem>(dogs_, *recorder_);
   } catch (const std::runtime_error& e) {
-    err << "woofingtale: " << e.what() << "\n";
+    tell(err) << e.what() << "\n";
     return false;
   }
   return true;
@@ -38,7 +39,7 @@ void Session::finishRecording() {
 
 int Session::report(int status, std::ostream& err) const {
   if (!recorder_ || recorder_->error().empty()) return status;
-  err << "woofingtale: the recording " << recorder_->path() << " is incomplete: " << recorder_->error()
+  tell(err) << "the recording " << recorder_->path() << " is incomplete: " << recorder_->error()
       << "\n";
   return 1;
 }
