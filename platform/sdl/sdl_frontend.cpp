@@ -161,21 +161,39 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   // The remembered place is the frame's, as a window manager places it; the
   // whole window comes back on the display that shows the most of it,
   // moved in as far as it must. A place on no display: the middle.
+  [[maybe_unused]] bool placed = false;  // at the remembered place (Windows: below)
   if (remembered != nullptr && remembered->has_position) {
     if (const auto bounds = displayShowing({remembered->x, remembered->y, w, h})) {
       w = std::min(w, std::max(bounds->w, kMinWindowWidth));
       h = std::min(h, std::max(bounds->h, kMinWindowHeight));
       x = std::clamp(remembered->x, bounds->x, std::max(bounds->x, bounds->x + bounds->w - w));
       y = std::clamp(remembered->y, bounds->y, std::max(bounds->y, bounds->y + bounds->h - h));
+      placed = true;
     }
   }
   title_ = windowTitle(false);
-  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef _WIN32
+  // Windows puts a new window's inside at the place asked for, where X11's
+  // window managers put its frame: the window is made hidden and shown once
+  // its frame, whose size is known only then, is at the remembered place.
+  if (placed) flags |= SDL_WINDOW_HIDDEN;
+#endif
+  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, flags);
   if (window_ == nullptr) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot open a window: " + why);
   }
+#ifdef _WIN32
+  if (placed) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0)
+      SDL_SetWindowPosition(window_, x + left, y + top);
+    keepFrameOnScreen();
+    SDL_ShowWindow(window_);
+  }
+#endif
   SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   noteWindowed();
   if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
