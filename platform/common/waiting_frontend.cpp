@@ -36,12 +36,14 @@ void WaitingFrontend::polled(bool found_key) {
 
 uint64_t WaitingFrontend::passIdlePolls(uint64_t max) {
   if (max == 0 || !keys_.empty()) return 0;
-  readyForKey();
   const Micros end = pacer_.runEnd(clock_.nowUs(), max);
   for (;;) {
     throwIfClosed();
     flushFrame();
     if (!keys_.empty()) break;
+    // The keys may run out while the game waits (a pipe's writer closing
+    // it): a wait for a menu's key has no other end.
+    readyForKey();
     const Micros now = clock_.nowUs();
     // The last fraction of a millisecond is polled as usual.
     if (end - now < 1000) break;

@@ -1,12 +1,12 @@
 // The one waiting loop of the real front ends, on a front end whose events
-// are keys and a close that come at set moments of real time.
+// are keys and a close that come at set moments of real time. Its real time
+// is virtual: a sleep moves it on at once, and each look at the events costs
+// a little, as on a busy machine.
 #include "platform/common/waiting_frontend.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/common/frontend_closed.h"
@@ -14,13 +14,24 @@
 namespace woof {
 namespace {
 
-class TimedEvents : public WaitingFrontend {
+// The real time a TimedEvents lives in; a base of its own so that it is
+// there before the clock that reads it.
+struct VirtualTime {
+  Micros real_us = 0;
+};
+
+class TimedEvents : private VirtualTime, public WaitingFrontend {
  public:
+  TimedEvents() : WaitingFrontend([this] { return real_us; }) {}
+  Micros realNow() const { return clock_.realUs(); }
+
   std::vector<Micros> key_at_us;  // real time of each key, in order
   Micros close_at_us = kForever;
+  Micros input_ends_at_us = kForever;  // no key after this, ever
   Micros longest_sleep_us = 1000000;
   std::vector<Micros> waits;  // each sleep's timeout
   int looks = 0;
+  Micros look_cost_us = 1;  // what taking the events costs
 
   void sound(const SoundEvent&) override {}
   void present(const Console&) override {}
@@ -28,21 +39,26 @@ class TimedEvents : public WaitingFrontend {
  protected:
   void takeEvents() override {
     ++looks;
+    real_us += look_cost_us;
     deliver();
   }
   void waitEvents(Micros timeout_us) override {
     waits.push_back(timeout_us);
     const Micros now = clock_.realUs();
-    Micros next = close_at_us;
+    Micros next = std::min(close_at_us, input_ends_at_us);
     if (next_key_ < key_at_us.size()) next = std::min(next, key_at_us[next_key_]);
     const Micros until = std::min(now + timeout_us, next);
-    if (until > now) std::this_thread::sleep_for(std::chrono::microseconds(until - now));
+    real_us = std::max(now, until);
     deliver();
   }
   void throwIfClosed() override {
     if (clock_.realUs() >= close_at_us) throw FrontendClosed();
   }
   void flushFrame() override {}
+  // As the line mode does at a pipe's end.
+  void readyForKey() override {
+    if (clock_.realUs() >= input_ends_at_us && keys_.empty()) throw FrontendClosed();
+  }
   Micros beforeSleep(Micros /*now*/) override { return longest_sleep_us; }
 
  private:
@@ -121,9 +137,45 @@ TEST(WaitingFrontend, ClosingWakesEveryWait) {
       FrontendClosed);
 }
 
+// The input ends while the game already waits for a key: every kind of wait
+// for one ends then, and a pause is not such a wait.
+TEST(WaitingFrontend, InputEndingDuringAWaitForAKeyEndsIt) {
+  const Micros ends_at_us = 10000;
+  const uint64_t polls = 4000;  // 200 ms of idle polls
+  {
+    TimedEvents fe;
+    fe.input_ends_at_us = ends_at_us;
+    EXPECT_THROW(fe.waitUntil(kForever, true, true), FrontendClosed);
+  }
+  {
+    TimedEvents fe;
+    fe.input_ends_at_us = ends_at_us;
+    EXPECT_THROW(fe.passIdlePolls(polls), FrontendClosed);
+    EXPECT_LT(fe.nowUs(), polls * kPollCostUs);
+  }
+  {
+    TimedEvents fe;
+    fe.input_ends_at_us = ends_at_us;
+    EXPECT_THROW(
+        for (;;) {
+          KeyEvent key;
+          fe.takeKeyEvent(key);
+          fe.polled(false);
+        },
+        FrontendClosed);
+  }
+  {
+    TimedEvents fe;
+    fe.input_ends_at_us = ends_at_us;
+    const Micros deadline = 40000;
+    EXPECT_NO_THROW(fe.waitUntil(deadline, false, false));
+    EXPECT_GE(fe.nowUs(), deadline);
+  }
+}
+
 TEST(WaitingFrontend, BusyPollsLookForEventsOnlyNowAndThen) {
   TimedEvents fe;
-  const auto start = std::chrono::steady_clock::now();
+  const Micros start = fe.realNow();
   KeyEvent key;
   // Polls faster than their time: the loop sleeps now and then, and looks
   // between sleeps no more often than kLookEveryUs.
@@ -131,9 +183,7 @@ TEST(WaitingFrontend, BusyPollsLookForEventsOnlyNowAndThen) {
     fe.takeKeyEvent(key);
     fe.polled(false);
   }
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
+  const Micros took = fe.realNow() - start;
   EXPECT_LE(fe.looks, took / WaitingFrontend::kLookEveryUs + 1);
   // 4000 polls are 200 ms of game time, slept rather than spun.
   EXPECT_FALSE(fe.waits.empty());

@@ -4,11 +4,13 @@
 # sequence, no block or box character), each screen once and in order, a
 # day that says only the gauges it changed, and a dog made, fed, saved,
 # loaded and quit with, its save file the same as the headless game's.
-# Usage: plain_test.sh GAME [pipe|tmux]
+# The "dry" part: a pipe that runs dry while the game waits at any of its
+# prompts ends the game as a quit without save.
+# Usage: plain_test.sh GAME [pipe|dry|tmux]
 set -uo pipefail
 game=$(realpath "$1") only="${2:-}"
 case "$only" in
-  ""|pipe|tmux) ;;
+  ""|pipe|dry|tmux) ;;
   *) echo "plain_test.sh: no part named $only"; exit 2 ;;
 esac
 part() { [ -z "$only" ] || [ "$only" = "$1" ]; }
@@ -95,6 +97,79 @@ if part pipe; then
   grep -qF "keys have run out" "$work/err" || fail "no word of the keys running out: $(cat "$work/err")"
   in_order "$work/out" "Type of Dog: (1)Westie" "Now, choose a colour: (1)Black"
   echo "pipe: passed"
+fi
+
+if part dry; then
+  # Each case: the keys, then the line the game shows at the prompt where
+  # they leave it. The pipe stays open until that line shows, so the game is
+  # already waiting when it runs dry.
+  made="n111Rex\nmn\ny"
+  cases=(
+    "title||(N)ew Game (L)oad Game (C)redits (Q)uit"
+    "breed|n|(3)German Shepard"
+    "coat|n1|(5)Brown"
+    "eyes|n11|(3)Red"
+    "name|n111|Name(and then press enter):"
+    "sex|n111Rex\n|Is it a male or female (M/F)"
+    "autosave|n111Rex\nm|Do you want AutoSave to be on(Y/N). This makes the game automatically save."
+    "password|n111Rex\nmn|Finally please enter a password(It can be left blank)and then press enter:"
+    "confirm|n111Rex\nmn\n|Y/N"
+    "main|$made|(1)Food (2)Vet (3)Games (4)Shop"
+    "cupboard|${made}1|(6)Goto Shop"
+    "vet|${made}2|(2)Heal the dog to 100% health(\$200)"
+    "games|${made}3|(1)Main Menu"
+    "shop|${made}4|Welcome to the pet store"
+    "options|${made}49|Welcome to the Option Changer 2000"
+    "new colour|${made}491|Please choose a new colour."
+    "quit menu|${made}7|(4)Don't Quit(go back to game)"
+    "save and quit sure|${made}71|Are you sure (y/n)"
+    "just quit sure|${made}72|Are you sure (y/n)"
+    "restart sure|${made}73|Are you sure (y/n)"
+    "save menu|${made}8|(4)Load a game"
+    "save and quit sure (save menu)|${made}82|Are you sure (y/n)"
+    "load name|l|and press enter:"
+    "load password|lPW\n|Enter the password: "
+  )
+  # A dog with a password, for the load's question.
+  mkdir -p "$work/dogs"
+  (cd "$work/dogs" && "$game" --headless --keys "n111Pw{enter}mnsecret{enter}y82y" >/dev/null 2>&1)
+  [ -f "$work/dogs/PW" ] || fail "the headless game saved no PW"
+  dry_run() {  # DIR KEYS PROMPT
+    local dir=$1 keys=$2 prompt=$3 fd pid
+    mkdir -p "$dir" && cp -a "$work/dogs/." "$dir/" && mkfifo "$dir/keys"
+    (cd "$dir" && timeout 60 "$game" --plain <keys >out 2>err; echo $? >status) &
+    pid=$!
+    exec {fd}>"$dir/keys"
+    printf "$keys" >&"$fd"
+    for _ in $(seq 300); do grep -qxF -- "$prompt" "$dir/out" 2>/dev/null && break; sleep 0.1; done
+    grep -qxF -- "$prompt" "$dir/out" || echo "never showed \"$prompt\"" >"$dir/problem"
+    exec {fd}>&-
+    wait "$pid"
+  }
+  # A few at a time: the machine is shared.
+  i=0
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name keys prompt <<<"$c"
+    dry_run "$work/dry/$i" "$keys" "$prompt" &
+    i=$((i + 1))
+    (( i % 6 == 0 )) && wait
+  done
+  wait
+  i=0
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name keys prompt <<<"$c"
+    d="$work/dry/$i"
+    i=$((i + 1))
+    [ ! -f "$d/problem" ] || fail "$name: $(cat "$d/problem")"
+    status=$(cat "$d/status")
+    [ "$status" != 124 ] || fail "$name: the game went on waiting after its keys ran out at \"$prompt\""
+    [ "$status" = 0 ] || fail "$name: the game ended with status $status: $(cat "$d/err")"
+    grep -qF "keys have run out" "$d/err" || fail "$name: no word of the keys running out: $(cat "$d/err")"
+    # A quit without save: the new dog was never written.
+    [ ! -e "$d/REX" ] || fail "$name: the dog was saved"
+    ! grep -qxF "Goodbye..." "$d/out" || fail "$name: the game went on to its goodbye"
+  done
+  echo "dry: passed (${#cases[@]} prompts)"
 fi
 
 if part tmux; then
