@@ -54,8 +54,9 @@ class RememberedWindow {
 // place kept for the next run however the run ended.
 class WindowStage : public Stage {
  public:
-  explicit WindowStage(Screenshots& screenshots) : fe_(remembered_.settings()) {
+  WindowStage(Screenshots& screenshots, const PlayOptions& options) : fe_(remembered_.settings()) {
     fe_.setScreenshots(&screenshots);
+    if (!options.notices) fe_.setNotices(false);
   }
   Frontend& frontend() override { return fe_; }
   void ended() override { fe_.holdLastPicture(); }
@@ -70,7 +71,10 @@ class WindowStage : public Stage {
 // The terminal, given back as it was before anything is told.
 class TerminalStage : public Stage {
  public:
-  explicit TerminalStage(Screenshots& screenshots) { fe_.setScreenshots(&screenshots); }
+  TerminalStage(Screenshots& screenshots, const PlayOptions& options) {
+    fe_.setScreenshots(&screenshots);
+    if (!options.notices) fe_.setNotices(false);
+  }
   Frontend& frontend() override { return fe_; }
   void giveBack(Console& console) override { fe_.finish(console); }
   std::vector<std::string> notes() override { return fe_.screenshotNotes(); }
@@ -82,7 +86,7 @@ class TerminalStage : public Stage {
 // The line mode: closed without a signal when its keys ran out.
 class PlainStage : public Stage {
  public:
-  explicit PlainStage(Screenshots& screenshots) { fe_.setScreenshots(&screenshots); }
+  PlainStage(Screenshots& screenshots, const PlayOptions&) { fe_.setScreenshots(&screenshots); }
   Frontend& frontend() override { return fe_; }
   std::string closedNote() const override {
     return "the keys have run out: the game ends as quitting without saving does";
@@ -97,7 +101,8 @@ class PlainStage : public Stage {
 template <typename S>
 int playOn(const PlayOptions& options) {
   return playGame(options.dogs_dir, options.record,
-                  [](Screenshots& screenshots) { return std::make_unique<S>(screenshots); }, std::cerr);
+                  [&options](Screenshots& screenshots) { return std::make_unique<S>(screenshots, options); },
+                  std::cerr);
 }
 
 }  // namespace

@@ -128,6 +128,8 @@ TEST_F(CommandLine, ExitStatuses) {
       {"--headless --keys q --window", 2, "choose one"},
       {"--plain --terminal", 2, "choose one"},
       {"--plain=yes", 2, "--plain=yes"},
+      {"--headless --keys q --no-notify", 2, "--no-notify is for playing"},
+      {"--no-notify=no", 2, "--no-notify=no"},
       {"--window", 1, "cannot open a window"},
       {"--terminal </dev/null", 1, "not a terminal"},
   };

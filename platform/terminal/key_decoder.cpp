@@ -145,6 +145,8 @@ bool KeyDecoder::takeOne(Micros t, std::vector<KeyEvent>& out) {
       }
       const uint8_t code = tildeKey(number);
       if (code != 0) out.push_back(extKey(code, t));
+    } else if (params.empty() && (final == 'I' || final == 'O')) {
+      focus_ = final == 'I';
     } else if (params.find_first_of("<>?=") == std::string::npos) {
       // "ESC [ 1 ; 5 A" and the like: the key with modifiers, taken plain.
       if (const uint8_t code = letterKey(final); code != 0) out.push_back(extKey(code, t));

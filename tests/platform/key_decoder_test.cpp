@@ -113,6 +113,32 @@ TEST(KeyDecoder, CtrlF12IsTheScreenshotKeyCtrlF11TheMuteKey) {
   }
 }
 
+// Focus reports tell the last change and are no keys; "ESC O" alone, at
+// the start of a function key, is not a report.
+TEST(KeyDecoder, FocusReportsAreNoKeys) {
+  const struct {
+    std::string bytes;
+    std::optional<bool> focus;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"\x1b[O", false, {}},
+      {"a\x1b[Ob\x1b[I", true, {ch('a'), ch('b')}},
+      {"\x1b[I\x1b[O", false, {}},
+      {"\x1bOP\x1b[1;5I", std::nullopt, {ext(59)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    KeyDecoder d;
+    std::vector<KeyEvent> out;
+    d.feed(c.bytes, 0, out);
+    std::vector<Key> keys;
+    for (const auto& e : out) keys.push_back({e.kind, e.code});
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(d.takeFocus(), c.focus);
+    EXPECT_EQ(d.takeFocus(), std::nullopt);
+  }
+}
+
 // Sequences and characters may arrive in pieces; an Escape is the key only
 // once nothing followed it for a while.
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
