@@ -120,7 +120,11 @@ void saveOver(FileSystem& fs, const Target& t, DogFile& f, const Game& g) {
     j.old_hash = place.current.value_or("");
     // A record alone may go in place without one; a password never
     // changes unprotected.
-    journal_path = writeJournal(fs, t, j, new_password);
+    try {
+      journal_path = writeJournal(fs, t, j, new_password);
+    } catch (const GameError& e) {
+      throw GameError(e.number(), e.detail() + "; without it the password is not changed, nor the dog");
+    }
     before = std::move(j);
   } else if (new_password) {
     throwFileProblem(err::kPathFileAccess, t.path,
@@ -156,8 +160,10 @@ void saveOver(FileSystem& fs, const Target& t, DogFile& f, const Game& g) {
 bool saveNew(FileSystem& fs, const Target& t, const Game& g) {
   const std::string owner = fs.user();
   std::string temp;
+  // Written by its owner only, or no later save would write into it; with a
+  // password, read by its owner only too.
   const int fd = makeSideFile(fs, t, SideKind::NewDog, Access::ReadWrite,
-                              g.password.empty() ? Privacy::Usual : Privacy::Private, temp);
+                              g.password.empty() ? Privacy::OwnerWrites : Privacy::Private, temp);
   if (fd < 0) throwFileError(fd, FileStep::Create, t.path);
   Fd file(fs, fd);
   try {
