@@ -65,8 +65,6 @@ bool rowHasText(const Console& c, int row) {
   return false;
 }
 
-// Every text screen plays on this many rows: 80x24 less a status line.
-constexpr int kFewestRows = 23;
 
 void layoutText(const Console& c, const TermView& view, int& top, TermPicture& out) {
   const int shown = std::min(c.rows(), std::max(1, view.rows));
@@ -629,10 +627,26 @@ TermFit fitConsole(const Console& c, const TermView& view) {
   const auto [first, last] = textRows(c);
   fit.need_columns = c.columns();
   fit.need_rows = last == 0 ? 1 : std::min(last - first + 1, kFewestRows);
-  fit.reason = last == 0 ? "a " + std::to_string(c.columns()) + "x" + std::to_string(c.rows()) + " text screen"
-                         : "its text runs from row " + std::to_string(first) + " to row " + std::to_string(last);
+  if (last == 0)
+    fit.reason = "a " + std::to_string(c.columns()) + "x" + std::to_string(c.rows()) + " text screen";
+  else if (first == last)
+    fit.reason = "its text is on row " + std::to_string(first) + " alone";
+  else
+    fit.reason = "its text runs from row " + std::to_string(first) + " to row " + std::to_string(last);
   fit.fits = view.columns >= fit.need_columns && view.rows >= fit.need_rows;
   return fit;
+}
+
+std::string tooSmallMessage(std::string_view program, const TermFit& fit, int columns, int rows) {
+  // The size that every screen of the game plays on, so that one resize
+  // does; and what this screen needs, which may be less.
+  const int game_columns = std::max(kPlayColumns, fit.need_columns);
+  const int game_rows = std::max(kFewestRows, fit.need_rows);
+  const auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+  return std::string(program) + " needs a terminal of at least " + size(game_columns, game_rows) +
+         " characters; this one is " + size(columns, rows) + ". This screen needs " +
+         size(fit.need_columns, fit.need_rows) + " (" + fit.reason +
+         "). Make it larger to go on: the game waits.";
 }
 
 uint8_t nearestConsoleColour(uint8_t palette_index) {

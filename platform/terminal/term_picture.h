@@ -20,6 +20,7 @@
 // together, where the picture puts their lines.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/codes.h"
@@ -92,6 +93,15 @@ inline constexpr int kGraphicsTextColumns = 40;
 PictureSize graphicsPictureSize(const Console& console, const TermView& view);
 
 TermFit fitConsole(const Console& console, const TermView& view);
+
+// Every screen of the game plays on this many characters (80x24 less a
+// status line), its text screens also on fewer rows while their text fits.
+inline constexpr int kPlayColumns = 80;
+inline constexpr int kFewestRows = 23;
+
+// What a terminal of `columns` x `rows` too small for the screen shows:
+// the size the whole game plays on, and what this screen needs and why.
+std::string tooSmallMessage(std::string_view program, const TermFit& fit, int columns, int rows);
 
 // Lays out the screen for the terminal. `top` is the first row (0-based) of
 // a text screen taller than the terminal that is shown; it is kept between

@@ -113,12 +113,12 @@ TEST_F(TermPictureTest, TextScreenSizeRules) {
     const char* reason;
   };
   const Case cases[] = {
-      {80, 25, 12, 80, 23, true, 80, 1, "its text runs from row 12 to row 12"},
-      {80, 25, 12, 80, 5, true, 80, 1, "its text runs from row 12 to row 12"},
-      {80, 25, 25, 80, 23, true, 80, 1, "its text runs from row 25 to row 25"},
-      {80, 25, 12, 79, 30, false, 80, 1, "its text runs from row 12 to row 12"},
-      {40, 25, 3, 40, 23, true, 40, 1, "its text runs from row 3 to row 3"},
-      {80, 50, 20, 80, 23, true, 80, 1, "its text runs from row 20 to row 20"},
+      {80, 25, 12, 80, 23, true, 80, 1, "its text is on row 12 alone"},
+      {80, 25, 12, 80, 5, true, 80, 1, "its text is on row 12 alone"},
+      {80, 25, 25, 80, 23, true, 80, 1, "its text is on row 25 alone"},
+      {80, 25, 12, 79, 30, false, 80, 1, "its text is on row 12 alone"},
+      {40, 25, 3, 40, 23, true, 40, 1, "its text is on row 3 alone"},
+      {80, 50, 20, 80, 23, true, 80, 1, "its text is on row 20 alone"},
       {80, 43, -1, 80, 1, true, 80, 1, "a 80x43 text screen"},
   };
   for (const Case& k : cases) {
@@ -138,6 +138,34 @@ TEST_F(TermPictureTest, TextScreenSizeRules) {
     EXPECT_EQ(fit.need_rows, k.need_rows);
     EXPECT_EQ(fit.reason, k.reason);
   }
+}
+
+// The message of a terminal too small for the screen: the size the whole
+// game plays on (so one resize does), then what this screen needs and why.
+TEST(TermTooSmall, SaysTheGamesSizeAndTheScreensNeed) {
+  struct Case {
+    TermFit fit;
+    int columns, rows;
+    const char* says;
+  };
+  const Case cases[] = {
+      // The maker's line alone, on a narrow terminal.
+      {{false, 80, 1, "its text is on row 12 alone"}, 60, 20,
+       "Woofingtale + needs a terminal of at least 80x23 characters; this one is 60x20. This "
+       "screen needs 80x1 (its text is on row 12 alone). Make it larger to go on: the game "
+       "waits."},
+      {{false, 40, 19, "its text runs from row 18 to row 36"}, 80, 14,
+       "Woofingtale + needs a terminal of at least 80x23 characters; this one is 80x14. This "
+       "screen needs 40x19 (its text runs from row 18 to row 36). Make it larger to go on: the "
+       "game waits."},
+      // A picture that wants more than the game's usual size: that is the least.
+      {{false, 40, 25, "the dog's picture at 4:3 beside 25 rows of text"}, 80, 24,
+       "Woofingtale + needs a terminal of at least 80x25 characters; this one is 80x24. This "
+       "screen needs 40x25 (the dog's picture at 4:3 beside 25 rows of text). Make it larger to "
+       "go on: the game waits."},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(tooSmallMessage("Woofingtale +", k.fit, k.columns, k.rows), k.says);
 }
 
 // While a line is read the picture names the cell of the cursor, in the
