@@ -182,6 +182,14 @@ high=$(LC_ALL=C grep -c $'[\x80-\xff]' "$work/bytes")
 # The frames' sides in the terminal's line-drawing set: shifted to it
 # (as terminfo's smacs says), a line down.
 [ "$(LC_ALL=C grep -ao $'\x0ex' "$work/bytes" | wc -l)" -gt 20 ] || fail "no frame in the line-drawing set"
+# The outer frame's top and bottom run from corner to corner (the set's
+# letters, as tmux shows them: l k m j), and no mark that draws no shape
+# stands about the dog.
+top=$(screen | sed -n 1p | sed 's/^ *//; s/ *$//')
+bottom=$(screen | sed -n 24p | sed 's/^ *//; s/ *$//')
+[[ "$top" =~ ^lq+k$ ]] || fail "the frame's top is not a line between two corners: $top"
+[[ "$bottom" =~ ^mq+j$ ]] || fail "the frame's bottom is not a line between two corners: $bottom"
+! screen | sed -n 6,17p | grep -q "[\$~^\"'\`]" || fail "stray marks about the dog: $(screen | sed -n 6,17p)"
 t kill-server
 fi
 
