@@ -1,7 +1,5 @@
 #include "desktop/icon.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,7 +7,8 @@
 
 #include "console/console.h"
 #include "console/palette.h"
-#include "console/portrait.h"
+#include "core/portrait.h"
+#include "platform/common/picture.h"
 #include "platform/headless/headless.h"
 
 namespace woof {
@@ -134,15 +133,39 @@ RgbaImage drawMaskableIcon(int size, int16_t hair, int16_t eyes, uint8_t backgro
 }
 
 bool writeRgbaPng(const RgbaImage& image, const char* path) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGBA;
-  const int ok = png_image_write_to_file(&png, path, 0, image.rgba.data(), 0, nullptr);
-  png_image_free(&png);
-  return ok != 0;
+  return writePng(image.width, image.height, 4, image.rgba.data(), path);
+}
+
+std::vector<uint8_t> icoBytes(const std::vector<RgbaImage>& images) {
+  // Little-endian throughout: a 6-byte header, a 16-byte entry per image,
+  // then the images in the entries' order.
+  std::vector<uint8_t> out;
+  auto put16 = [&](std::size_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
+  auto put32 = [&](std::size_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+  std::vector<std::vector<uint8_t>> pngs;
+  for (const RgbaImage& im : images) {
+    if (im.width != im.height || im.width < 1 || im.width > 256) return {};
+    pngs.push_back(pngBytes(im.width, im.height, 4, im.rgba.data()));
+    if (pngs.back().empty()) return {};
+  }
+  put16(0);  // reserved
+  put16(1);  // an icon, not a cursor
+  put16(images.size());
+  std::size_t offset = 6 + 16 * images.size();
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const int side = images[i].width;
+    out.push_back(uint8_t(side == 256 ? 0 : side));  // 0 is 256
+    out.push_back(uint8_t(side == 256 ? 0 : side));
+    out.push_back(0);  // no palette
+    out.push_back(0);  // reserved
+    put16(1);          // colour planes
+    put16(32);         // bits per pixel
+    put32(pngs[i].size());
+    put32(offset);
+    offset += pngs[i].size();
+  }
+  for (const auto& png : pngs) out.insert(out.end(), png.begin(), png.end());
+  return out;
 }
 
 }  // namespace woof

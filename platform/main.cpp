@@ -18,9 +18,32 @@
 
 namespace {
 
+// Each build's own help: the Windows one plays in its window only and keeps
+// the dogs in Saved Games; the key scripts and exit statuses are the same.
 constexpr const char* kUsage =
+#ifdef _WIN32
+    "usage: woofingtale [--window] [--dogs DIR] [--record FILE] [--no-notify]\n"
+    "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
+    "                   [--dogs DIR] [--record FILE]\n"
+    "       woofingtale --headless --keys-file FILE [--out DIR]\n"
+    "                   [--dogs DIR] [--record FILE]\n"
+    "       woofingtale --help | --version\n"
+    "\n"
+    "  (no option)       play in a window (Alt+Enter: full screen), as --window\n"
+    "                    does; this build has no console mode. Ctrl+F12 or Print\n"
+    "                    Screen saves a screenshot in your Pictures folder, and\n"
+    "                    Ctrl+F11 turns the sound off and on (remembered)\n"
+    "  --window          the same\n"
+    "  --no-notify       no notices when the dog warns (hunger, bladder, health),\n"
+    "                    has its birthday or dies while you look elsewhere: by\n"
+    "                    default the window then flashes in the taskbar and a\n"
+    "                    notice shows from the notification area (\"notices off\"\n"
+    "                    in %APPDATA%\\woofingtale\\window does the same)\n"
+    "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
+    "                    of Saved Games\\Woofingtale in your user folder\n"
+#else
     "usage: woofingtale [--window | --terminal | --plain] [--dogs DIR | --dogs-xdg]\n"
-    "                   [--record FILE]\n"
+    "                   [--record FILE] [--no-notify]\n"
     "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
     "                   [--dogs DIR | --dogs-xdg] [--record FILE]\n"
     "       woofingtale --headless --keys-file FILE [--out DIR]\n"
@@ -41,10 +64,17 @@ constexpr const char* kUsage =
     "                    with the answer after it. Keys from the terminal or a pipe\n"
     "                    (a line end is Enter); the game ends when a pipe's keys\n"
     "                    are all used\n"
+    "  --no-notify       no notices when the dog warns (hunger, bladder, health),\n"
+    "                    has its birthday or dies while you look elsewhere: by\n"
+    "                    default the window then flashes in the taskbar and the\n"
+    "                    desktop shows a notice (\"notices off\" in the window's\n"
+    "                    settings file does the same), and the terminal sends\n"
+    "                    its notice where it says it takes one (see the manual)\n"
     "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
     "                    of the current directory\n"
     "  --dogs-xdg        the dogs in $XDG_DATA_HOME/woofingtale, by default\n"
     "                    ~/.local/share/woofingtale (what the desktop menu runs)\n"
+#endif
     "  --headless        run without a screen, on a virtual clock, from a key script\n"
     "  --keys SCRIPT     the keys to press: every character is one key; tokens:\n"
     "                    {enter} {esc} {bksp} {tab} {up} {down} {left} {right}\n"
@@ -96,6 +126,7 @@ int main(int argc, char** argv) try {
   woof::HeadlessOptions options;
   bool dogs_xdg = false;
   bool dogs_named = false;
+  bool notices = true;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string value;
@@ -125,6 +156,8 @@ int main(int argc, char** argv) try {
       terminal = true;
     } else if (arg == "--plain" && !has_value) {
       plain = true;
+    } else if (arg == "--no-notify" && !has_value) {
+      notices = false;
     } else if (arg == "--dogs-xdg" && !has_value) {
       dogs_xdg = true;
     } else if (arg == "--dogs") {
@@ -154,6 +187,7 @@ int main(int argc, char** argv) try {
     return bad("choose one of --headless, --window, --terminal and --plain");
   if (!headless && (options.keys || options.keys_file || !options.out_dir.empty()))
     return bad("--keys, --keys-file and --out need --headless");
+  if (headless && !notices) return bad("--no-notify is for playing: --headless raises no notices");
   if (headless && !options.keys && !options.keys_file)
     return bad("--headless needs --keys or --keys-file");
   if (dogs_xdg && dogs_named) return bad("choose one of --dogs and --dogs-xdg");
@@ -176,7 +210,7 @@ int main(int argc, char** argv) try {
       return bad(why);
   }
   if (!headless) {
-    const woof::PlayOptions play{options.dogs_dir, options.record.value_or("")};
+    const woof::PlayOptions play{options.dogs_dir, options.record.value_or(""), notices};
     if (window) return woof::runInWindow(play);
     if (terminal) return woof::runInTerminal(play);
     if (plain) return woof::runPlain(play);

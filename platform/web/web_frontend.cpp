@@ -69,7 +69,8 @@ constexpr const char* kKindNames[] = {"text", "char", "extended", "modifier"};
 Micros jsNow() { return static_cast<Micros>(js_now_us()); }
 
 // The keys that type no text, by the page's names for them, and what each
-// gives the console. "Shift+Tab" is Tab with Shift held.
+// gives the console. Tab is not among them: no screen of the game takes it,
+// and on the page it moves the focus to the panel's controls and back.
 struct PageKey {
   const char* name;
   JsKind kind;
@@ -77,8 +78,7 @@ struct PageKey {
 };
 constexpr PageKey kPageKeys[] = {
     {"Enter", kChar, key::kEnter},         {"Escape", kChar, key::kEsc},
-    {"Backspace", kChar, key::kBackspace}, {"Tab", kChar, key::kTab},
-    {"Shift+Tab", kExtended, scan::kShiftTab},
+    {"Backspace", kChar, key::kBackspace},
     {"ArrowUp", kExtended, scan::kUp},     {"ArrowDown", kExtended, scan::kDown},
     {"ArrowLeft", kExtended, scan::kLeft}, {"ArrowRight", kExtended, scan::kRight},
     {"Home", kExtended, scan::kHome},      {"End", kExtended, scan::kEnd},

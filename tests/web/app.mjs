@@ -46,6 +46,10 @@ async function controlled(page) {
   });
 }
 
+// Until the page has drawn a frame after a change of its size, by when its
+// size handlers have run.
+const laidOut = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
 const cacheNameOf = (dir) => /const CACHE = '([^']+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
 
 const cases = {
@@ -205,20 +209,20 @@ const cases = {
       assert.ok(b.turn, 'upright, the page says to turn the phone');
 
       await page.setViewport({ ...upright, width: 844, height: 390, isLandscape: true });
-      await sleep(200);
+      await laidOut(page);
       b = await boxes();
       assert.ok(b.picture.h >= b.h - 1, `on its side, the picture is ${b.picture.h} of ${b.h} px high`);
       assert.ok(!b.turn, 'on its side, no hint to turn');
       assert.equal(b.panel.h, b.h, 'on its side, the panel beside the picture is as high as the screen');
       await page.setViewport(upright);
-      await sleep(200);
+      await laidOut(page);
 
       // Buttons at the size a finger needs (the end's button before it shows).
       const small = await page.evaluate(() => {
         document.getElementById('again').style.display = 'block';
         document.getElementById('update').hidden = false;
         const bad = [];
-        for (const el of document.querySelectorAll('#panel button, #panel label.button, #again')) {
+        for (const el of document.querySelectorAll('#panel button, #again')) {
           const r = el.getBoundingClientRect();
           if (r.width < 44 || r.height < 44) bad.push(`${el.id || el.textContent.trim()} ${r.width}x${r.height}`);
         }
@@ -238,7 +242,10 @@ const cases = {
       await typeKeys(page, kNewDog);
       samePicture(await lastPicture(page), path.join(out, 'status.png'), "the new dog's screen");
 
+      const shownText = () => page.evaluate(() => document.getElementById('largetext').textContent);
       await page.tap('#large');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'typing',
+                   'the switch keeps the keyboard');
       const large = () => page.evaluate(() => {
         const box = document.getElementById('largetext');
         const p = box.querySelector('p');
@@ -255,6 +262,11 @@ const cases = {
       assert.match(view.lines[0], /^A .* coat and .* eyes/, 'the portrait in words comes first');
       assert.ok(view.lines.some((l) => /\(1\)\s*Food/.test(l)), `the menu is there: ${view.lines.join(' | ')}`);
       assert.ok(view.lines.some((l) => /Money/.test(l)), 'the gauges are there');
+      // The next key reaches the game: the food menu.
+      const dogsScreen = await shownText();
+      await page.keyboard.type('1');
+      await page.waitForFunction((was) => document.getElementById('largetext').textContent !== was,
+                                 { timeout: 10000 }, dogsScreen);
 
       await page.reload();
       await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
@@ -293,10 +305,12 @@ const cases = {
                                   encoding: e.response.headers['Content-Encoding'] || e.response.headers['content-encoding'] || '',
                                   bytes: 0 });
         });
-        cdp.on('Network.loadingFinished', (e) => {
+        const finished = (e) => {
           const r = seen.get(e.requestId);
-          if (r) r.bytes = e.encodedDataLength;
-        });
+          if (r) { r.bytes = e.encodedDataLength || 0; r.done = true; }
+        };
+        cdp.on('Network.loadingFinished', finished);
+        cdp.on('Network.loadingFailed', finished);
         return cdp.send('Network.enable');
       };
       browser.on('targetcreated', async (t) => {
@@ -308,7 +322,8 @@ const cases = {
       await page.goto(url);
       await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
       await controlled(page);
-      await sleep(500);
+      // Until every response seen has come to its end.
+      while ([...seen.values()].some((r) => !r.done)) await sleep(50);
       const all = [...seen.values()];
       let total = 0;
       for (const r of all) {

@@ -1,11 +1,12 @@
 // The page as a screen reader takes it: its accessibility tree and what its
-// live text announces, and its flashing with reduced motion asked for.
+// live text announces, a keyboard alone, and its flashing with reduced
+// motion asked for.
 //   node reader.mjs CASE    (WOOF_WEB: build/web)
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, serve } from './browser.mjs';
-import { instrumentPage, settle, sleep, typeKeys } from './page.mjs';
+import { instrumentPage, settle, typeKeys } from './page.mjs';
 
 const web = process.env.WOOF_WEB;
 const kTitleQuietMs = 2500;
@@ -130,7 +131,9 @@ const cases = {
     await settle(page, 3000);
     const fed = await heardSince(page, mark);
     mark += fed.length;
-    await sleep(21000);
+    // The next day, said in one update of the live text.
+    await page.waitForFunction((k) => window.__heard.slice(k).some((h) => /Age\(in days\): 2$/.test(h.text)),
+                               { timeout: 40000 }, mark);
     const day = await heardSince(page, mark);
     lines = await readerText(page);
     assert.ok(lines.some((l) => /Age\(in days\): 2$/.test(l)), `two days later: ${lines}`);
@@ -139,6 +142,65 @@ const cases = {
     assert.ok(day.some((l) => /Age\(in days\): 2$/.test(l)), `a day said: ${day}`);
     assert.ok(!day.some((l) => /Food|Westie|---/.test(l)), `a day said the whole screen: ${day}`);
     console.log(JSON.stringify({ title, questions, fed, day }, null, 1));
+    assert.deepEqual(page.problems, []);
+  },
+
+  // A player with a keyboard alone: Tab leaves the game for each of the
+  // panel's controls in turn and Shift+Tab comes back; after each control
+  // is used, the keys go to the game again.
+  async keyboard({ browser, url }) {
+    const page = await newPage(browser, url);
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, 'n' + newDog('Rex') + '81');  // saved, so the panel lists it
+    await page.waitForFunction(() => document.querySelector('#dogs a') !== null, { timeout: 10000 });
+    const focused = () => page.evaluate(() => {
+      const el = document.activeElement;
+      return el.id || el.getAttribute('aria-label') || el.textContent;
+    });
+    assert.equal(await focused(), 'typing');
+    const order = [];
+    for (let i = 0; i < 4; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await focused());
+    }
+    assert.deepEqual(order, ['large', 'REX', 'delete', 'choose'], 'the order Tab goes in');
+    for (const back of ['delete', 'REX', 'large', 'typing']) {
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      assert.equal(await focused(), back, 'Shift+Tab');
+    }
+
+    // Each control by Enter, then the focus is the game's again.
+    const tabTo = async (id) => {
+      await page.evaluate(() => document.getElementById('typing').focus());
+      for (let i = 0; i < 6 && (await focused()) !== id; ++i) await page.keyboard.press('Tab');
+      assert.equal(await focused(), id);
+    };
+    const backInGame = () => page.waitForFunction(() => document.activeElement.id === 'typing');
+    await tabTo('large');
+    await page.keyboard.press('Enter');
+    await backInGame();
+    assert.ok(await page.evaluate(() => document.body.classList.contains('large')), 'Large text is on');
+    await tabTo('choose');
+    // The file chooser stays shut (headless chromium's shows up unreliably):
+    // the button asks for it, and the player closes it.
+    await page.evaluate(() => document.getElementById('upload').addEventListener('click', (e) => {
+      e.preventDefault();
+      window.__chooserAsked = true;
+    }, { once: true }));
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.__chooserAsked === true);
+    await page.evaluate(() => document.getElementById('upload').dispatchEvent(new Event('cancel')));
+    await backInGame();
+    await tabTo('delete');
+    page.once('dialog', (d) => d.dismiss());
+    await page.keyboard.press('Enter');
+    await backInGame();
+    // And the game still takes keys: the food menu in words.
+    const was = await page.evaluate(() => document.getElementById('largetext').textContent);
+    await page.keyboard.type('1');
+    await page.waitForFunction((w) => document.getElementById('largetext').textContent !== w, {}, was);
     assert.deepEqual(page.problems, []);
   },
 

@@ -40,6 +40,7 @@ function pageDogs(focusGame) {
       const a = download(n, DOGS + '/' + n);
       a.textContent = n;
       a.title = 'Download the save file of ' + n;
+      a.addEventListener('click', focusGame);
       li.appendChild(a);
       const pwName = askGame(_woof_password_file, n);
       const pw = DOGS + '/' + pwName;
@@ -47,6 +48,7 @@ function pageDogs(focusGame) {
         const p = download(pwName, pw);
         p.textContent = 'password file';
         p.title = 'Download the password file of ' + n;
+        p.addEventListener('click', focusGame);
         li.appendChild(p);
       }
       const del = document.createElement('button');
@@ -139,11 +141,15 @@ function pageDogs(focusGame) {
     message(err ? 'The browser could not store the files (error ' + err + ').'
                 : 'Stored: ' + done.join(', ') + '. Load the dog from the title.');
   }
+  // The file input stays hidden behind a button of the page's own, which
+  // the keyboard reaches as any other.
+  $('choose').addEventListener('click', () => $('upload').click());
   $('upload').addEventListener('change', (e) => {
     const files = Array.from(e.target.files);
     e.target.value = '';
     upload(files).finally(focusGame);
   });
+  $('upload').addEventListener('cancel', focusGame);
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {

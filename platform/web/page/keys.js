@@ -37,14 +37,13 @@ function pageKeys(now, typing, screenBox, audio) {
     audio.allow();
     if (waker) waker();
   }
-  // By KeyboardEvent.key, "Shift+" before it with Shift held where that
-  // differs.
+  // By KeyboardEvent.key.
   const named = {};
   function keyCode(name, kind, code) { named[name] = { kind: kind, code: code }; }
   typing.addEventListener('keydown', (e) => {
     if (e.isComposing) return;
     const k = e.key;
-    const key = e.shiftKey && ('Shift+' + k) in named ? named['Shift+' + k] : named[k];
+    const key = named[k];
     let handled = true;
     if (k === 'Enter' && e.altKey) {
       if (!e.repeat) toggleFullScreen();

@@ -29,10 +29,15 @@ function pageLargeText(button, box, typing) {
   const chosen = storedChoice(kLargeKey) === '1';
   document.body.classList.toggle('large', chosen);
   button.setAttribute('aria-pressed', chosen ? 'true' : 'false');
+  // A press keeps the focus where it was, so a phone's keyboard stays up
+  // and its next key still reaches the game; a button the keyboard or a
+  // click gave the focus hands it back.
+  const keepFocus = (e) => e.preventDefault();
+  button.addEventListener('pointerdown', keepFocus);
+  button.addEventListener('mousedown', keepFocus);
   button.addEventListener('click', () => {
     setLarge(!isLarge());
-    // Keys go on to the game; a phone's keyboard waits for a tap on the screen.
-    if (!matchMedia('(pointer: coarse)').matches) typing.focus();
+    if (document.activeElement === button) typing.focus();
   });
   return { showText };
 }
