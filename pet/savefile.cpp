@@ -327,9 +327,13 @@ void savePet(Game& g) {
     LockedFile file(fs);
     if (openExisting(fs, t, file)) {
       saveOver(fs, t, file, g);
+      g.kept = g.Player;
       return;
     }
-    if (saveNew(fs, t, g)) return;
+    if (saveNew(fs, t, g)) {
+      g.kept = g.Player;
+      return;
+    }
   }
   throwFileProblem(err::kPermissionDenied, t.path, "other games keep making this dog at once");
 }
@@ -362,6 +366,7 @@ void loadPet(Game& g) {
   }
   if (int r = file.fd.close(); r < 0) throwFileError(r, FileStep::Transfer, t.path);
   g.Player = decodePet(image, n);
+  g.kept = g.Player;
 }
 
 std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile) {
