@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <chafa.h>
 
-#include "console/portrait.h"
+#include "core/portrait.h"
 #include "core/game.h"
 #include "core/screens.h"
 #include "pet/file_system.h"

@@ -45,19 +45,6 @@ constexpr std::array<char32_t, 256> kTable = {
 
 char32_t cp437ToUnicode(uint8_t code) { return kTable[code]; }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string cp437ToUtf8(uint8_t code) {
   std::string out;
   appendUtf8(out, code == 0 ? U' ' : kTable[code]);

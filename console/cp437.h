@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "console/utf8.h"
+
 namespace woof {
 
 char32_t cp437ToUnicode(uint8_t code);
-// Appends the UTF-8 bytes of a character of the Basic Multilingual Plane.
-void appendUtf8(std::string& out, char32_t c);
 // The UTF-8 bytes of that character (code 0 shows as a space).
 std::string cp437ToUtf8(uint8_t code);
 

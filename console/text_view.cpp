@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace woof {
 

@@ -1,7 +1,5 @@
 #include "desktop/icon.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,7 +7,8 @@
 
 #include "console/console.h"
 #include "console/palette.h"
-#include "console/portrait.h"
+#include "core/portrait.h"
+#include "platform/common/picture.h"
 #include "platform/headless/headless.h"
 
 namespace woof {
@@ -134,15 +133,7 @@ RgbaImage drawMaskableIcon(int size, int16_t hair, int16_t eyes, uint8_t backgro
 }
 
 bool writeRgbaPng(const RgbaImage& image, const char* path) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGBA;
-  const int ok = png_image_write_to_file(&png, path, 0, image.rgba.data(), 0, nullptr);
-  png_image_free(&png);
-  return ok != 0;
+  return writePng(image.width, image.height, 4, image.rgba.data(), path);
 }
 
 }  // namespace woof

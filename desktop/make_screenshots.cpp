@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/frame.h"
+#include "platform/common/picture.h"
 #include "platform/headless/run.h"
 
 namespace {
@@ -28,18 +29,6 @@ bool readRgb(const std::string& path, woof::RgbImage& out) {
   out.height = static_cast<int>(image.height);
   out.rgb.resize(PNG_IMAGE_SIZE(image));
   return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
-
-bool writeRgb(const woof::RgbImage& img, const std::string& path) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(img.width);
-  image.height = static_cast<png_uint_32>(img.height);
-  image.format = PNG_FORMAT_RGB;
-  const bool ok = png_image_write_to_file(&image, path.c_str(), 0, img.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
 }
 
 // Every pixel twice across and down.
@@ -79,7 +68,7 @@ int main(int argc, char** argv) {
     woof::RgbImage raw;
     const std::string from = (work / "snaps" / (std::string(name) + ".png")).string();
     const std::string to = (out / (std::string(name) + ".png")).string();
-    if (!readRgb(from, raw) || !writeRgb(doubled(woof::monitorPicture(raw)), to)) {
+    if (!readRgb(from, raw) || !woof::writePng(doubled(woof::monitorPicture(raw)), to)) {
       std::fprintf(stderr, "woof_make_screenshots: cannot make %s from %s\n", to.c_str(), from.c_str());
       return 1;
     }

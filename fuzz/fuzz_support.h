@@ -73,6 +73,15 @@ inline std::vector<std::string> dirEntries(const char* path = ".") {
   }
   return names;
 }
+// The dog files a directory holds: its entries but the dogs' lock files
+// (".FUZZ.lock"), which stay beside a dog once a game has locked it.
+inline std::vector<std::string> dogFiles(const char* path = ".") {
+  std::vector<std::string> names;
+  for (std::string& name : dirEntries(path))
+    if (!(name.size() > 6 && name[0] == '.' && name.compare(name.size() - 5, 5, ".lock") == 0))
+      names.push_back(std::move(name));
+  return names;
+}
 inline void removeOwnDir() {
   if (ownDir().empty()) return;
   for (const std::string& name : dirEntries(ownDir().c_str())) std::remove((ownDir() + "/" + name).c_str());

@@ -3,7 +3,8 @@
 // (so that the proof, not the checksum, decides): the next load gives a
 // whole record (the file's, or the old one of a journal that fits the file
 // as a save may have left it) and leaves no journal behind; and a save after
-// it writes the record and leaves only the save file.
+// it writes the record and leaves only the save file. And with the input as
+// the old password file, the journal a password change writes reads back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "pet/file_system.h"
 #include "pet/journal.h"
 #include "pet/savefile.h"
+#include "tests/faulty_file_system.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ void check(const std::vector<uint8_t>& journal) {
     fuzz::fail("a journal beside a readable save file loads");
   }
   // A journal put back may have brought back the old password file too.
-  for (const std::string& e : fuzz::dirEntries()) WOOF_FUZZ_CHECK(e == "FUZZ" || e == ".FUZZ.password");
+  for (const std::string& e : fuzz::dogFiles()) WOOF_FUZZ_CHECK(e == "FUZZ" || e == ".FUZZ.password");
   // The file now holds what was loaded, whichever record that was.
   const std::vector<uint8_t> now = fuzz::readFile("FUZZ");
   const auto loaded = encodePet(g.Player);
@@ -74,8 +76,35 @@ void check(const std::vector<uint8_t>& journal) {
   g.Player.age = static_cast<int16_t>(g.Player.age ^ 0x5A5A);
   const std::vector<uint8_t> saved = fuzz::saveAndRead(g);
   WOOF_FUZZ_CHECK(saved.size() == (now.size() > 50 ? now.size() : 50));
-  const std::vector<std::string> after = fuzz::dirEntries();
+  const std::vector<std::string> after = fuzz::dogFiles();
   WOOF_FUZZ_CHECK(after.size() == 1 && after[0] == "FUZZ");
+}
+
+// Every journal a save writes reads back, whatever the old password file
+// holds (the input): a password change keeps it whole in the journal.
+void checkWrittenJournals(const uint8_t* data, std::size_t size) {
+  using namespace woof;
+  uint8_t file[60] = {};
+  writeFile("FUZZ", file, sizeof file);
+  writeFile(".FUZZ.password", data, size);
+  fuzz::BoundedFrontend frontend;
+  Console console(frontend);
+  NativeFileSystem real;
+  test::FaultyFileSystem files(real);
+  files.onCall = [](int, const test::FaultyFileSystem::Call& call) {
+    if (call.kind != test::FsCall::Close || call.path.rfind(".FUZZ.journal", 0) != 0) return;
+    const std::vector<uint8_t> journal = fuzz::readFile(call.path.c_str());
+    WOOF_FUZZ_CHECK(decodeJournal(journal.data(), journal.size()).has_value());
+  };
+  Game g(console, files);
+  g.savefile = "fuzz";
+  g.password = "$argon2id$fuzz";
+  try {
+    savePet(g);
+  } catch (const GameError& e) {
+    std::fprintf(stderr, "save failed with error %d\n", e.number());
+    fuzz::fail("a password change over any password file saves");
+  }
 }
 
 }  // namespace
@@ -91,5 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   woof::FileInfo st;
   if (files.info("FUZZ", st) != 0) woof::fuzz::fail("the save file is gone");
   check(fitted(data, size, st.id));
+  checkWrittenJournals(data, size);
   return 0;
 }

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WOOF_FUZZ_CHECK(saved.size() == (size > record ? size : record));
   if (size > record)
     WOOF_FUZZ_CHECK(std::memcmp(saved.data() + record, data + record, size - record) == 0);
-  const std::vector<std::string> left = fuzz::dirEntries();
+  const std::vector<std::string> left = fuzz::dogFiles();
   WOOF_FUZZ_CHECK(left.size() == 1 && left[0] == "FUZZ");
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "console/portrait.h"
+#include "core/portrait.h"
 #include "core/screens.h"
 
 namespace woof {

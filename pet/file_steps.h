@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pet/file_errors.h"
 #include "pet/file_system.h"
@@ -35,6 +36,16 @@ class Fd {
  private:
   FileSystem& fs_;
   int fd_;
+};
+
+// The dog's save file, open for the whole of a save or load.
+struct DogFile {
+  explicit DogFile(FileSystem& fs) : fd(fs, -1) {}
+  Fd fd;
+  bool readable = false;
+  bool writable = false;
+  FileInfo info;
+  std::vector<std::string> names;  // the folder's, as read under the dog's lock
 };
 
 // Only plain files hold dogs: a directory, a pipe or a device in a file's

@@ -7,9 +7,11 @@
 #include <cctype>
 #include <cstring>
 #include <chrono>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "console/utf8.h"
 #include "pet/file_system.h"
 #include "pet/file_system_windows.h"
 
@@ -80,23 +82,17 @@ class WindowsFileSystem : public FileSystem {
   std::vector<void*> handles_;  // by handle number; nullptr where free
 };
 
+// A name in Windows' words; "" for one that is not UTF-8 (nothing may
+// stand for a byte of a name).
 std::wstring widen(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), nullptr, 0);
-  if (n <= 0) return {};
-  std::wstring w(std::size_t(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), int(s.size()), w.data(), n);
-  return w;
+  std::u16string w;
+  return utf8ToUtf16(s, Utf8Mode::Refuse, w) ? std::wstring(w.begin(), w.end()) : std::wstring();
 }
 
+// A name Windows gave, as UTF-8; "" for one that no UTF-8 can say.
 std::string narrow(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), int(w.size()), nullptr, 0, nullptr,
-                                    nullptr);
-  if (n <= 0) return {};
-  std::string s(std::size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
+  std::string s;
+  return utf16ToUtf8(std::u16string(w.begin(), w.end()), Utf8Mode::Refuse, s) ? s : std::string();
 }
 
 // Windows' error for the last call, as the POSIX error the game tells apart.

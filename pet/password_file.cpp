@@ -17,43 +17,38 @@ std::optional<std::string> hashIn(const std::optional<std::vector<uint8_t>>& byt
   return hash;
 }
 
-// A temporary name for a new password file that no one else holds.
-std::string passwordTemp(FileSystem& fs, const Target& t, const std::string& owner) {
-  for (const std::string& name :
-       {sideName(t, SideKind::PasswordTemp), ownSideName(t, SideKind::PasswordTemp, owner)}) {
-    const Standing s = standingOf(fs, name, owner);
-    if (s == Standing::Foreign) continue;
-    if (s != Standing::Absent) removeIfThere(fs, name);  // left by a save cut short
-    return name;
-  }
-  throwFileProblem(err::kPathFileAccess, sideName(t, SideKind::PasswordTemp), "a file of another user");
-}
-
 }  // namespace
 
 PasswordPlace findPassword(FileSystem& fs, const Target& t, const std::string& owner) {
   PasswordPlace p;
   const std::string usual = sideName(t, SideKind::Password);
   const std::string own = ownSideName(t, SideKind::Password, owner);
-  // A bigger file cannot hold a hash (and will not verify).
-  constexpr std::size_t kMax = kMaxHashBytes + 1;
   const Standing at_usual = standingOf(fs, usual, owner);
   // The owner's own link, pipe or directory there: no load could read the
   // dog's password, so nothing may be saved under it.
   if (at_usual == Standing::Oddity) throwFileProblem(err::kPathFileAccess, usual, "no plain file");
   const Standing at_own = standingOf(fs, own, owner);
+  // The owner's file that others may write still protects the dog: it is
+  // read, doubted aloud, and made private by the next save.
+  const auto read = [&](const std::string& path, Standing s) {
+    if (s == Standing::Loose)
+      p.doubt = path + ": others may write it, so it may not be the owner's password; it is asked for "
+                       "all the same, and the next save makes the file private";
+    p.current = hashIn(readTrusted(fs, path, owner, kMaxHashBytes, &p.not_private, true));
+  };
+  const auto counts = [](Standing s) { return s == Standing::Trusted || s == Standing::Loose; };
   if (at_usual != Standing::Foreign) {
     p.write_to = usual;
-    if (at_usual == Standing::Trusted) p.current = hashIn(readTrusted(fs, usual, owner, kMax, &p.others_may_read));
-    if (at_own == Standing::Trusted) {
-      if (!p.current) p.current = hashIn(readTrusted(fs, own, owner, kMax, &p.others_may_read));
+    if (counts(at_usual)) read(usual, at_usual);
+    if (counts(at_own)) {
+      if (!p.current) read(own, at_own);
       p.stale = own;
     }
     return p;
   }
   if (at_own == Standing::Oddity) throwFileProblem(err::kPathFileAccess, own, "no plain file");
   if (at_own != Standing::Foreign) p.write_to = own;
-  if (at_own == Standing::Trusted) p.current = hashIn(readTrusted(fs, own, owner, kMax, &p.others_may_read));
+  if (counts(at_own)) read(own, at_own);
   return p;
 }
 
@@ -62,8 +57,7 @@ bool changes(const PasswordPlace& p, const std::string& hash) {
 }
 
 
-void setPassword(FileSystem& fs, const Target& t, const std::string& owner, const PasswordPlace& p,
-                 const std::string& hash) {
+void setPassword(FileSystem& fs, const Target& t, const PasswordPlace& p, const std::string& hash) {
   if (p.write_to.empty()) {
     if (hash.empty()) return;  // nothing of the owner's protects it anyway
     throwFileProblem(err::kPathFileAccess, sideName(t, SideKind::Password), "a file of another user");
@@ -73,8 +67,8 @@ void setPassword(FileSystem& fs, const Target& t, const std::string& owner, cons
     if (!p.stale.empty()) removeIfThere(fs, p.stale);
     return;
   }
-  const std::string temp = passwordTemp(fs, t, owner);
-  const int fd = fs.open(temp, Access::Write, Create::New, Privacy::Private);
+  std::string temp;
+  const int fd = makeSideFile(fs, t, SideKind::PasswordTemp, Access::Write, Privacy::Private, temp);
   if (fd < 0) throwFileError(fd, FileStep::Create, temp);
   Fd file(fs, fd);
   try {
@@ -91,7 +85,7 @@ void setPassword(FileSystem& fs, const Target& t, const std::string& owner, cons
 }
 
 void keepPrivate(FileSystem& fs, const PasswordPlace& p, const std::string& owner) {
-  if (!p.current || !p.others_may_read) return;
+  if (!p.current || !p.not_private) return;
   const std::string& path = p.write_to.empty() ? p.stale : p.write_to;
   const int fd = fs.open(path, Access::Read);
   if (fd < 0) return;

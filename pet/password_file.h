@@ -14,7 +14,10 @@ struct PasswordPlace {
   std::string write_to;                // "" when no name can take it
   std::optional<std::string> current;  // the hash that protects the dog now
   std::string stale;                   // a trusted file at the other name, to go
-  bool others_may_read = false;        // of the current file
+  bool not_private = false;            // others may read or write the current file
+  // Why the current file is not to be trusted, for the player's terminal
+  // (others may write it); its password is asked for all the same.
+  std::string doubt;
 };
 
 // Throws 75 when the owner's own link, pipe or directory is where the
@@ -28,11 +31,11 @@ bool changes(const PasswordPlace& p, const std::string& hash);
 // from its first moment, replaces the old one whole; or the file goes. The
 // new name lasts once the folder is synced, which the caller does: the
 // journal's removal or the new dog's name comes next in the same folder.
-void setPassword(FileSystem& fs, const Target& t, const std::string& owner, const PasswordPlace& p,
-                 const std::string& hash);
+void setPassword(FileSystem& fs, const Target& t, const PasswordPlace& p, const std::string& hash);
 
-// A password file of an older game may still be readable by others: made
-// private.
+// A password file of an older game may still be readable by others, or one
+// may have been given loose modes by hand (or by a stick's file system):
+// made private.
 void keepPrivate(FileSystem& fs, const PasswordPlace& p, const std::string& owner);
 
 }  // namespace woof

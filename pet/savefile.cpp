@@ -7,6 +7,7 @@
 
 #include "pet/file_errors.h"
 #include "pet/file_name.h"
+#include "pet/dog_lock.h"
 #include "pet/file_steps.h"
 #include "pet/file_system.h"
 #include "pet/journal.h"
@@ -49,126 +50,33 @@ void checkDirectory(FileSystem& fs, const Target& t) {
 }
 
 
-// ---- The save file, locked -----------------------------------------------
+// ---- The dog, locked --------------------------------------------------------
 
-// The save file open and locked for the whole of a save or load, so that
-// games saving the same dog take turns.
-struct LockedFile {
-  explicit LockedFile(FileSystem& fs) : fd(fs, -1) {}
-  Fd fd;
-  bool readable = false;
-  bool writable = false;
-  FileInfo info;
-};
-
-void lockFile(FileSystem& fs, LockedFile& f, const std::string& path) {
-  const int r = fs.lock(f.fd.get());
-  // Another game holds the dog too long: a lock violation. A file system
-  // without locks is used as it is.
-  if (r == -EWOULDBLOCK || r == -EAGAIN) throwFileError(r, FileStep::Transfer, path);
-  f.info = requireRegular(fs, f.fd.get(), path);
-}
-
-// ---- The journal beside the file -----------------------------------------
-
-std::vector<std::string> journalNames(const Target& t, const std::string& owner) {
-  return {sideName(t, SideKind::Journal), ownSideName(t, SideKind::Journal, owner)};
-}
-
-// Puts the journal's record (and password) back into the file, then lets
-// the journal at `journal_path` go ("" for one that was never written).
-void putBack(FileSystem& fs, const Target& t, LockedFile& f, const Journal& j,
-             const std::string& journal_path) {
-  const int fd = f.fd.get();
-  writeAllAt(fs, fd, j.old_bytes.data(), j.old_bytes.size(), 0, t.path);
-  if (j.old_length < kPetRecordBytes)
-    if (int r = fs.truncate(fd, j.old_length); r < 0) throwFileError(r, FileStep::Transfer, t.path);
-  sync(fs, fd, t.path);
-  if (j.password_changes) {
-    const PasswordPlace p = findPassword(fs, t, f.info.owner);
-    if (changes(p, j.old_hash)) setPassword(fs, t, f.info.owner, p, j.old_hash);
-  }
-  if (!journal_path.empty()) removeIfThere(fs, journal_path);
-  if (!journal_path.empty() || j.password_changes) syncNames(fs, t);
-  f.info.size = j.old_length;
-}
-
-// What a save cut short left: a journal that proves it was written for this
-// file as it is now is put back (with `apply`; a load that cannot write
-// only reads it), and its record returned; every other journal of the
-// owner's is set aside, unread by anyone again.
-std::optional<Journal> recover(FileSystem& fs, const Target& t, LockedFile& f, bool apply) {
-  std::optional<Journal> proven;
-  uint8_t head[kPetRecordBytes];
-  std::size_t n = 0;
-  bool have_head = false;
-  for (const std::string& path : journalNames(t, f.info.owner)) {
-    const auto bytes = readTrusted(fs, path, f.info.owner, kJournalMaxBytes + 1);
-    if (!bytes) continue;
-    std::optional<Journal> j = decodeJournal(bytes->data(), bytes->size());
-    if (j && !proven && f.readable) {
-      if (!have_head) {
-        n = readHead(fs, f.fd.get(), head, static_cast<std::size_t>(std::min<uint64_t>(f.info.size, kPetRecordBytes)), t.path);
-        have_head = true;
-      }
-      if (journalProves(*j, f.info, head, n)) {
-        if (apply && f.writable) putBack(fs, t, f, *j, path);
-        proven = std::move(j);
-        continue;
-      }
-    }
-    if (apply && f.writable) removeIfThere(fs, path);
-  }
-  return proven;
-}
-
-// Writes the journal of the save about to change the dog; returns its name,
-// or "" when none can be made (a folder the player may not write, a full
-// disk, both names taken): the save then goes on without one.
-std::string writeJournal(FileSystem& fs, const Target& t, const std::string& owner, const Journal& j) {
-  const std::vector<uint8_t> bytes = encodeJournal(j);
-  for (const std::string& path : journalNames(t, owner)) {
-    const int fd = fs.open(path, Access::Write, Create::New, Privacy::Private);
-    if (fd == -EEXIST) continue;  // another user's, or one that cannot go
-    if (fd < 0) return "";
-    Fd journal(fs, fd);
-    int error = 0;
-    try {
-      writeAllAt(fs, fd, bytes.data(), bytes.size(), 0, path);
-      sync(fs, fd, path);
-      error = journal.close();
-      if (error == 0) {
-        syncNames(fs, t);
-        return path;
-      }
-    } catch (const GameError&) {
-      error = -EIO;
-    }
-    journal.reset(-1);
-    // Only a journal known to be gone lets the save go on without one.
-    if (int r = fs.remove(path); r < 0) throwFileError(error, FileStep::Transfer, path);
-    return "";
-  }
-  return "";
-}
-
-// The journal goes once the new record is on the disk. Should it stay, it
-// is emptied instead: an empty journal proves nothing.
-void commitJournal(FileSystem& fs, const Target& t, const std::string& path) {
-  const int removed = fs.remove(path);
-  if (removed == 0 || removed == -ENOENT) {
-    fs.syncDirectory(t.dir);  // the new record is there either way
+// A save or load holds the dog's lock from before it reads anything beside
+// the dog until it is done (pet/dog_lock.h). Where no lock file can be
+// made, the dog's file itself is locked, as the only way left. A lock held
+// too long by another game is a lock violation (70).
+void lockDog(FileSystem& fs, const Target& t, DogLock& lock, DogFile& f) {
+  const bool own = f.fd.get() < 0 || f.info.owner == fs.user();
+  if (own && lock.take(t)) {
+    f.names = lock.names();
+    // Under the lock, what the player's games cut short left is theirs.
+    removeLeftovers(fs, t, f.names);
     return;
   }
-  Fd j(fs, fs.open(path, Access::Write));
-  if (j.get() < 0 || fs.truncate(j.get(), 0) < 0 || fs.sync(j.get()) < 0)
-    throwFileError(removed, FileStep::Remove, path);
+  if (f.fd.get() >= 0) {
+    const int r = fs.lock(f.fd.get());
+    if (r == -EWOULDBLOCK || r == -EAGAIN) throwFileError(r, FileStep::Transfer, t.path);
+  }
+  f.names = folderNames(fs, t);
 }
 
 // ---- Saving ----------------------------------------------------------------
 
-// Opens and locks an existing save file; false when there is none.
-bool openExisting(FileSystem& fs, const Target& t, LockedFile& f) {
+// Opens an existing save file; false when there is none. The dog goes only
+// into a file of the player's that nobody else may write: another user
+// could take it, or empty it, at any time.
+bool openExisting(FileSystem& fs, const Target& t, DogFile& f) {
   int fd = fs.open(t.path, Access::ReadWrite);
   if (fd == -ENOENT) return false;
   f.readable = f.writable = fd >= 0;
@@ -179,16 +87,20 @@ bool openExisting(FileSystem& fs, const Target& t, LockedFile& f) {
   }
   if (fd < 0) throwFileError(fd, FileStep::Open, t.path);
   f.fd.reset(fd);
-  requireRegular(fs, fd, t.path);
-  lockFile(fs, f, t.path);
+  f.info = requireRegular(fs, fd, t.path);
+  if (f.info.owner != fs.user())
+    throwFileProblem(err::kPathFileAccess, t.path,
+                     "owned by another user (" + f.info.owner + "), so the dog is not saved into it");
+  if (f.info.others_may_write)
+    throwFileProblem(err::kPathFileAccess, t.path, "others may write it, so the dog is not saved into it");
   return true;
 }
 
 // The record written in place over the old one, the old one (and the
 // password, when it changes) kept first in a journal.
-void saveOver(FileSystem& fs, const Target& t, LockedFile& f, const Game& g) {
+void saveOver(FileSystem& fs, const Target& t, DogFile& f, const Game& g) {
   const std::string owner = f.info.owner;
-  if (f.readable) recover(fs, t, f, true);
+  if (f.readable) recoverJournals(fs, t, f, true);
   // Before anything is written: where the password goes.
   const PasswordPlace place = findPassword(fs, t, owner);
   const bool new_password = changes(place, g.password);
@@ -206,11 +118,19 @@ void saveOver(FileSystem& fs, const Target& t, LockedFile& f, const Game& g) {
     j.new_bytes.assign(image.begin(), image.end());
     j.password_changes = new_password;
     j.old_hash = place.current.value_or("");
-    journal_path = writeJournal(fs, t, owner, j);
+    // A record alone may go in place without one; a password never
+    // changes unprotected.
+    journal_path = writeJournal(fs, t, j, new_password);
     before = std::move(j);
+  } else if (new_password) {
+    throwFileProblem(err::kPathFileAccess, t.path,
+                     "the player may not read it, so its password cannot be kept to put back");
   }
   try {
-    if (new_password) setPassword(fs, t, owner, place, g.password);
+    // A dog with a password is for its owner's eyes only.
+    if (!g.password.empty() && f.info.others_may_read)
+      if (int r = fs.makePrivate(f.fd.get()); r < 0) throwFileError(r, FileStep::Transfer, t.path);
+    if (new_password) setPassword(fs, t, place, g.password);
     writeAllAt(fs, f.fd.get(), image.data(), image.size(), 0, t.path);
     sync(fs, f.fd.get(), t.path);
   } catch (...) {
@@ -223,56 +143,31 @@ void saveOver(FileSystem& fs, const Target& t, LockedFile& f, const Game& g) {
     }
     throw;
   }
-  if (!journal_path.empty()) {
-    commitJournal(fs, t, journal_path);
-  } else if (new_password) {
-    syncNames(fs, t);  // no journal to put the old password back: the new one must last
-  }
+  if (!journal_path.empty()) commitJournal(fs, t, journal_path);
   if (!new_password) keepPrivate(fs, place, owner);
   // The record is on the disk (its sync succeeded): what closing says can
   // no longer make the save a failure.
   f.fd.close();
 }
 
-// A dog that has no file yet: written whole under a hidden name, its
-// password put in place, then the file given the dog's name, which never
-// replaces a file. False when another game made the dog first.
+// A dog that has no file yet: written whole under a hidden name of its own,
+// its password put in place, then the file given the dog's name, which
+// never replaces a file. False when another game made the dog first.
 bool saveNew(FileSystem& fs, const Target& t, const Game& g) {
   const std::string owner = fs.user();
   std::string temp;
-  for (const std::string& name :
-       {sideName(t, SideKind::NewDog), ownSideName(t, SideKind::NewDog, owner)}) {
-    const Standing s = standingOf(fs, name, owner);
-    if (s == Standing::Foreign) continue;
-    if (s == Standing::Oddity) removeIfThere(fs, name);
-    temp = name;
-    break;
-  }
-  if (temp.empty())
-    throwFileProblem(err::kPathFileAccess, sideName(t, SideKind::NewDog), "a file of another user");
-
-  LockedFile f(fs);
-  int fd = fs.open(temp, Access::ReadWrite, Create::New);
-  const bool made = fd >= 0;
-  if (fd == -EEXIST) fd = fs.open(temp, Access::ReadWrite);  // one of ours a crash left, or another game's
+  const int fd = makeSideFile(fs, t, SideKind::NewDog, Access::ReadWrite,
+                              g.password.empty() ? Privacy::Usual : Privacy::Private, temp);
   if (fd < 0) throwFileError(fd, FileStep::Create, t.path);
-  f.fd.reset(fd);
-  f.readable = f.writable = true;
-  lockFile(fs, f, temp);
-  // Another game may have put it in place while this one waited.
-  FileInfo named;
-  if (fs.info(temp, named) != 0 || named.id != f.info.id) return false;
-  if (!made && (f.info.owner != owner || f.info.others_may_write))
-    throwFileProblem(err::kPathFileAccess, temp, "a file of another user");
+  Fd file(fs, fd);
   try {
     const auto image = encodePet(g.Player);
-    if (int r = fs.truncate(fd, 0); r < 0) throwFileError(r, FileStep::Transfer, temp);
     writeAllAt(fs, fd, image.data(), image.size(), 0, temp);
     sync(fs, fd, temp);
     // A password file left by an older dog of this name goes, or takes
     // this dog's password.
     const PasswordPlace place = findPassword(fs, t, owner);
-    if (changes(place, g.password)) setPassword(fs, t, owner, place, g.password);
+    if (changes(place, g.password)) setPassword(fs, t, place, g.password);
     const int r = fs.renameNoReplace(temp, t.path);
     if (r == -EEXIST || r == -ENOENT) {
       fs.remove(temp);
@@ -281,11 +176,11 @@ bool saveNew(FileSystem& fs, const Target& t, const Game& g) {
     if (r < 0) throwFileError(r, FileStep::Rename, t.path);
     syncNames(fs, t);
   } catch (...) {
-    f.fd.reset(-1);
+    file.reset(-1);
     fs.remove(temp);
     throw;
   }
-  f.fd.close();
+  file.close();
   return true;
 }
 
@@ -324,13 +219,19 @@ void savePet(Game& g) {
   // A first save that meets another game's first save of the same dog
   // saves over the file that game made.
   for (int attempt = 0; attempt < 4; ++attempt) {
-    LockedFile file(fs);
-    if (openExisting(fs, t, file)) {
+    DogFile file(fs);
+    DogLock lock(fs);
+    const bool exists = openExisting(fs, t, file);
+    lockDog(fs, t, lock, file);
+    // Let go by hand once done: what closing says is no failure then.
+    if (exists) {
       saveOver(fs, t, file, g);
+      lock.release();
       g.kept = g.Player;
       return;
     }
     if (saveNew(fs, t, g)) {
+      lock.release();
       g.kept = g.Player;
       return;
     }
@@ -342,7 +243,7 @@ void loadPet(Game& g) {
   FileSystem& fs = g.files;
   const Target t = targetFor(g.savefile);
   checkDirectory(fs, t);
-  LockedFile file(fs);
+  DogFile file(fs);
   int fd = fs.open(t.path, Access::ReadWrite);
   file.readable = file.writable = fd >= 0;
   // Loading needs only to read; writing is for putting back a journal.
@@ -352,12 +253,16 @@ void loadPet(Game& g) {
   }
   if (fd < 0) throwFileError(fd, FileStep::Load, t.path);
   file.fd.reset(fd);
-  requireRegular(fs, fd, t.path);
-  lockFile(fs, file, t.path);
+  file.info = requireRegular(fs, fd, t.path);
+  DogLock lock(fs);
+  lockDog(fs, t, lock, file);
+  // Another user's dog is read as it is: the game writes only the player's
+  // own files.
+  const bool own = file.info.owner == fs.user();
 
   uint8_t image[kPetRecordBytes];
   std::size_t n = 0;
-  if (const std::optional<Journal> left = recover(fs, t, file, true)) {
+  if (const std::optional<Journal> left = recoverJournals(fs, t, file, own)) {
     // The dog as it was before the save that was cut short.
     n = left->old_bytes.size();
     std::copy(left->old_bytes.begin(), left->old_bytes.end(), image);
@@ -365,13 +270,16 @@ void loadPet(Game& g) {
     n = readHead(fs, fd, image, sizeof image, t.path);
   }
   if (int r = file.fd.close(); r < 0) throwFileError(r, FileStep::Transfer, t.path);
+  lock.release();
   g.Player = decodePet(image, n);
   g.kept = g.Player;
 }
 
-std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile) {
+std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile, std::string* doubt) {
   const Target t = targetFor(savefile);
-  return findPassword(fs, t, dogOwner(fs, t.path)).current;
+  PasswordPlace p = findPassword(fs, t, dogOwner(fs, t.path));
+  if (doubt) *doubt = std::move(p.doubt);
+  return p.current;
 }
 
 }  // namespace woof

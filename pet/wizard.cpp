@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/portrait.h"
+#include "core/portrait.h"
 #include "core/looks.h"
 #include "core/menu_keys.h"
 #include "core/screens.h"

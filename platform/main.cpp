@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: woofingtale [--window | --terminal | --plain] [--dogs DIR | --dogs-xdg]\n"
-    "                   [--record FILE]\n"
+    "                   [--record FILE] [--no-notify]\n"
     "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
     "                   [--dogs DIR | --dogs-xdg] [--record FILE]\n"
     "       woofingtale --headless --keys-file FILE [--out DIR]\n"
@@ -41,6 +41,12 @@ constexpr const char* kUsage =
     "                    with the answer after it. Keys from the terminal or a pipe\n"
     "                    (a line end is Enter); the game ends when a pipe's keys\n"
     "                    are all used\n"
+    "  --no-notify       no notices when the dog warns (hunger, bladder, health),\n"
+    "                    has its birthday or dies while you look elsewhere: by\n"
+    "                    default the window then flashes in the taskbar and the\n"
+    "                    desktop shows a notice (\"notices off\" in the window's\n"
+    "                    settings file does the same), and the terminal sends\n"
+    "                    its notice where it says it takes one (see the manual)\n"
     "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
     "                    of the current directory\n"
     "  --dogs-xdg        the dogs in $XDG_DATA_HOME/woofingtale, by default\n"
@@ -96,6 +102,7 @@ int main(int argc, char** argv) try {
   woof::HeadlessOptions options;
   bool dogs_xdg = false;
   bool dogs_named = false;
+  bool notices = true;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string value;
@@ -125,6 +132,8 @@ int main(int argc, char** argv) try {
       terminal = true;
     } else if (arg == "--plain" && !has_value) {
       plain = true;
+    } else if (arg == "--no-notify" && !has_value) {
+      notices = false;
     } else if (arg == "--dogs-xdg" && !has_value) {
       dogs_xdg = true;
     } else if (arg == "--dogs") {
@@ -154,6 +163,7 @@ int main(int argc, char** argv) try {
     return bad("choose one of --headless, --window, --terminal and --plain");
   if (!headless && (options.keys || options.keys_file || !options.out_dir.empty()))
     return bad("--keys, --keys-file and --out need --headless");
+  if (headless && !notices) return bad("--no-notify is for playing: --headless raises no notices");
   if (headless && !options.keys && !options.keys_file)
     return bad("--headless needs --keys or --keys-file");
   if (dogs_xdg && dogs_named) return bad("choose one of --dogs and --dogs-xdg");
@@ -176,7 +186,7 @@ int main(int argc, char** argv) try {
       return bad(why);
   }
   if (!headless) {
-    const woof::PlayOptions play{options.dogs_dir, options.record.value_or("")};
+    const woof::PlayOptions play{options.dogs_dir, options.record.value_or(""), notices};
     if (window) return woof::runInWindow(play);
     if (terminal) return woof::runInTerminal(play);
     if (plain) return woof::runPlain(play);

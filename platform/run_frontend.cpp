@@ -2,18 +2,15 @@
 
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <stdexcept>
+#include <string>
+#include <vector>
 
-#include "core/screens.h"
-#include "platform/common/frontend_closed.h"
 #include "platform/common/window_settings.h"
-#include "platform/session/session.h"
+#include "platform/session/play.h"
 #include "platform/sdl/sdl_frontend.h"
 #ifndef WOOF_NO_TERMINAL
 #include "platform/terminal/plain_frontend.h"
@@ -53,43 +50,65 @@ class RememberedWindow {
   WindowSettingsRead read_;
 };
 
-// The file and the reason behind an error number the handler showed.
-void tellFileProblems(const Game& game) {
-  for (const std::string& problem : game.file_problems) std::cerr << "woofingtale: " << problem << "\n";
-}
+// The window: its last picture kept once the game is over, its size and
+// place kept for the next run however the run ended.
+class WindowStage : public Stage {
+ public:
+  WindowStage(Screenshots& screenshots, const PlayOptions& options) : fe_(remembered_.settings()) {
+    fe_.setScreenshots(&screenshots);
+    if (!options.notices) fe_.setNotices(false);
+  }
+  Frontend& frontend() override { return fe_; }
+  void ended() override { fe_.holdLastPicture(); }
+  void leave() override { remembered_.save(fe_); }
 
-int playInWindow(const PlayOptions& options) {
-  Session session(options.dogs_dir);
-  if (!session.record(options.record, std::cerr)) return 2;
-  const RememberedWindow remembered;
-  std::unique_ptr<SdlFrontend> fe;
-  try {
-    fe = std::make_unique<SdlFrontend>(remembered.settings());
-  } catch (const std::runtime_error& e) {
-    std::cerr << "woofingtale: " << e.what() << "\n";
-    return 1;
+ private:
+  const RememberedWindow remembered_;  // read before the window opens
+  SdlFrontend fe_;
+};
+
+#ifndef WOOF_NO_TERMINAL
+// The terminal, given back as it was before anything is told.
+class TerminalStage : public Stage {
+ public:
+  TerminalStage(Screenshots& screenshots, const PlayOptions& options) {
+    fe_.setScreenshots(&screenshots);
+    if (!options.notices) fe_.setNotices(false);
   }
-  fe->setScreenshots(&session.screenshots());
-  Game& game = session.start(*fe);
-  try {
-    runGame(game);
-  } catch (const FrontendClosed&) {
-    // The window was closed: the end, as endProgram.
-    session.finishRecording();
-    remembered.save(*fe);
-    return session.report(0, std::cerr);
+  Frontend& frontend() override { return fe_; }
+  void giveBack(Console& console) override { fe_.finish(console); }
+  std::vector<std::string> notes() override { return fe_.screenshotNotes(); }
+
+ private:
+  TerminalFrontend fe_;
+};
+
+// The line mode: closed without a signal when its keys ran out.
+class PlainStage : public Stage {
+ public:
+  PlainStage(Screenshots& screenshots, const PlayOptions&) { fe_.setScreenshots(&screenshots); }
+  Frontend& frontend() override { return fe_; }
+  std::string closedNote() const override {
+    return "the keys have run out: the game ends as quitting without saving does";
   }
-  session.finishRecording();
-  tellFileProblems(game);
-  fe->holdLastPicture();
-  remembered.save(*fe);
-  return session.report(0, std::cerr);
+  void giveBack(Console& console) override { fe_.finish(console); }
+
+ private:
+  PlainFrontend fe_;
+};
+#endif
+
+template <typename S>
+int playOn(const PlayOptions& options) {
+  return playGame(options.dogs_dir, options.record,
+                  [&options](Screenshots& screenshots) { return std::make_unique<S>(screenshots, options); },
+                  std::cerr);
 }
 
 }  // namespace
 
 int runInWindow(const PlayOptions& options) {
-  const int status = playInWindow(options);
+  const int status = playOn<WindowStage>(options);
   SDL_Quit();  // also lets go of the desktop bus SDL talked to
   return status;
 }
@@ -109,83 +128,9 @@ int runPlain(const PlayOptions&) {
 
 int runOnBestFrontend(const PlayOptions& options) { return runInWindow(options); }
 #else
-int runInTerminal(const PlayOptions& options) {
-  int stop_signal = 0;
-  int status = 0;
-  {
-    Session session(options.dogs_dir);
-    if (!session.record(options.record, std::cerr)) return 2;
-    std::unique_ptr<TerminalFrontend> fe;
-    try {
-      fe = std::make_unique<TerminalFrontend>();
-    } catch (const std::runtime_error& e) {
-      std::cerr << "woofingtale: " << e.what() << "\n";
-      return 1;
-    }
-    fe->setScreenshots(&session.screenshots());
-    Game& game = session.start(*fe);
-    // Once the terminal is back: the screenshots' notes stay readable.
-    auto give_back = [&] {
-      session.finishRecording();
-      fe->finish(session.console());
-      for (const std::string& note : fe->screenshotNotes()) std::cerr << "woofingtale: " << note << "\n";
-      tellFileProblems(game);
-    };
-    try {
-      runGame(game);
-    } catch (const FrontendClosed& closed) {
-      stop_signal = closed.signalNumber();
-    } catch (const std::exception& e) {
-      give_back();
-      std::cerr << "woofingtale: " << e.what() << "\n";
-      return session.report(1, std::cerr);
-    }
-    give_back();
-    status = session.report(0, std::cerr);
-  }
-  if (stop_signal != 0) {
-    // End as the signal asked, now that the terminal is back as it was.
-    std::signal(stop_signal, SIG_DFL);
-    std::raise(stop_signal);
-  }
-  return status;
-}
+int runInTerminal(const PlayOptions& options) { return playOn<TerminalStage>(options); }
 
-int runPlain(const PlayOptions& options) {
-  int stop_signal = 0;
-  int status = 0;
-  {
-    Session session(options.dogs_dir);
-    if (!session.record(options.record, std::cerr)) return 2;
-    PlainFrontend fe;
-    fe.setScreenshots(&session.screenshots());
-    Game& game = session.start(fe);
-    bool keys_ran_out = false;
-    try {
-      runGame(game);
-    } catch (const FrontendClosed& closed) {
-      stop_signal = closed.signalNumber();
-      keys_ran_out = stop_signal == 0;
-    } catch (const std::exception& e) {
-      session.finishRecording();
-      fe.finish(session.console());
-      std::cerr << "woofingtale: " << e.what() << "\n";
-      return session.report(1, std::cerr);
-    }
-    session.finishRecording();
-    fe.finish(session.console());
-    if (keys_ran_out)
-      std::cerr << "woofingtale: the keys have run out: the game ends as quitting without saving "
-                   "does\n";
-    status = session.report(0, std::cerr);
-  }
-  if (stop_signal != 0) {
-    // End as the signal asked, now that the terminal is back as it was.
-    std::signal(stop_signal, SIG_DFL);
-    std::raise(stop_signal);
-  }
-  return status;
-}
+int runPlain(const PlayOptions& options) { return playOn<PlainStage>(options); }
 
 int runOnBestFrontend(const PlayOptions& options) {
   if (SdlFrontend::displayAvailable()) return runInWindow(options);

@@ -11,6 +11,8 @@ struct PlayOptions {
   std::string dogs_dir;
   // A new file that gets every key taken, as a key script; "": no recording.
   std::string record;
+  // Notices while the player looks elsewhere (off: --no-notify).
+  bool notices = true;
 };
 
 // Each returns the program's exit status.

@@ -128,6 +128,8 @@ TEST_F(CommandLine, ExitStatuses) {
       {"--headless --keys q --window", 2, "choose one"},
       {"--plain --terminal", 2, "choose one"},
       {"--plain=yes", 2, "--plain=yes"},
+      {"--headless --keys q --no-notify", 2, "--no-notify is for playing"},
+      {"--no-notify=no", 2, "--no-notify=no"},
       {"--window", 1, "cannot open a window"},
       {"--terminal </dev/null", 1, "not a terminal"},
   };
@@ -249,10 +251,11 @@ TEST_F(CommandLine, DesktopDogsFolderUnderAFakeHome) {
 TEST_F(CommandLine, NamedDogsFolder) {
   const fs::path dogs = dir_ / "kennel" / "dogs";  // made if missing
   const fs::path out = dir_ / "out";
-  // A dog with a password: its hash goes beside the save, in the same folder.
+  // A dog with a password: its hash goes beside the save, in the same folder,
+  // and so does the lock its games take.
   ASSERT_EQ(run("--headless --keys 'n252Rex{enter}fnbone{enter}y82y' --dogs '" + dogs.string() + "'"), 0)
       << err();
-  EXPECT_EQ(filesBelow(dogs), (std::vector<fs::path>{".REX.password", "REX"}));
+  EXPECT_EQ(filesBelow(dogs), (std::vector<fs::path>{".REX.lock", ".REX.password", "REX"}));
   EXPECT_EQ(fs::status(dogs).permissions(), fs::perms::owner_all);
   EXPECT_TRUE(fs::is_empty(dir_ / "cwd"));
   // The current directory has no dog (error 53 ends the game); the named

@@ -350,6 +350,8 @@ class FaultyFileSystem : public FileSystem {
     const int node = next_node_++;
     live_[path] = durable_names_[path] = node;
     live_data_[node] = durable_data_[node] = data;
+    // It was there, untouched, at every step so far.
+    for (auto& step : name_steps_) step[path] = node;
   }
   void changed(int fd, Change c) {
     if (!nodes_.count(fd) || nodes_[fd] < 0) return;

@@ -6,7 +6,7 @@
 #include "console/font.h"
 #include "console/frame.h"
 #include "console/palette.h"
-#include "console/portrait.h"
+#include "core/portrait.h"
 #include "tests/fake_frontend.h"
 
 namespace woof {

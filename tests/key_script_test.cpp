@@ -129,6 +129,12 @@ TEST(KeyScript, FaultsNameTheirPosition) {
       {"{snap x}a{snap x}", 10},  // two snaps with one name
       {"{wait 1}{polls 2}", 9},   // two timings for one press
       {"a\xFF", 2},            // not UTF-8
+      {"a\xC0\xAF", 2},        // an overlong "/"
+      {"\xE0\x80\xAF", 1},     // another
+      {"x\xED\xA0\x80", 2},    // a surrogate
+      {"\xF4\x90\x80\x80", 1}, // past U+10FFFF
+      {"{snap a\xC0\xAF}", 8},  // in a token too
+      {"a\xE2\x95", 2},         // cut by the end
       {"\xE2\x82\xAC", 1},     // the euro sign: no console character
       // A recording's own tokens.
       {"a{recording 1}", 2},   // only first

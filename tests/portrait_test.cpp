@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/portrait.h"
+#include "core/portrait.h"
 #include "tests/fake_frontend.h"
 #include "tests/graphics_test_util.h"
 

@@ -201,7 +201,7 @@ TEST(Recording, AReplayChangesNoDogAndFindsTheDogsAsTheSessionDid) {
   const Outcome over = play(home, rec.string(), true, "", home.string(), "out-over");
   EXPECT_EQ(over.status, 2);
   EXPECT_NE(over.err.find("a recording replays only into a new or empty folder, and " + home.string() +
-                          " holds .REX.password; name a new folder with --dogs"),
+                          " holds .REX.lock; name a new folder with --dogs"),
             std::string::npos)
       << over.err;
   EXPECT_EQ(filesIn(home), before);

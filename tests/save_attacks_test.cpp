@@ -64,11 +64,13 @@ class Folders {
                                 static_cast<unsigned>(fs::status(e.path()).permissions())};
     return out;
   }
-  // Every entry of the game's folder, links as links.
+  // Every entry of the game's folder, links as links; but the dog's lock
+  // file, which stays once a game has locked the dog.
   std::map<std::string, fs::file_type> entries() const {
     std::map<std::string, fs::file_type> out;
     for (const auto& e : fs::recursive_directory_iterator(game_))
-      out[fs::relative(e.path(), game_).string()] = e.symlink_status().type();
+      if (!test::SaveDir::isLockFile(e.path().filename().string()))
+        out[fs::relative(e.path(), game_).string()] = e.symlink_status().type();
     return out;
   }
 
@@ -191,12 +193,20 @@ TEST(SaveAttacks, NothingOutsideTheFolderIsEverTouched) {
          fs::create_directory(f.in(".REX.password"));
        },
        "REX", true, err::kPathFileAccess, kSaves},
+      // A name taken by anything is passed by for one nobody could take.
       {"the password's new file a directory",
        [](const Folders& f) {
          oldRex(f);
          fs::create_directory(f.in(".REX.password.new"));
        },
-       "REX", true, err::kPathFileAccess, kSaves},
+       "REX", true, kSaves, kSaves},
+      // Anyone could change or empty it at any time: no dog goes into it.
+      {"the save file one others may write",
+       [](const Folders& f) {
+         oldRex(f);
+         fs::permissions(f.in("REX"), fs::perms(0666));
+       },
+       "REX", false, err::kPathFileAccess, kSaves},
       {"a folder in the name that is a file",
        [](const Folders& f) { Folders::put(f.in("SUB"), Bytes(3, 1)); }, "SUB/REX", false,
        err::kPathNotFound, err::kPathNotFound},
@@ -280,6 +290,12 @@ TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {
        err::kPathFileAccess, "error 75: .REX.password: no plain file"},
       {"the save file a pipe", [](const Folders& f) { ASSERT_EQ(mkfifo(f.in("REX").c_str(), 0666), 0); },
        err::kPathFileAccess, "error 75: REX: no plain file"},
+      {"the save file one others may write",
+       [](const Folders& f) {
+         oldRex(f);
+         fs::permissions(f.in("REX"), fs::perms(0664));
+       },
+       err::kPathFileAccess, "error 75: REX: others may write it, so the dog is not saved into it"},
   };
   for (const Case& c : cases) {
     Folders f;
@@ -294,10 +310,10 @@ TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {
     EXPECT_EQ(h.game.file_problems, std::vector<std::string>{c.line}) << c.what;
   }
 
-  // Another game holding the dog.
+  // Another game of the player's holding the dog.
   Folders f;
   oldRex(f);
-  const int held = ::open(f.in("REX").c_str(), O_RDONLY);
+  const int held = ::open(f.in(".REX.lock").c_str(), O_RDONLY | O_CREAT, 0600);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   NativeFileSystem files(f.game(), 50);
   test::Harness h("81", files);
@@ -307,6 +323,44 @@ TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {
   ::close(held);
   EXPECT_NE(h.screen().find("Error Number: 70\nPermission was denied"), std::string::npos) << h.screen();
   EXPECT_EQ(h.game.file_problems, std::vector<std::string>{"error 70: REX: locked by another game"});
+}
+
+// Whoever may read a dog may lock its file, for ever: that stops no game.
+// The games of the player take turns on a file only the player can open,
+// found by reading the folder when the usual name does not count (here a
+// lock file others may read, and so lock too).
+TEST(SaveAttacks, OnlyThePlayersOwnLockFileMakesAGameWait) {
+  Folders f;
+  oldRex(f);
+  const int reader = ::open(f.in("REX").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(reader, LOCK_EX), 0);
+  const int loose = ::open(f.in(".REX.lock").c_str(), O_RDONLY | O_CREAT, 0600);
+  fchmod(loose, 0644);
+  ASSERT_EQ(flock(loose, LOCK_EX), 0);
+  NativeFileSystem files(f.game(), 50);
+  test::FakeFrontend fe;
+  Console console(fe);
+  Game g(console, files);
+  g.savefile = "Rex";
+  std::memcpy(g.Player.name.data(), "Rex     ", 8);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), kSaves);
+  EXPECT_EQ(test::errorOf([&] { loadPet(g); }), kSaves);
+
+  // The lock file the game made instead, under a name nobody could take
+  // first: another game of the player holding it makes the next one wait.
+  std::vector<std::string> made;
+  for (const auto& e : fs::directory_iterator(f.game()))
+    if (e.path().filename().string().rfind(".REX.lock.", 0) == 0) made.push_back(e.path().string());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(fs::status(made[0]).permissions(), fs::perms(0600));
+  const int other_game = ::open(made[0].c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other_game, LOCK_EX), 0);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), err::kPermissionDenied);
+  EXPECT_EQ(test::errorOf([&] { loadPet(g); }), err::kPermissionDenied);
+  ::close(other_game);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), kSaves);
+  ::close(loose);
+  ::close(reader);
 }
 
 }  // namespace

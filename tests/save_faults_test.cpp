@@ -117,7 +117,7 @@ TEST_F(SaveFaults, EveryCallOfASaveFailsOrDiesCleanly) {
 
   for (const Scenario& s : scenarios) {
     auto reset = [&] {
-      for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
+      dir.clear();
       dir.put("REX", old_save);
       if (s.old_password_file) {
         dir.put(password_file, Bytes(old_hash));
@@ -221,7 +221,7 @@ TEST_F(SaveFaults, DyingWhileALoadPutsTheOldRecordBack) {
   const Bytes old_record(old_save.begin(), old_save.begin() + 50);
   // A save that died just after writing the new record.
   auto cutShort = [&] {
-    for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
+    dir.clear();
     dir.put("REX", old_save);
     FaultyFileSystem dying(dir.fs());
     test::FaultyFileSystem::Fault f;

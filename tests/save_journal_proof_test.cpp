@@ -96,6 +96,12 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
   };
   const Case cases[] = {
       {"a save that died, nothing else done", [&] { dieWhileSaving(); }, 40},
+      // The journal under a name nobody could take first, found by reading
+      // the folder.
+      {"a save that died where the journal's usual name is taken", [&] {
+         dir.mkdir(".REX.journal");
+         dieWhileSaving();
+       }, 40, true},
       {"a backup copied over the dog since", [&] {
          dieWhileSaving();
          dir.put("REX", recordOf(30));  // cp backup/REX REX: the same file, other bytes
@@ -147,7 +153,7 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
+    dir.clear();
     c.arrange();
     const std::set<std::string> left =
         c.stays ? std::set<std::string>{".REX.journal"} : std::set<std::string>();
@@ -190,7 +196,7 @@ TEST_F(JournalProof, HostileLengthsWithARightChecksumChangeNothing) {
   for (const uint64_t length : {uint64_t{1} << 63, ~uint64_t{0}, ~uint64_t{0} - 1, uint64_t{1} << 32,
                                 uint64_t{51}}) {
     SCOPED_TRACE(length);
-    for (const std::string& e : dir.entries()) std::filesystem::remove(dir.path(e));
+    dir.clear();
     save(dir.fs(), 40);
     Journal j = journalOf(length, recordOf(7));
     j.new_bytes = recordOf(40);

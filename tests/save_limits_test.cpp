@@ -89,7 +89,11 @@ class InPlace : public ::testing::Test {
 // writes the record in place, with no journal, and says so.
 TEST_F(InPlace, AFolderThePlayerMayNotWriteStillTakesTheRecord) {
   dir.put("REX", oldRex());
-  std::filesystem::permissions(dir.path("REX"), std::filesystem::perms(0666));
+  // The player's own file (the one errorAsUnprivileged plays as root).
+  if (geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.path("REX").c_str(), 65534, 65534), 0);
+  }
+  std::filesystem::permissions(dir.path("REX"), std::filesystem::perms(0644));
   std::filesystem::permissions(dir.dir(), std::filesystem::perms(0555));
   const int saved = test::errorAsUnprivileged([&] { savePet(g); });
   std::filesystem::permissions(dir.dir(), std::filesystem::perms(0755));
@@ -107,12 +111,14 @@ TEST_F(InPlace, TheFileKeepsItsLinksOwnerAndMode) {
   std::filesystem::permissions(dir.path("REX"), std::filesystem::perms(0604));
   struct stat before{};
   ASSERT_EQ(::stat(dir.path("REX").c_str(), &before), 0);
+  // As root, the file belongs to the player the save then runs as.
   if (geteuid() == 0) {
+    std::filesystem::permissions(dir.dir(), std::filesystem::perms(0755));
     ASSERT_EQ(::chown(dir.path("REX").c_str(), 65534, 65534), 0);
     before.st_uid = 65534;
     before.st_gid = 65534;
   }
-  savePet(g);
+  ASSERT_EQ(test::errorAsUnprivileged([&] { savePet(g); }), -1);
   struct stat after{};
   ASSERT_EQ(::stat(dir.path("REX").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);

@@ -9,6 +9,7 @@
 
 #include "pet/password.h"
 #include "pet/savefile.h"
+#include "tests/faulty_file_system.h"
 #include "tests/harness.h"
 #include "tests/savefile_fixture.h"
 
@@ -71,6 +72,52 @@ TEST_F(PasswordStories, ACopyWithTwoPasswordsAsksForEachInTurn) {
   EXPECT_EQ(questions, 2);
   EXPECT_FALSE(load("bak", "rexs{enter}baks{enter}"));
   EXPECT_FALSE(load("bak", "baks{enter}baks{enter}"));
+}
+
+// BAK is a copy of Rex that carries its own copy of Rex's password file:
+// one password, one question.
+TEST_F(PasswordStories, ACopyWithItsOwnCopyOfThePasswordFileAsksOnce) {
+  makeRex("rexs");
+  copy("REX", "BAK");
+  copy(".REX.password", ".BAK.password");
+  std::filesystem::permissions(dir.path(".BAK.password"), std::filesystem::perms(0600));
+  int questions = 0;
+  EXPECT_TRUE(load("bak", "rexs{enter}", &questions));
+  EXPECT_EQ(questions, 1);
+  EXPECT_FALSE(load("bak", "guess{enter}"));
+}
+
+// A password change cut short between the password file and the record,
+// and the folder then copied (a backup put back, a move to a new disk):
+// the copy's journal proves nothing of a file with another identity, but
+// the dog it holds is the old one, and so the old password opens it again.
+TEST_F(PasswordStories, APasswordChangeCutShortThenTheFolderCopiedKeepsTheOldPassword) {
+  makeRex("old");
+  {
+    test::FaultyFileSystem dying(dir.fs());
+    test::FaultyFileSystem::Fault f;
+    f.call = test::FsCall::Write;
+    f.path = "REX";
+    f.crash = true;
+    dying.inject(f);
+    Harness h("", dying);
+    h.game.Player = decodePet(dir.bytes("REX").data(), dir.bytes("REX").size());
+    ++h.game.Player.age;
+    h.game.savefile = "Rex";
+    h.game.password = hashPassword("new");
+    EXPECT_THROW(savePet(h.game), test::SimulatedCrash);
+  }
+  // Each file copied, as cp -r does: new files, the same bytes.
+  for (const std::string& name : dir.entries()) {
+    const std::vector<uint8_t> bytes = dir.bytes(name);
+    const auto mode = std::filesystem::status(dir.path(name)).permissions();
+    std::filesystem::remove(dir.path(name));
+    dir.put(name, bytes);
+    std::filesystem::permissions(dir.path(name), mode);
+  }
+  EXPECT_FALSE(load("rex", "new{enter}"));
+  EXPECT_TRUE(load("rex", "old{enter}"));
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
 }
 
 // A copy without a password file still sends every save to Rex's file, so

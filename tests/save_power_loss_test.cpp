@@ -42,7 +42,7 @@ Bytes oldSave() {
 class PowerLoss : public ::testing::Test {
  protected:
   void reset(const Case& c) {
-    for (const std::string& e : dir.entries()) std::filesystem::remove_all(dir.path(e));
+    dir.clear();
     if (c.old_dog) dir.put("REX", oldSave());
     if (c.old_password) {
       dir.put(".REX.password", Bytes(c.old_password->begin(), c.old_password->end()));
@@ -121,10 +121,13 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
       {"a new dog's first save", false, std::nullopt, ""},
       {"a new dog's first save, with a password", false, std::nullopt, "$new"},
       {"a new dog where a dead one's password file is", false, "$old", ""},
+      // The longest password file that counts: its journal carries it whole.
+      {"a new password over the longest password file", true, std::string(512, 'h'), "$new"},
   };
   for (const Case& c : cases) {
     reset(c);
     const std::optional<Bytes> old_record = loaded();
+    reset(c);  // as every stopped save finds it, without the lock file that load made
     FaultyFileSystem clean(dir.fs());
     save(clean, c);
     const std::optional<Bytes> new_record = loaded();

@@ -208,13 +208,22 @@ TEST_F(SharedFolder, AnotherUsersFilesChangeNothingAndStopNothing) {
   }
 }
 
-// A new dog with a password, first saved where another user holds the
-// hidden names it is made under and its password goes.
+// A new dog with a password, first saved where another user holds every
+// name a save could guess for the files it makes beside the dog (the usual
+// ones and the player's own of older games), and the name its password
+// goes under: the dog is made, loads, and takes a new password with a
+// journal that protects the change, as anywhere else.
 TEST_F(SharedFolder, ANewDogIsMadeBesideAnotherUsersHiddenFiles) {
-  for (const char* name : {"/.REX.new", "/.REX.password"}) {
+  const std::string uid = "." + std::to_string(kPlayer);
+  std::vector<std::string> taken = {"/.REX.password"};
+  for (const char* kind : {"/.REX.new", "/.REX.password.new", "/.REX.journal", "/.REX.lock"})
+    for (const std::string& suffix : {std::string(), uid}) taken.push_back(kind + suffix);
+  for (const std::string& name : taken) {
     fs::create_directory(dir_ + name);
     asOther(dir_ + name);
   }
+  // And a file another user's first save left: never the player's to remove.
+  putFile(dir_ + "/.REX.new.0123456789abcdef", Bytes(50, 1), 0600);
   const std::string problem = asPlayer([&]() -> std::string {
     NativeFileSystem files(dir_);
     test::Harness h("rex{enter}mine{enter}", files);
@@ -227,10 +236,39 @@ TEST_F(SharedFolder, ANewDogIsMadeBesideAnotherUsersHiddenFiles) {
     h.game.password.clear();
     if (loadGame(h.game) != Screen::MainLoop || h.game.Player.age != 7) return "the dog did not load";
     test::Harness wrong("rex{enter}{enter}", files);
-    return loadGame(wrong.game) == Screen::Goodbye ? "" : "the dog lost its password";
+    if (loadGame(wrong.game) != Screen::Goodbye) return "the dog lost its password";
+    h.game.password = hashPassword("new");
+    if (int e = test::errorOf([&] { savePet(h.game); }); e >= 0)
+      return "the password change failed with " + std::to_string(e);
+    test::Harness changed("rex{enter}new{enter}", files);
+    return loadGame(changed.game) == Screen::MainLoop ? "" : "the new password does not open the dog";
   });
   EXPECT_EQ(problem, "");
-  EXPECT_TRUE(fs::is_directory(dir_ + "/.REX.new"));
+  for (const std::string& name : taken) EXPECT_TRUE(fs::is_directory(dir_ + name)) << name;
+  EXPECT_TRUE(fs::exists(dir_ + "/.REX.new.0123456789abcdef"));
+}
+
+// Another user's REX that anyone may write, made before the player's first
+// save of a new Rex: the dog does not go into it (its owner could empty it,
+// and the player's password file would not count for it), and the player
+// is told why.
+TEST_F(SharedFolder, ADogIsNeverSavedIntoAnotherUsersFile) {
+  putFile(dir_ + "/REX", Bytes(), 0666);
+  const std::string problem = asPlayer([&]() -> std::string {
+    NativeFileSystem files(dir_);
+    test::Harness h("81", files);
+    h.game.Player = decodePet(recordOf(7).data(), 50);
+    h.game.savefile = "Rex";
+    h.game.password = hashPassword("mine");
+    h.run(Screen::MainLoop);
+    if (h.screen().find("Error Number: 75") == std::string::npos) return "no error 75:\n" + h.screen();
+    const std::vector<std::string> told = {"error 75: REX: owned by another user (" + std::to_string(kOther) +
+                                           "), so the dog is not saved into it"};
+    return h.game.file_problems == told ? "" : "told: " + (h.game.file_problems.empty() ? std::string("nothing") : h.game.file_problems[0]);
+  });
+  EXPECT_EQ(problem, "");
+  EXPECT_TRUE(test::SaveDir::bytesAt(dir_ + "/REX").empty());
+  EXPECT_FALSE(fs::exists(dir_ + "/.REX.password"));
 }
 
 }  // namespace

@@ -51,12 +51,23 @@ class SaveDir {
     ::stat(path(name).c_str(), &st);
     return st.st_mode & 07777;
   }
-  // Every entry below the directory, hidden ones included ("SUB/REX").
+  // Every entry below the directory, hidden ones included ("SUB/REX"), but
+  // the dogs' usual lock files (".REX.lock"), which stay beside a dog for
+  // good once a game has locked it.
   std::set<std::string> entries() const {
     std::set<std::string> out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
-      out.insert(std::filesystem::relative(e.path(), dir_).string());
+      if (!isLockFile(e.path().filename().string()))
+        out.insert(std::filesystem::relative(e.path(), dir_).string());
     return out;
+  }
+  // Empties the directory, lock files too, so that every run of a table
+  // begins alike.
+  void clear() const {
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
+  }
+  static bool isLockFile(const std::string& name) {
+    return name.size() > 6 && name[0] == '.' && name.compare(name.size() - 5, 5, ".lock") == 0;
   }
   const std::string& dir() const { return dir_; }
 

@@ -219,7 +219,7 @@ TEST_F(SaveFileTest, InjectedFailuresLeaveTheOldFileIntact) {
       {"no file handle left", failing(FsCall::Open, EMFILE, "REX"), err::kTooManyFiles},
       {"old file in use", failing(FsCall::Open, ETXTBSY, "REX"), err::kPermissionDenied},
       {"old file locked", failing(FsCall::Open, EAGAIN, "REX"), err::kPermissionDenied},
-      {"another game holds the dog", failing(FsCall::Lock, EWOULDBLOCK, "REX"),
+      {"another game holds the dog", failing(FsCall::Lock, EWOULDBLOCK, ".REX.lock"),
        err::kPermissionDenied},
       {"read-only file system", failing(FsCall::Open, EROFS, "REX"), err::kPathFileAccess},
       {"name too long", failing(FsCall::Open, ENAMETOOLONG, "REX"), err::kBadFileNameChars},
@@ -241,9 +241,7 @@ TEST_F(SaveFileTest, InjectedFailuresLeaveTheOldFileIntact) {
 // on a file system without locks.
 TEST_F(SaveFileTest, NoJournalOrNoLockStillSavesInPlace) {
   auto creating = [](int error) {
-    Fault f = failing(FsCall::Open, error, ".REX.journal");
-    f.nth = 2;  // the first open only looks for a journal left behind
-    return f;
+    return failing(FsCall::Open, error, ".REX.journal");
   };
   const Fault cases[] = {
       creating(EACCES),
@@ -251,7 +249,7 @@ TEST_F(SaveFileTest, NoJournalOrNoLockStillSavesInPlace) {
       failing(FsCall::Write, ENOSPC, ".REX.journal"),
       failing(FsCall::Write, EFBIG, ".REX.journal"),
       failing(FsCall::Sync, EIO, ".REX.journal"),
-      failing(FsCall::Lock, ENOLCK, "REX"),
+      failing(FsCall::Lock, ENOLCK, ".REX.lock"),
   };
   for (const Fault& f : cases) {
     const std::vector<uint8_t> old = putOldFile();
@@ -290,6 +288,25 @@ TEST_F(SaveFileTest, AFullDiskStillTakesTheRecordOfAnOldFile) {
     EXPECT_EQ(errorOf([&] { savePet(on); }), err::kDiskFull) << room;
     EXPECT_TRUE(dir.entries().empty()) << room;
   }
+}
+
+// A first save or a password change killed part way leaves its file under a
+// hidden name: the next load (or save) of the dog removes the player's own,
+// and never another user's nor anything but a plain file.
+TEST_F(SaveFileTest, TheNextLoadRemovesWhatTheKilledSavesLeft) {
+  const std::vector<uint8_t> old = putOldFile();
+  const char* const left[] = {".REX.new", ".REX.new.9f3a0c", ".REX.password.new", ".REX.password.new.1000"};
+  for (const char* name : left) dir.put(name, {1, 2, 3});
+  dir.mkdir(".REX.new.d");
+  std::set<std::string> stays = {"REX", ".REX.new.d"};
+  if (geteuid() == 0) {
+    dir.put(".REX.new.theirs", {4});
+    ASSERT_EQ(::chown(dir.path(".REX.new.theirs").c_str(), 65534, 65534), 0);
+    stays.insert(".REX.new.theirs");
+  }
+  loadPet(g);
+  EXPECT_EQ(dir.entries(), stays);
+  EXPECT_EQ(dir.bytes("REX"), old);
 }
 
 // A crash at any step leaves a journal or the old file; the next load puts

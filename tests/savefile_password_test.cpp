@@ -5,6 +5,7 @@
 
 #include "fake_frontend.h"
 #include "faulty_file_system.h"
+#include "harness.h"
 #include "pet/password.h"
 #include "pet/savefile.h"
 #include "savefile_fixture.h"
@@ -64,6 +65,7 @@ TEST_F(PasswordFileTest, ADogWithAPasswordGetsAPrivateHiddenFileBesideItsSave) {
   EXPECT_EQ(dir.bytes("REX"), image());  // the save file itself is unchanged
   EXPECT_EQ(text(".REX.password"), g.password);
   EXPECT_EQ(dir.mode(".REX.password"), 0600u);
+  EXPECT_EQ(dir.mode("REX"), 0600u);
   EXPECT_EQ(readPasswordHash(dir.fs(), "rex"), g.password);
 
   // In a sub-directory it sits beside the save file there.
@@ -147,6 +149,96 @@ TEST_F(PasswordFileTest, PasswordFilesArePrivateFromTheirFirstCall) {
   std::filesystem::permissions(dir.path(".REX.password"), std::filesystem::perms(0644));
   savePet(on);
   EXPECT_EQ(dir.mode(".REX.password"), 0600u);
+}
+
+// A password protects the dog in its folder; its bytes are for its owner's
+// eyes only, or anyone could copy them into a folder of their own and load
+// them there without it. A dog without one keeps the file's mode.
+TEST_F(PasswordFileTest, ADogGivenAPasswordGetsAPrivateSaveFile) {
+  const mode_t old_umask = ::umask(022);
+  savePet(g);
+  EXPECT_EQ(dir.mode("REX"), 0644u);
+  g.password = hashPassword("secret");
+  savePet(g);
+  EXPECT_EQ(dir.mode("REX"), 0600u);
+  g.password.clear();
+  std::filesystem::permissions(dir.path("REX"), std::filesystem::perms(0640));
+  savePet(g);
+  EXPECT_EQ(dir.mode("REX"), 0640u);
+
+  // A new dog with a password is private from the call that makes it.
+  test::FaultyFileSystem logged(dir.fs());
+  test::GameOn on(g, logged);
+  on.savefile = "Fido";
+  on.password = hashPassword("secret");
+  savePet(on);
+  ::umask(old_umask);
+  for (const auto& call : logged.calls)
+    if (call.kind == test::FsCall::Open && call.create && call.path.rfind(".FIDO.new", 0) == 0) {
+      EXPECT_EQ(call.privacy, Privacy::Private) << call.path;
+    }
+  EXPECT_EQ(dir.mode("FIDO"), 0600u);
+}
+
+// A password file that others may write (chmod 660 by hand, a stick's
+// loose modes) is not dropped without a word: its password is asked for,
+// the player is told why it is in doubt, and the next save makes it
+// private again.
+TEST_F(PasswordFileTest, APasswordFileOthersMayWriteIsStillAskedForAndMadePrivate) {
+  g.password = hashPassword("secret");
+  savePet(g);
+  std::filesystem::permissions(dir.path(".REX.password"), std::filesystem::perms(0660));
+  const std::string doubt =
+      ".REX.password: others may write it, so it may not be the owner's password; it is asked for all the "
+      "same, and the next save makes the file private";
+  test::Harness wrong("rex{enter}{enter}", dir.fs());
+  EXPECT_EQ(loadGame(wrong.game), Screen::Goodbye);
+  EXPECT_EQ(wrong.game.file_problems, std::vector<std::string>{doubt});
+  test::Harness right("rex{enter}secret{enter}", dir.fs());
+  ASSERT_EQ(loadGame(right.game), Screen::MainLoop);
+  EXPECT_EQ(right.game.file_problems, std::vector<std::string>{doubt});
+  savePet(right.game);
+  EXPECT_EQ(dir.mode(".REX.password"), 0600u);
+  EXPECT_EQ(text(".REX.password"), g.password);
+  test::Harness after("rex{enter}secret{enter}", dir.fs());
+  EXPECT_EQ(loadGame(after.game), Screen::MainLoop);
+  EXPECT_TRUE(after.game.file_problems.empty());
+}
+
+// A password never changes unprotected: where its journal cannot be made
+// (a full disk), the save stops before anything changed and says why.
+TEST_F(PasswordFileTest, APasswordChangeWithoutItsJournalChangesNothing) {
+  g.password = hashPassword("old");
+  savePet(g);
+  const std::vector<uint8_t> old_save = dir.bytes("REX");
+  const std::string old_hash = text(".REX.password");
+  g.Player.money = 7;
+  g.password = hashPassword("new");
+  // No room for the journal's bytes, or for its name in the folder (where
+  // the password file would still fit).
+  for (const bool name_only : {false, true}) {
+    test::FaultyFileSystem full(dir.fs());
+    if (name_only) {
+      test::FaultyFileSystem::Fault f;
+      f.call = test::FsCall::Open;
+      f.error = ENOSPC;
+      f.path = ".REX.journal";
+      full.inject(f);
+    } else {
+      full.limitSpace(0);
+    }
+    test::GameOn on(g, full);
+    std::string why;
+    try {
+      savePet(on);
+    } catch (const GameError& e) {
+      why = "error " + std::to_string(e.number()) + ": " + e.detail();
+    }
+    EXPECT_EQ(why.rfind(name_only ? "error 67: .REX.journal" : "error 61: .REX.journal", 0), 0u) << why;
+    EXPECT_EQ(dir.bytes("REX"), old_save);
+    EXPECT_EQ(text(".REX.password"), old_hash);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
+  }
 }
 
 TEST_F(PasswordFileTest, AnUnreadablePasswordFileIsAnError) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/portrait.h"
+#include "core/portrait.h"
 #include "core/game.h"
 #include "core/screens.h"
 #include "pet/file_system.h"

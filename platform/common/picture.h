@@ -1,11 +1,21 @@
 #pragma once
-// Pictures of the console as PNG files.
+// Pictures as PNG files: the one encoder, and the console's pictures.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "console/console.h"
 
 namespace woof {
+
+struct RgbImage;
+
+// Writes `width` x `height` pixels of `channels` bytes each (3: RGB, 4:
+// RGBA), rows from the top, as a PNG to `path`, or to a file that is open
+// for writing (flushed and left open); false on failure.
+bool writePng(int width, int height, int channels, const uint8_t* pixels, const std::string& path);
+bool writePng(int width, int height, int channels, const uint8_t* pixels, std::FILE* file);
+bool writePng(const RgbImage& image, const std::string& path);
 
 // Writes the composed frame of the console (line input's cursor drawn when
 // `cursor_lit`) to `path`; false on failure.

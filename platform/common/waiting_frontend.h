@@ -7,6 +7,7 @@
 // in the hooks below; the waiting itself is written once, here.
 #include <cstdint>
 #include <deque>
+#include <utility>
 
 #include "console/frontend.h"
 #include "platform/common/game_clock.h"
@@ -20,6 +21,9 @@ class WaitingFrontend : public Frontend {
   // Polls that do not sleep look for events this often; every sleep wakes
   // for them at once.
   static constexpr Micros kLookEveryUs = 8000;
+
+  // `real`: where real time comes from (the steady clock; a test's own).
+  explicit WaitingFrontend(RealTime real = steadyMicros) : clock_(std::move(real)) {}
 
   Micros nowUs() final { return clock_.nowUs(); }
   bool takeKeyEvent(KeyEvent& out) final;

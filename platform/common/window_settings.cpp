@@ -72,13 +72,17 @@ std::string formatWindowSettings(const WindowSettings& s) {
   if (s.has_position) out += "position " + std::to_string(s.x) + " " + std::to_string(s.y) + "\n";
   out += std::string("fullscreen ") + (s.fullscreen ? "yes" : "no") + "\n";
   out += std::string("sound ") + (s.muted ? "off" : "on") + "\n";
+  // Only when off, so that a file of the default stays one that earlier
+  // versions read.
+  if (s.notices_off) out += "notices off\n";
+  else out += "# notices off: no desktop notice when the dog needs you and the window is elsewhere\n";
   return out;
 }
 
 WindowSettingsRead parseWindowSettings(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return ignoredWindowSettings("it is not a text file");
   WindowSettings s;
-  bool header = false, size = false, fullscreen = false, sound = false;
+  bool header = false, size = false, fullscreen = false, sound = false, notices = false;
   int line_number = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -127,6 +131,12 @@ WindowSettingsRead parseWindowSettings(std::string_view text) {
       if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return ignoredWindowSettings(at + "sound is \"on\" or \"off\"");
       s.muted = w[1] == "off";
       sound = true;
+    } else if (w[0] == "notices") {
+      if (notices) return ignoredWindowSettings(at + "a second notices");
+      if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))
+        return ignoredWindowSettings(at + "notices is \"on\" or \"off\"");
+      s.notices_off = w[1] == "off";
+      notices = true;
     } else {
       return ignoredWindowSettings(at + "unknown setting \"" + std::string(w[0]) + "\"");
     }

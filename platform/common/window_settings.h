@@ -1,6 +1,7 @@
 #pragma once
 // What the window remembers from one run to the next: its size, its place,
-// whether it was full screen and whether its sound was off, in a small text file of its own under the
+// whether it was full screen and whether its sound was off, and whether
+// it may raise notices, in a small text file of its own under the
 // desktop's configuration folder. A file this version cannot read (broken,
 // another program's, a newer version's) is ignored and left as it is.
 #include <cstddef>
@@ -20,6 +21,9 @@ struct WindowSettings {
   int y = 0;
   bool fullscreen = false;
   bool muted = false;  // the sound off (Ctrl+F11)
+  // No notices while the window is not looked at ("notices off", a line the
+  // player writes; the game keeps it).
+  bool notices_off = false;
   bool operator==(const WindowSettings&) const = default;
 };
 

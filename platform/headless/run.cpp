@@ -9,9 +9,40 @@
 #include "pet/file_system.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/replay_folder.h"
-#include "platform/session/session.h"
+#include "platform/session/play.h"
 
 namespace woof {
+
+namespace {
+
+// The headless front end: its files written at the end, and a script that
+// runs out before the game ends is status 3.
+class HeadlessStage : public Stage {
+ public:
+  HeadlessStage(KeyScriptReader reader, const std::string& out_dir) : fe_(std::move(reader)) {
+    fe_.setRecording(false);  // the files say what happened
+    fe_.setOutDir(out_dir);
+  }
+  Frontend& frontend() override { return fe_; }
+  void begin(Game& game) override {
+    fe_.attach(game.console);
+    fe_.setStateSource([&game] { return stateJson(game); });
+  }
+  int play(Game& game) override {
+    try {
+      runGame(game);
+    } catch (const ScriptEnded&) {
+      return 3;
+    }
+    return 0;
+  }
+  void ended() override { fe_.writeFinal(); }
+
+ private:
+  HeadlessFrontend fe_;
+};
+
+}  // namespace
 
 int runHeadless(const HeadlessOptions& options, std::ostream& err) {
   std::unique_ptr<ScriptSource> source;
@@ -61,28 +92,10 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
       return 2;
     }
   }
-  Session session(summary->recording_version != 0 ? replay.path() : options.dogs_dir);
-  if (options.record && !session.record(*options.record, err)) return 2;
-  HeadlessFrontend frontend(std::move(reader));
-  frontend.setRecording(false);  // the files say what happened
-  Game& game = session.start(frontend);
-  frontend.attach(session.console());
-  frontend.setOutDir(options.out_dir);
-  frontend.setStateSource([&game] { return stateJson(game); });
-  try {
-    int status = 0;
-    try {
-      runGame(game);
-    } catch (const ScriptEnded&) {
-      status = 3;
-    }
-    frontend.writeFinal();
-    session.finishRecording();
-    return session.report(status, err);
-  } catch (const std::exception& e) {
-    err << "woofingtale: " << e.what() << "\n";
-    return 1;
-  }
+  const std::string dogs_dir = summary->recording_version != 0 ? replay.path() : options.dogs_dir;
+  return playGame(dogs_dir, options.record.value_or(""),
+                  [&](Screenshots&) { return std::make_unique<HeadlessStage>(std::move(reader), options.out_dir); },
+                  err);
 }
 
 }  // namespace woof

@@ -13,12 +13,15 @@
 #include <ctime>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "console/codes.h"
 #include "console/console.h"
 #include "platform/common/window_title.h"
 #include "platform/common/frontend_closed.h"
+#include "console/utf8.h"
 #include "platform/common/text_input.h"
+#include "platform/common/window_place.h"
 
 namespace woof {
 
@@ -98,21 +101,14 @@ bool SdlFrontend::displayAvailable() {
 
 namespace {
 
-// The usable part of the display that shows the most of `place`; none when
-// it is on no display at all.
-std::optional<SDL_Rect> displayShowing(const SDL_Rect& place) {
-  std::optional<SDL_Rect> best;
-  int best_area = 0;
+// The usable part of each display there is now.
+std::vector<ScreenRect> usableDisplays() {
+  std::vector<ScreenRect> displays;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect bounds{};
-    SDL_Rect seen{};
-    if (SDL_GetDisplayUsableBounds(i, &bounds) != 0 || !SDL_IntersectRect(&place, &bounds, &seen)) continue;
-    if (seen.w * seen.h > best_area) {
-      best_area = seen.w * seen.h;
-      best = bounds;
-    }
+    if (SDL_GetDisplayUsableBounds(i, &bounds) == 0) displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
   }
-  return best;
+  return displays;
 }
 
 }  // namespace
@@ -136,39 +132,13 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   // A pet that waits quietly should not keep the screen awake.
   SDL_EnableScreenSaver();
 
-  // The largest 4:3 multiple of 320x240 that leaves room on the display.
-  int w = 960, h = 720;
   SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-    const int k = std::max(1, std::min(mode.w * 4 / 5 / 320, mode.h * 4 / 5 / 240));
-    w = 320 * k;
-    h = 240 * k;
-    if (mode.refresh_rate > 0) redraw_.setFrame(1000000 / mode.refresh_rate);
-  }
-  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-  if (remembered != nullptr && remembered->width > 0 && remembered->height > 0) {
-    // No larger than the largest display there is now.
-    int most_w = 0, most_h = 0;
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-      SDL_Rect bounds{};
-      if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
-      most_w = std::max(most_w, bounds.w);
-      most_h = std::max(most_h, bounds.h);
-    }
-    w = most_w > 0 ? std::min(remembered->width, std::max(most_w, kMinWindowWidth)) : remembered->width;
-    h = most_h > 0 ? std::min(remembered->height, std::max(most_h, kMinWindowHeight)) : remembered->height;
-  }
-  // The remembered place is the frame's, as a window manager places it; the
-  // whole window comes back on the display that shows the most of it,
-  // moved in as far as it must. A place on no display: the middle.
-  if (remembered != nullptr && remembered->has_position) {
-    if (const auto bounds = displayShowing({remembered->x, remembered->y, w, h})) {
-      w = std::min(w, std::max(bounds->w, kMinWindowWidth));
-      h = std::min(h, std::max(bounds->h, kMinWindowHeight));
-      x = std::clamp(remembered->x, bounds->x, std::max(bounds->x, bounds->x + bounds->w - w));
-      y = std::clamp(remembered->y, bounds->y, std::max(bounds->y, bounds->y + bounds->h - h));
-    }
-  }
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode = {};
+  if (mode.w > 0 && mode.h > 0 && mode.refresh_rate > 0) redraw_.setFrame(1000000 / mode.refresh_rate);
+  const WindowPlace place = chooseWindowPlace(remembered, usableDisplays(), mode.w, mode.h);
+  const int x = place.centred ? SDL_WINDOWPOS_CENTERED : place.x;
+  const int y = place.centred ? SDL_WINDOWPOS_CENTERED : place.y;
+  const int w = place.w, h = place.h;
   title_ = windowTitle(false);
   window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
@@ -180,6 +150,8 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   noteWindowed();
   if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
   if (remembered != nullptr && remembered->muted) audio_.setMuted(true);
+  notices_off_ = remembered != nullptr && remembered->notices_off;
+  setNotices(!notices_off_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                   SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr)
@@ -196,6 +168,7 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
 }
 
 SdlFrontend::~SdlFrontend() {
+  notices_.reset();  // its icon goes before the window
   if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
   if (source_ != nullptr) SDL_DestroyTexture(source_);
   SDL_DestroyRenderer(renderer_);
@@ -293,12 +266,11 @@ void SdlFrontend::keepFrameOnScreen() {
   int x = 0, y = 0, w = 0, h = 0;
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_GetWindowSize(window_, &w, &h);
-  const SDL_Rect frame{x - left, y - top, w + left + right, h + top + bottom};
-  const auto bounds = displayShowing(frame);
+  const ScreenRect frame{x - left, y - top, w + left + right, h + top + bottom};
+  const auto bounds = displayShowing(frame, usableDisplays());
   if (!bounds) return;
-  const int fx = std::clamp(frame.x, bounds->x, std::max(bounds->x, bounds->x + bounds->w - frame.w));
-  const int fy = std::clamp(frame.y, bounds->y, std::max(bounds->y, bounds->y + bounds->h - frame.h));
-  if (fx != frame.x || fy != frame.y) SDL_SetWindowPosition(window_, fx + left, fy + top);
+  const ScreenRect moved = movedOnto(frame, *bounds);
+  if (moved != frame) SDL_SetWindowPosition(window_, moved.x + left, moved.y + top);
 }
 
 void SdlFrontend::maximised() {
@@ -324,6 +296,7 @@ WindowSettings SdlFrontend::windowSettings() {
   s.y = std::clamp(s.y, -kMaxWindowPlace, kMaxWindowPlace);
   s.fullscreen = fullscreen_;
   s.muted = audio_.muted();
+  s.notices_off = notices_off_;
   return s;
 }
 
@@ -383,7 +356,13 @@ void SdlFrontend::handleKeyDown(const SDL_KeyboardEvent& key) {
     pushKey(KeyEvent::Kind::Char, static_cast<uint8_t>(sym - SDLK_a + 1));
 }
 
+void SdlFrontend::setNotices(bool on) {
+  if (on && !notices_) notices_ = std::make_unique<WindowNotices>(window_);
+  if (!on) notices_.reset();
+}
+
 void SdlFrontend::handle(const SDL_Event& event) {
+  if (notices_ && notices_->handle(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
@@ -391,12 +370,15 @@ void SdlFrontend::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
       handleKeyDown(event.key);
       break;
-    case SDL_TEXTINPUT:
-      for (char32_t c : decodeUtf8(event.text.text)) {
+    case SDL_TEXTINPUT: {
+      std::u32string typed;
+      decodeUtf8(event.text.text, Utf8Mode::Replace, typed);
+      for (char32_t c : typed) {
         const int code = unicodeToCp437(c);
         if (code > 0) pushKey(KeyEvent::Kind::Char, static_cast<uint8_t>(code));
       }
       break;
+    }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
@@ -489,6 +471,7 @@ Micros SdlFrontend::beforeSleep(Micros now) {
 }
 
 void SdlFrontend::sound(const SoundEvent& event) {
+  if (notices_) notices_->sound(event);
   // A beep nobody hears (sound off, or no sound device) is a visual bell:
   // the picture flashes light for a moment, and the title bar flashes where
   // the window is not the one in front. A warning is not lost.
@@ -501,6 +484,7 @@ void SdlFrontend::sound(const SoundEvent& event) {
 
 void SdlFrontend::present(const Console& console) {
   console_ = &console;
+  if (notices_) notices_->look(console);
   flushFrame();
 }
 
@@ -593,6 +577,8 @@ void SdlFrontend::holdLastPicture() {
   title_note_until_real_us_ = -1;
   SDL_SetWindowTitle(window_, title_.c_str());
   redraw_.damage();
+  // What the game printed after its last wait (its end) may be news.
+  if (notices_ && console_ != nullptr) notices_->look(*console_);
   keys_.clear();
   takeEvents();
   const uint64_t before = key_downs_;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "console/frame.h"
@@ -14,6 +15,7 @@
 #include "platform/common/screenshot.h"
 #include "platform/common/waiting_frontend.h"
 #include "platform/common/window_settings.h"
+#include "platform/sdl/window_notices.h"
 
 namespace woof {
 
@@ -45,6 +47,10 @@ class SdlFrontend : public WaitingFrontend {
   // How long the title tells where a screenshot went, or that the sound
   // went off or on.
   static constexpr Micros kTitleNoteUs = 4000000;
+
+  // Off: no notices while the window is not looked at (--no-notify). On
+  // unless the settings said "notices off".
+  void setNotices(bool on);
 
   // The window's size and place out of full screen, and whether it is full
   // screen now: what the next run should start with.
@@ -114,6 +120,8 @@ class SdlFrontend : public WaitingFrontend {
   // How long the picture flashes for a beep nobody hears.
   static constexpr Micros kVisualBellUs = 150000;
   Micros bell_until_real_us_ = -1;  // < 0: no visual bell showing
+  bool notices_off_ = false;  // as the settings file says
+  std::unique_ptr<WindowNotices> notices_;
   // Sound libraries complain on stderr when there is no device; the game
   // says it once, in its own words.
   AudioOut audio_{true, true};

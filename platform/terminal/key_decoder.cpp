@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console/codes.h"
+#include "console/utf8.h"
 #include "platform/common/text_input.h"
 
 namespace woof {
@@ -93,12 +94,11 @@ bool KeyDecoder::takeOne(Micros t, std::vector<KeyEvent>& out) {
   const auto b = static_cast<unsigned char>(pending_[0]);
   if (b != kEsc) {
     if (b >= 0x80) {
-      const int len = utf8Length(b);
-      if (static_cast<int>(pending_.size()) < len) return false;
-      const auto chars = decodeUtf8(std::string_view(pending_).substr(0, len));
-      const int code = chars.size() == 1 ? unicodeToCp437(chars[0]) : -1;
+      const Utf8Step step = readUtf8(pending_);
+      if (step.kind == Utf8Step::Short) return false;  // the rest is on its way
+      const int code = step.kind == Utf8Step::Char ? unicodeToCp437(step.c) : -1;
       if (code >= 0) out.push_back(charKey(static_cast<uint8_t>(code), t));
-      pending_.erase(0, chars.size() == 1 && chars[0] != 0xFFFD ? len : 1);
+      pending_.erase(0, step.length);
       return true;
     }
     uint8_t code = b;
@@ -145,6 +145,8 @@ bool KeyDecoder::takeOne(Micros t, std::vector<KeyEvent>& out) {
       }
       const uint8_t code = tildeKey(number);
       if (code != 0) out.push_back(extKey(code, t));
+    } else if (params.empty() && (final == 'I' || final == 'O')) {
+      focus_ = final == 'I';
     } else if (params.find_first_of("<>?=") == std::string::npos) {
       // "ESC [ 1 ; 5 A" and the like: the key with modifiers, taken plain.
       if (const uint8_t code = letterKey(final); code != 0) out.push_back(extKey(code, t));

@@ -3,6 +3,7 @@
 // events: UTF-8 characters (as code page 437), control keys, and the escape
 // sequences of cursor and function keys (xterm, VT220, rxvt and Linux
 // console forms) as extended keys with PC scan codes.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,13 @@ class KeyDecoder {
     mute_keys_ = 0;
     return n;
   }
+  // The terminal's last focus report since the last call (CSI I: it
+  // gained focus, CSI O: it lost it); none when none came.
+  std::optional<bool> takeFocus() {
+    const std::optional<bool> f = focus_;
+    focus_.reset();
+    return f;
+  }
 
  private:
   void decode(Micros now_us, std::vector<KeyEvent>& out);
@@ -47,6 +55,7 @@ class KeyDecoder {
   std::string pending_;
   int screenshot_keys_ = 0;
   int mute_keys_ = 0;
+  std::optional<bool> focus_;
   Micros pending_since_ = 0;
 };
 

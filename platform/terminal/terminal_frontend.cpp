@@ -86,6 +86,14 @@ void appendCap(const char* name) {
   g_restore_len += len;
 }
 
+// Bytes the terminal must get back however the game ends.
+void appendRestore(const char* bytes) {
+  const std::size_t len = std::strlen(bytes);
+  if (g_restore_len + len >= sizeof g_restore) return;
+  std::memcpy(g_restore + g_restore_len, bytes, len);
+  g_restore_len += len;
+}
+
 bool utf8Locale() {
   const char* cs = nl_langinfo(CODESET);
   return cs != nullptr && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
@@ -162,11 +170,27 @@ TerminalFrontend::TerminalFrontend() {
   chafa_set_n_threads(1);
   probeCellShape();
   redraw_.damage();  // the screen is blank until the first picture
+  setNotices(true);
+}
+
+void TerminalFrontend::setNotices(bool on) {
+  const NoticeEscape how = on ? terminalNoticeEscape([](const char* name) { return std::getenv(name); })
+                              : NoticeEscape::None;
+  if (how == NoticeEscape::None) {
+    if (notices_ && started_) std::fputs(kFocusReportsOff, stdout);
+    notices_.reset();
+  } else if (!notices_) {
+    notices_ = std::make_unique<TerminalNotices>(how, std::getenv("TMUX") != nullptr);
+    std::fputs(kFocusReportsOn, stdout);
+    appendRestore(kFocusReportsOff);
+  }
+  std::fflush(stdout);
 }
 
 TerminalFrontend::~TerminalFrontend() {
   audio_.reset();
   if (started_) {
+    if (notices_) std::fputs(kFocusReportsOff, stdout);
     endwin();
     delscreen(static_cast<SCREEN*>(screen_));
     started_ = false;
@@ -178,6 +202,11 @@ TerminalFrontend::~TerminalFrontend() {
 void TerminalFrontend::finish(const Console& console) {
   audio_.reset();
   if (!started_) return;
+  // What the game printed after its last wait (its end) may be news.
+  if (notices_) {
+    std::fputs(notices_->look(console).c_str(), stdout);
+    std::fputs(kFocusReportsOff, stdout);
+  }
   endwin();
   delscreen(static_cast<SCREEN*>(screen_));
   started_ = false;
@@ -287,6 +316,7 @@ bool TerminalFrontend::readInput() {
   decoder_.idle(now, decoded_);
   for (int n = decoder_.takeScreenshotKeys(); n > 0; --n) screenshot();
   for (int n = decoder_.takeMuteKeys(); n > 0; --n) toggleMute();
+  if (const std::optional<bool> focus = decoder_.takeFocus(); focus && notices_) notices_->focus(*focus);
   if (!clock_.held()) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   if (title_note_until_real_us_ >= 0 && clock_.realUs() >= title_note_until_real_us_) {
     title_note_until_real_us_ = -1;
@@ -445,6 +475,7 @@ Micros TerminalFrontend::beforeSleep(Micros now) {
 }
 
 void TerminalFrontend::sound(const SoundEvent& event) {
+  if (notices_) notices_->sound(event);
   if (event.kind == SoundKind::Beep) {
     // Muted, the bell is the visual one (where the terminal has one).
     if (muted_) {
@@ -466,6 +497,12 @@ void TerminalFrontend::toggleMute() {
 
 void TerminalFrontend::present(const Console& console) {
   console_ = &console;
+  if (notices_) {
+    if (const std::string escape = notices_->look(console); !escape.empty()) {
+      std::fputs(escape.c_str(), stdout);
+      std::fflush(stdout);
+    }
+  }
   redraw_.changed(console.version());
   flushFrame();
 }

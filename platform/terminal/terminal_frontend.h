@@ -14,6 +14,7 @@
 #include "platform/audio/audio_out.h"
 #include "platform/common/screenshot.h"
 #include "platform/common/waiting_frontend.h"
+#include "platform/terminal/terminal_notices.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/term_picture.h"
 
@@ -45,6 +46,10 @@ class TerminalFrontend : public WaitingFrontend {
   const std::vector<std::string>& screenshotNotes() const { return screenshot_notes_; }
   // How long a terminal with a title line tells where a screenshot went.
   static constexpr Micros kTitleNoteUs = 4000000;
+
+  // Off: no notices when the terminal is not focused (--no-notify). On by
+  // default where the terminal says it takes them (terminal_notices.h).
+  void setNotices(bool on);
 
   // For measurements: pictures shown so far and the real time of the last.
   uint64_t framesShown() const { return redraw_.framesShown(); }
@@ -95,6 +100,7 @@ class TerminalFrontend : public WaitingFrontend {
   int colour_depth_ = 0;
   std::vector<short> pairs_;  // by fg * 16 + bg; 0: not made yet
   std::unique_ptr<AudioOut> audio_;
+  std::unique_ptr<TerminalNotices> notices_;
   Screenshots* screenshots_ = nullptr;
   bool muted_ = false;
   std::vector<std::string> screenshot_notes_;

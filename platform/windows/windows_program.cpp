@@ -6,23 +6,20 @@
 
 #include <cstdio>
 
+#include "console/utf8.h"
 #include "pet/file_system_windows.h"
 
 namespace woof {
 
 std::wstring widen(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(std::size_t(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
+  std::u16string w;
+  utf8ToUtf16(s, Utf8Mode::Replace, w);
+  return std::wstring(w.begin(), w.end());
 }
 
 std::string narrow(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(std::size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
+  std::string s;
+  utf16ToUtf8(std::u16string(w.begin(), w.end()), Utf8Mode::Replace, s);
   return s;
 }
 

@@ -29,7 +29,8 @@ std::optional<std::string> windowSettingsFile();
 // folder afterwards, else a sentence saying why not.
 std::string makeFolders(const std::string& dir);
 
-// UTF-8 and the wide strings of Windows' own calls.
+// UTF-8 and the wide strings of Windows' own calls; a bad byte or a lone
+// surrogate stands as U+FFFD (console/utf8.h).
 std::wstring widen(const std::string& s);
 std::string narrow(const std::wstring& s);
 

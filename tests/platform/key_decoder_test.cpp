@@ -66,6 +66,11 @@ TEST(KeyDecoder, DecodesWhatTerminalsSend) {
       {"\xe2\x95\x95", {ch(184)}},
       {"a\xe2\x82\xac" "b", {ch('a'), ch('b')}},
       {"\xff" "a", {ch('a')}},
+      // Only the shortest form is a character: an overlong "/" or "a", a
+      // surrogate, values past U+10FFFF type nothing.
+      {"\xc0\xaf" "b\xc1\xa1", {ch('b')}},
+      {"\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80" "c", {ch('c')}},
+      {"\xe2\x95" "d", {ch('d')}},  // a sequence cut short by a character
       // Alt with a key gives the key; reports and mouse sequences vanish.
       {"\x1bx", {ch('x')}},
       {"\x1b[?1;2c" "a\x1b[<0;10;5M" "b\x1b[I", {ch('a'), ch('b')}},
@@ -105,6 +110,32 @@ TEST(KeyDecoder, CtrlF12IsTheScreenshotKeyCtrlF11TheMuteKey) {
     EXPECT_EQ(d.takeScreenshotKeys(), 0);
     EXPECT_EQ(d.takeMuteKeys(), c.mutes);
     EXPECT_EQ(d.takeMuteKeys(), 0);
+  }
+}
+
+// Focus reports tell the last change and are no keys; "ESC O" alone, at
+// the start of a function key, is not a report.
+TEST(KeyDecoder, FocusReportsAreNoKeys) {
+  const struct {
+    std::string bytes;
+    std::optional<bool> focus;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"\x1b[O", false, {}},
+      {"a\x1b[Ob\x1b[I", true, {ch('a'), ch('b')}},
+      {"\x1b[I\x1b[O", false, {}},
+      {"\x1bOP\x1b[1;5I", std::nullopt, {ext(59)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    KeyDecoder d;
+    std::vector<KeyEvent> out;
+    d.feed(c.bytes, 0, out);
+    std::vector<Key> keys;
+    for (const auto& e : out) keys.push_back({e.kind, e.code});
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(d.takeFocus(), c.focus);
+    EXPECT_EQ(d.takeFocus(), std::nullopt);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/portrait.h"
+#include "core/portrait.h"
 #include "core/game.h"
 #include "core/screens.h"
 #include "pet/file_system.h"

@@ -1,12 +1,12 @@
 // The one waiting loop of the real front ends, on a front end whose events
-// are keys and a close that come at set moments of real time.
+// are keys and a close that come at set moments of real time. Its real time
+// is virtual: a sleep moves it on at once, and each look at the events costs
+// a little, as on a busy machine.
 #include "platform/common/waiting_frontend.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/common/frontend_closed.h"
@@ -14,14 +14,24 @@
 namespace woof {
 namespace {
 
-class TimedEvents : public WaitingFrontend {
+// The real time a TimedEvents lives in; a base of its own so that it is
+// there before the clock that reads it.
+struct VirtualTime {
+  Micros real_us = 0;
+};
+
+class TimedEvents : private VirtualTime, public WaitingFrontend {
  public:
+  TimedEvents() : WaitingFrontend([this] { return real_us; }) {}
+  Micros realNow() const { return clock_.realUs(); }
+
   std::vector<Micros> key_at_us;  // real time of each key, in order
   Micros close_at_us = kForever;
   Micros input_ends_at_us = kForever;  // no key after this, ever
   Micros longest_sleep_us = 1000000;
   std::vector<Micros> waits;  // each sleep's timeout
   int looks = 0;
+  Micros look_cost_us = 1;  // what taking the events costs
 
   void sound(const SoundEvent&) override {}
   void present(const Console&) override {}
@@ -29,6 +39,7 @@ class TimedEvents : public WaitingFrontend {
  protected:
   void takeEvents() override {
     ++looks;
+    real_us += look_cost_us;
     deliver();
   }
   void waitEvents(Micros timeout_us) override {
@@ -37,7 +48,7 @@ class TimedEvents : public WaitingFrontend {
     Micros next = std::min(close_at_us, input_ends_at_us);
     if (next_key_ < key_at_us.size()) next = std::min(next, key_at_us[next_key_]);
     const Micros until = std::min(now + timeout_us, next);
-    if (until > now) std::this_thread::sleep_for(std::chrono::microseconds(until - now));
+    real_us = std::max(now, until);
     deliver();
   }
   void throwIfClosed() override {
@@ -164,7 +175,7 @@ TEST(WaitingFrontend, InputEndingDuringAWaitForAKeyEndsIt) {
 
 TEST(WaitingFrontend, BusyPollsLookForEventsOnlyNowAndThen) {
   TimedEvents fe;
-  const auto start = std::chrono::steady_clock::now();
+  const Micros start = fe.realNow();
   KeyEvent key;
   // Polls faster than their time: the loop sleeps now and then, and looks
   // between sleeps no more often than kLookEveryUs.
@@ -172,9 +183,7 @@ TEST(WaitingFrontend, BusyPollsLookForEventsOnlyNowAndThen) {
     fe.takeKeyEvent(key);
     fe.polled(false);
   }
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
+  const Micros took = fe.realNow() - start;
   EXPECT_LE(fe.looks, took / WaitingFrontend::kLookEveryUs + 1);
   // 4000 polls are 200 ms of game time, slept rather than spun.
   EXPECT_FALSE(fe.waits.empty());

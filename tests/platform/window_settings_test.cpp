@@ -29,7 +29,8 @@ TEST(WindowSettings, WhatIsWrittenIsReadBack) {
   WindowSettings placed{960, 720, true, -40, 1200, false};
   WindowSettings full{1280, 960, false, 0, 0, true};
   WindowSettings quiet{640, 480, true, 10, 20, false, true};
-  for (const WindowSettings& s : {placed, full, quiet, WindowSettings{}}) {
+  WindowSettings untold{640, 480, true, 10, 20, false, false, true};
+  for (const WindowSettings& s : {placed, full, quiet, untold, WindowSettings{}}) {
     const auto read = parseWindowSettings(formatWindowSettings(s));
     ASSERT_TRUE(read.settings) << read.problem;
     EXPECT_EQ(*read.settings, s);
@@ -68,6 +69,8 @@ TEST(WindowSettings, AFileThisVersionCannotReadIsIgnoredAndKept) {
       {head + "colour red\n", "line 2: unknown setting \"colour\""},
       {head + "sound quiet\n", "line 2: sound is \"on\" or \"off\""},
       {head + "sound off\nsound on\n", "line 3: a second sound"},
+      {head + "notices never\n", "line 2: notices is \"on\" or \"off\""},
+      {head + "notices on\nnotices off\n", "line 3: a second notices"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -46,6 +46,10 @@ async function controlled(page) {
   });
 }
 
+// Until the page has drawn a frame after a change of its size, by when its
+// size handlers have run.
+const laidOut = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
 const cacheNameOf = (dir) => /const CACHE = '([^']+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
 
 const cases = {
@@ -205,13 +209,13 @@ const cases = {
       assert.ok(b.turn, 'upright, the page says to turn the phone');
 
       await page.setViewport({ ...upright, width: 844, height: 390, isLandscape: true });
-      await sleep(200);
+      await laidOut(page);
       b = await boxes();
       assert.ok(b.picture.h >= b.h - 1, `on its side, the picture is ${b.picture.h} of ${b.h} px high`);
       assert.ok(!b.turn, 'on its side, no hint to turn');
       assert.equal(b.panel.h, b.h, 'on its side, the panel beside the picture is as high as the screen');
       await page.setViewport(upright);
-      await sleep(200);
+      await laidOut(page);
 
       // Buttons at the size a finger needs (the end's button before it shows).
       const small = await page.evaluate(() => {
@@ -301,10 +305,12 @@ const cases = {
                                   encoding: e.response.headers['Content-Encoding'] || e.response.headers['content-encoding'] || '',
                                   bytes: 0 });
         });
-        cdp.on('Network.loadingFinished', (e) => {
+        const finished = (e) => {
           const r = seen.get(e.requestId);
-          if (r) r.bytes = e.encodedDataLength;
-        });
+          if (r) { r.bytes = e.encodedDataLength || 0; r.done = true; }
+        };
+        cdp.on('Network.loadingFinished', finished);
+        cdp.on('Network.loadingFailed', finished);
         return cdp.send('Network.enable');
       };
       browser.on('targetcreated', async (t) => {
@@ -316,7 +322,8 @@ const cases = {
       await page.goto(url);
       await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
       await controlled(page);
-      await sleep(500);
+      // Until every response seen has come to its end.
+      while ([...seen.values()].some((r) => !r.done)) await sleep(50);
       const all = [...seen.values()];
       let total = 0;
       for (const r of all) {

@@ -49,12 +49,13 @@ const cases = {
     // Ctrl+F11: the sound off, said in the title for 4 s and kept for the
     // next visit.
     await page.focus('#typing');
+    const pressed = Date.now();
     await page.keyboard.down('Control');
     await page.keyboard.press('F11');
     await page.keyboard.up('Control');
     assert.equal(await page.title(), 'Woofingtale + - sound off (Ctrl+F11 turns it on)');
-    await sleep(4500);
-    assert.equal(await page.title(), 'Woofingtale +');
+    await page.waitForFunction(() => document.title === 'Woofingtale +', { timeout: 15000 });
+    assert.ok(Date.now() - pressed >= 4000, `the note went after ${Date.now() - pressed} ms`);
     assert.equal(await page.evaluate(() => localStorage.getItem('woofingtale.soundOff')), '1');
     assert.deepEqual(page.problems, []);
   },

@@ -61,24 +61,62 @@ export async function openGame(browser, url, { width = 1200, height = 800 } = {}
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Waits until the picture has not changed for `quietMs`.
+// Waits until the picture has not changed for `quietMs`, counted from the
+// last key the game handled at the latest.
 export async function settle(page, quietMs = 400, maxMs = 15000) {
   const start = Date.now();
   for (;;) {
-    const idle = await page.evaluate(() => performance.now() - window.__woof.lastFrameAt);
+    const idle = await page.evaluate(() =>
+      performance.now() - Math.max(window.__woof.lastFrameAt, window.__woof.handledAt || 0));
     if (idle >= quietMs) return;
     if (Date.now() - start > maxMs) throw new Error('the picture never settled');
     await sleep(Math.min(100, quietMs - idle + 5));
   }
 }
 
+// Watches the game's side of the page (once per page load): each key the
+// game takes, and when it has handled it, which is when it next sleeps
+// waiting for a key, or ends.
+async function watchKeys(page) {
+  await page.waitForFunction(() => window.Module && Module.woof);
+  await page.evaluate(() => {
+    const woof = Module.woof;
+    if (woof.watched) return;
+    woof.watched = true;
+    const w = window.__woof;
+    Object.assign(w, { taken: 0, handled: 0, handledAt: 0 });
+    let fresh = false;
+    const handled = () => {
+      if (!fresh) return;
+      fresh = false;
+      w.handled = w.taken;
+      w.handledAt = performance.now();
+    };
+    const { takeKey, wait, ended } = woof;
+    woof.takeKey = (...a) => {
+      const k = takeKey.apply(woof, a);
+      if (k) { w.taken += 1; fresh = true; }
+      return k;
+    };
+    woof.wait = (ms, forKey) => {
+      if (forKey) handled();
+      return wait.call(woof, ms, forKey);
+    };
+    woof.ended = (...a) => { handled(); return ended.apply(woof, a); };
+  });
+}
+
 // Types a key script of the headless front end's kind (characters and
-// {enter}), one key at a time, letting the picture settle after each.
+// {enter}), one key at a time: each waits until the game has handled it and
+// its picture has then settled.
 export async function typeKeys(page, script, quietMs = 300) {
+  await watchKeys(page);
   for (const m of script.matchAll(/\{(\w+)\}|./gsu)) {
+    const before = await page.evaluate(() => window.__woof.taken);
     if (m[1] === 'enter') await page.keyboard.press('Enter');
     else if (m[1]) throw new Error(`no such key in these tests: {${m[1]}}`);
     else await page.keyboard.type(m[0]);
+    await page.waitForFunction((n) => window.__woof.handled > n, {}, before);
     await settle(page, quietMs);
   }
 }

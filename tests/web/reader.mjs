@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, serve } from './browser.mjs';
-import { instrumentPage, settle, sleep, typeKeys } from './page.mjs';
+import { instrumentPage, settle, typeKeys } from './page.mjs';
 
 const web = process.env.WOOF_WEB;
 const kTitleQuietMs = 2500;
@@ -131,7 +131,9 @@ const cases = {
     await settle(page, 3000);
     const fed = await heardSince(page, mark);
     mark += fed.length;
-    await sleep(21000);
+    // The next day, said in one update of the live text.
+    await page.waitForFunction((k) => window.__heard.slice(k).some((h) => /Age\(in days\): 2$/.test(h.text)),
+                               { timeout: 40000 }, mark);
     const day = await heardSince(page, mark);
     lines = await readerText(page);
     assert.ok(lines.some((l) => /Age\(in days\): 2$/.test(l)), `two days later: ${lines}`);

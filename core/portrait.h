@@ -1,5 +1,8 @@
 #pragma once
-// The dog's portrait: a head drawn from circles, arcs and fills.
+// The dog's portrait: a head drawn from circles, arcs and fills with the
+// console's graphics calls, and the same dog in words for the console's
+// description of its picture. The game's, not the console's: the console is
+// the machine and knows no dogs.
 #include <cstdint>
 #include <string>
 #include <string_view>

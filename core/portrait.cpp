@@ -1,4 +1,4 @@
-#include "console/portrait.h"
+#include "core/portrait.h"
 
 #include <array>
 #include <cctype>
