@@ -156,8 +156,10 @@ void saveOver(FileSystem& fs, const Target& t, DogFile& f, const Game& g) {
 bool saveNew(FileSystem& fs, const Target& t, const Game& g) {
   const std::string owner = fs.user();
   std::string temp;
+  // Written by its owner only, or no later save would write into it; with a
+  // password, read by its owner only too.
   const int fd = makeSideFile(fs, t, SideKind::NewDog, Access::ReadWrite,
-                              g.password.empty() ? Privacy::Usual : Privacy::Private, temp);
+                              g.password.empty() ? Privacy::OwnerWrites : Privacy::Private, temp);
   if (fd < 0) throwFileError(fd, FileStep::Create, t.path);
   Fd file(fs, fd);
   try {

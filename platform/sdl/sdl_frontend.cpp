@@ -140,12 +140,28 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   const int y = place.centred ? SDL_WINDOWPOS_CENTERED : place.y;
   const int w = place.w, h = place.h;
   title_ = windowTitle(false);
-  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef _WIN32
+  // Windows puts a new window's inside at the place asked for, where X11's
+  // window managers put its frame: the window is made hidden and shown once
+  // its frame, whose size is known only then, is at the remembered place.
+  if (!place.centred) flags |= SDL_WINDOW_HIDDEN;
+#endif
+  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, flags);
   if (window_ == nullptr) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot open a window: " + why);
   }
+#ifdef _WIN32
+  if (!place.centred) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0)
+      SDL_SetWindowPosition(window_, x + left, y + top);
+    keepFrameOnScreen();
+    SDL_ShowWindow(window_);
+  }
+#endif
   SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   noteWindowed();
   if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
