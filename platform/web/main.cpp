@@ -43,8 +43,17 @@ class StoredFileSystem : public NativeFileSystem {
     const int r = NativeFileSystem::syncDirectory(dir);
     return r < 0 ? r : store();
   }
+  // The page's storage has one user, whatever modes its files carry (an
+  // uploaded file, or one an older game made, is 0666 there): nobody else
+  // may read or write them.
+  int info(const std::string& path, FileInfo& out) override { return alone(NativeFileSystem::info(path, out), out); }
+  int info(int handle, FileInfo& out) override { return alone(NativeFileSystem::info(handle, out), out); }
 
  private:
+  static int alone(int r, FileInfo& out) {
+    out.others_may_read = out.others_may_write = false;
+    return r;
+  }
   static int store() { return js_store_dogs() == 0 ? 0 : -EIO; }
 };
 
