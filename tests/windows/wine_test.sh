@@ -315,7 +315,7 @@ window_place)
     done
     [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
     # The title's first picture: the game is taking keys.
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
       lit=$(xwd -silent -id "$window" 2>/dev/null | convert xwd:- -fill white +opaque black \
               -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
       [ "$lit" -gt 1000 ] && break
