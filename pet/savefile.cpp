@@ -120,7 +120,11 @@ void saveOver(FileSystem& fs, const Target& t, DogFile& f, const Game& g) {
     j.old_hash = place.current.value_or("");
     // A record alone may go in place without one; a password never
     // changes unprotected.
-    journal_path = writeJournal(fs, t, j, new_password);
+    try {
+      journal_path = writeJournal(fs, t, j, new_password);
+    } catch (const GameError& e) {
+      throw GameError(e.number(), e.detail() + "; without it the password is not changed, nor the dog");
+    }
     before = std::move(j);
   } else if (new_password) {
     throwFileProblem(err::kPathFileAccess, t.path,
