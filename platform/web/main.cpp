@@ -71,6 +71,9 @@ bool isSaveName(const std::string& n) {
 // What the last call below answered; the page reads it at once.
 std::string g_answer;
 
+// The game main is running, for the page's question before it is left.
+const woof::Game* g_running = nullptr;
+
 }  // namespace
 
 // The page's upload check of a save file's name.
@@ -113,6 +116,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_uploaded_password_file(const ch
   return g_answer.c_str();
 }
 
+// Whether leaving the page now would lose changes to the dog: the page
+// then asks the browser's own question first.
+extern "C" EMSCRIPTEN_KEEPALIVE int woof_unsaved() {
+  return g_running != nullptr && woof::hasUnsavedChanges(*g_running) ? 1 : 0;
+}
+
 int main() {
   if (::chdir("/dogs") != 0) {
     js_failed("the dogs' folder is missing");
@@ -123,9 +132,12 @@ int main() {
     woof::WebFrontend frontend;
     woof::Console console(frontend);
     woof::Game game(console, files);
+    g_running = &game;
     woof::runGame(game);
+    g_running = nullptr;
     frontend.ended();
   } catch (const std::exception& e) {
+    g_running = nullptr;
     js_failed(e.what());
     return 1;
   }

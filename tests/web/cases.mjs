@@ -189,6 +189,53 @@ const cases = {
     await page.waitForFunction(() => document.title.includes('ended'), { timeout: 10000 });
   },
 
+  // Leaving the page while the dog has changes not saved asks the browser's
+  // own question, from a reload or "Reload now"; with nothing to lose,
+  // nothing asks.
+  async leaving({ browser, url }) {
+    const page = await openGame(browser, url);
+    const asked = [];
+    page.on('dialog', (d) => {
+      asked.push(d.type());
+      d.dismiss();
+    });
+    // Resolves once the page has loaded again, or else once the question
+    // was answered "stay".
+    const leave = async (how) => {
+      const before = asked.length;
+      const loaded = page.waitForNavigation({ timeout: 15000 }).then(() => 'left');
+      const stayed = (async () => {
+        while (asked.length === before) await sleep(50);
+        return 'stayed';
+      })();
+      if (how === 'button') {
+        await page.evaluate(() => { document.getElementById('update').hidden = false; });
+        await page.click('#reload');
+      } else {
+        await page.evaluate(() => location.reload());
+      }
+      const result = await Promise.race([loaded, stayed]);
+      if (result === 'left') await page.waitForFunction(() => window.__woof.frames > 0);
+      return result;
+    };
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, 'n');  // the player has done something on the page
+    assert.equal(await leave('reload'), 'left', 'the title asked');
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, kPasswordDog);  // auto-save off
+    assert.equal(await leave('reload'), 'stayed', 'a dog never saved went without a question');
+    assert.deepEqual(asked, ['beforeunload']);
+    await typeKeys(page, '81');
+    await settle(page, 1500);
+    assert.equal(await leave('reload'), 'left', 'a saved dog asked');
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, 'lRex{enter}bone{enter}41');  // loaded, then something bought
+    await settle(page, 1500);
+    assert.equal(await leave('button'), 'stayed', '"Reload now" dropped a change');
+    assert.deepEqual(asked, ['beforeunload', 'beforeunload']);
+    assert.deepEqual(page.problems, []);
+  },
+
   // A failure inside the game (loading a dog that is not there) reaches the
   // error handler through the browser's waits, as on the desktop.
   async missing({ browser, url, dir }) {
