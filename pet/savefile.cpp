@@ -246,10 +246,12 @@ void savePet(Game& g) {
     if (exists) {
       saveOver(fs, t, file, g);
       lock.release();
+      g.kept = g.Player;
       return;
     }
     if (saveNew(fs, t, g)) {
       lock.release();
+      g.kept = g.Player;
       return;
     }
   }
@@ -290,6 +292,7 @@ void loadPet(Game& g) {
   if (int r = file.fd.close(); r < 0) throwFileError(r, FileStep::Transfer, t.path);
   lock.release();
   g.Player = decodePet(image, n);
+  g.kept = g.Player;
 }
 
 std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile, std::string* doubt) {
