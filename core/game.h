@@ -3,6 +3,7 @@
 // own names, the one console and the file system the saves go to. Owned by
 // main for the whole run; screens take it by reference and return the
 // screen that runs next.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,18 @@ struct GameVariables {
   std::string password;
   std::string savefile;
   int16_t errnum = 0;
+  // The record as the dog's last save or load in this run left it; none
+  // before either. Not part of the game's state: what differs from it is
+  // what leaving now would lose.
+  std::optional<PetRecord> kept;
 };
+
+// Whether a dog is named (being made, loaded or played) whose record is not
+// the one its save or load left, so leaving would lose something. (The
+// password never changes once the dog is made.)
+inline bool hasUnsavedChanges(const GameVariables& g) {
+  return !g.savefile.empty() && g.kept != g.Player;
+}
 
 struct Game : GameVariables {
   Game(Console& c, FileSystem& fs) : console(c), files(fs) {}

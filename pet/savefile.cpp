@@ -120,7 +120,11 @@ void saveOver(FileSystem& fs, const Target& t, DogFile& f, const Game& g) {
     j.old_hash = place.current.value_or("");
     // A record alone may go in place without one; a password never
     // changes unprotected.
-    journal_path = writeJournal(fs, t, j, new_password);
+    try {
+      journal_path = writeJournal(fs, t, j, new_password);
+    } catch (const GameError& e) {
+      throw GameError(e.number(), e.detail() + "; without it the password is not changed, nor the dog");
+    }
     before = std::move(j);
   } else if (new_password) {
     throwFileProblem(err::kPathFileAccess, t.path,
@@ -229,10 +233,12 @@ void savePet(Game& g) {
     if (exists) {
       saveOver(fs, t, file, g);
       lock.release();
+      g.kept = g.Player;
       return;
     }
     if (saveNew(fs, t, g)) {
       lock.release();
+      g.kept = g.Player;
       return;
     }
   }
@@ -272,6 +278,7 @@ void loadPet(Game& g) {
   if (int r = file.fd.close(); r < 0) throwFileError(r, FileStep::Transfer, t.path);
   lock.release();
   g.Player = decodePet(image, n);
+  g.kept = g.Player;
 }
 
 std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile, std::string* doubt) {

@@ -33,8 +33,8 @@ while read -r p; do
     debhelper-compat) ;;  # only the package's own build needs debhelper (the package group)
     ?*) play+=("$p") ;;
   esac
-done < <(sed -n '/^Build-Depends:/,/^[A-Z][A-Za-z-]*:/{/^Build-Depends:/{s/^Build-Depends://;p;d};/^[A-Z][A-Za-z-]*:/d;p}' \
-           "$here/debian/control" | tr ',' '\n' | sed 's/([^)]*)//; s/^[[:space:]]*//; s/[[:space:]]*$//')
+done <<<"$(sed -n '/^Build-Depends:/,/^[A-Z][A-Za-z-]*:/{/^Build-Depends:/{s/^Build-Depends://;p;d};/^[A-Z][A-Za-z-]*:/d;p}' \
+            "$here/debian/control" | tr ',' '\n' | sed 's/([^)]*)//; s/^[[:space:]]*//; s/[[:space:]]*$//')"
 packages[play]="${play[*]}"
 
 purpose[test]="the tests and benchmarks: the window under a virtual X server, the terminal in tmux"

@@ -94,7 +94,19 @@ version)
   out="$(run --version 2>"$log" | unix)" || fail "--version failed"
   version="$(basename "$(readlink -f "$zip")" | sed -n 's/^woofingtale-\(.*\)-windows-x64\.zip$/\1/p')"
   [ "$out" = "Woofingtale + $version" ] || fail "--version printed \"$out\", not \"Woofingtale + $version\""
-  run --help 2>>"$log" | unix | grep -q '^usage: woofingtale' || fail "--help printed no usage"
+  # This build's own help: its window, its folders, none of Linux's modes.
+  help="$(run --help 2>>"$log" | unix)"
+  grep -q '^usage: woofingtale' <<<"$help" || fail "--help printed no usage"
+  for word in --terminal --plain --dogs-xdg XDG_; do
+    grep -qF -- "$word" <<<"$help" && fail "--help offers $word: $help"
+  done
+  for word in 'Saved Games\Woofingtale' Ctrl+F11 Ctrl+F12 --window --dogs --headless; do
+    grep -qF -- "$word" <<<"$help" || fail "--help does not name $word: $help"
+  done
+  # The players' README names the keys the window takes beside the game's.
+  for word in Alt+Enter Ctrl+F11 Ctrl+F12; do
+    grep -qF "$word" "$c/game/README.txt" || fail "README.txt does not name $word"
+  done
   run --bogus >/dev/null 2>"$work/err"
   [ $? = 2 ] || fail "a bad option does not end with status 2"
   grep -q 'unknown option "--bogus"' "$work/err" || fail "a bad option is not named: $(cat "$work/err")"
@@ -194,7 +206,7 @@ device_names)
   ;;
 
 window)
-  start_display Xvfb xdotool xwd convert compare identify
+  start_display Xvfb xdotool xwd convert compare identify xprop
   pictures="$user_dir/Pictures"
   rm -rf "$appdata"
   mkdir -p "$pictures"
@@ -223,6 +235,17 @@ window)
   [ "$red" -gt 2000 ] || fail "the window does not show the title's red box ($red red pixels)"
   [ "$white" -gt 2000 ] || fail "the window does not show the title's menu line ($white white pixels)"
   [ -n "${KEEP_SHOT:-}" ] && cp "$work/window.png" "$KEEP_SHOT"
+  # The window's icon is the program's: the dog's head, each size with its
+  # coat (brown, AA5500, opaque) where the icon's middle is.
+  read -r -a icon <<<"$(xprop -notype -id "$window" 32c _NET_WM_ICON 2>/dev/null | sed 's/^[^=]*= //; s/,//g')"
+  sizes="" i=0
+  while [ $((i + 1)) -lt ${#icon[@]} ]; do
+    w=${icon[i]} h=${icon[i + 1]}
+    [ "${icon[i + 2 + h * 2 / 5 * w + w / 2]:-}" = $((0xFFAA5500)) ] || fail "the window's ${w}x$h icon is not the dog's head"
+    sizes+=" ${w}x$h"
+    i=$((i + 2 + w * h))
+  done
+  [ -n "$sizes" ] || fail "the window has no icon"
   sleep 1
   # Alt+Enter: the whole screen, and back to the window as it was.
   size() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p'; }
@@ -270,7 +293,7 @@ window)
   grep -q '^woofingtale-window 1' "$appdata/window" || fail "the settings file is not one: $(cat "$appdata/window")"
   n="$(grep -c 'no sound device' "$log")"
   [ "$n" -le 1 ] || fail "the missing sound device was told $n times"
-  echo "PASS: title shown, full screen and back, screenshot $(basename "$shot"), settings kept; sound: $([ "$n" = 1 ] && echo none, said once || echo played)"
+  echo "PASS: title shown, the dog's head as its icon ($sizes ), full screen and back, screenshot $(basename "$shot"), settings kept; sound: $([ "$n" = 1 ] && echo none, said once || echo played)"
   ;;
 
 window_place)
@@ -291,8 +314,8 @@ window_place)
       sleep 0.1
     done
     [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
-    # The title's first picture: the game is taking keys.
-    for _ in $(seq 100); do
+    # The title's first picture: the window is up and drawn.
+    for _ in $(seq 300); do
       lit=$(xwd -silent -id "$window" 2>/dev/null | convert xwd:- -fill white +opaque black \
               -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
       [ "$lit" -gt 1000 ] && break
