@@ -153,6 +153,14 @@ t send-keys -t game n252Bonnie Enter FN Enter Y
 wait_for "Money: \$ 500" 30 || fail "no status screen on a vt100"
 t capture-pane -p -e -t game | grep -qE $'\e\\[[0-9;]*[34][0-9;]*m' && fail "colours on a vt100"
 [ "$(screen | grep -c '[^ ]')" -gt 20 ] || fail "no portrait on a vt100"
+# The outer frame's top and bottom run from corner to corner (the set's
+# letters, as tmux shows them: l k m j), and no mark that draws no shape
+# stands about the dog.
+top=$(screen | sed -n 1p | sed 's/^ *//; s/ *$//')
+bottom=$(screen | sed -n 24p | sed 's/^ *//; s/ *$//')
+[[ "$top" =~ ^lq+k$ ]] || fail "the frame's top is not a line between two corners: $top"
+[[ "$bottom" =~ ^mq+j$ ]] || fail "the frame's bottom is not a line between two corners: $bottom"
+! screen | sed -n 6,17p | grep -q "[\$~^\"'\`]" || fail "stray marks about the dog: $(screen | sed -n 6,17p)"
 # Every byte of the game, its end included.
 t send-keys -t game 7 2 y
 restored
@@ -162,14 +170,6 @@ high=$(LC_ALL=C grep -c $'[\x80-\xff]' "$work/bytes")
 # The frames' sides in the terminal's line-drawing set: shifted to it
 # (as terminfo's smacs says), a line down.
 [ "$(LC_ALL=C grep -ao $'\x0ex' "$work/bytes" | wc -l)" -gt 20 ] || fail "no frame in the line-drawing set"
-# The outer frame's top and bottom run from corner to corner (the set's
-# letters, as tmux shows them: l k m j), and no mark that draws no shape
-# stands about the dog.
-top=$(screen | sed -n 1p | sed 's/^ *//; s/ *$//')
-bottom=$(screen | sed -n 24p | sed 's/^ *//; s/ *$//')
-[[ "$top" =~ ^lq+k$ ]] || fail "the frame's top is not a line between two corners: $top"
-[[ "$bottom" =~ ^mq+j$ ]] || fail "the frame's bottom is not a line between two corners: $bottom"
-! screen | sed -n 6,17p | grep -q "[\$~^\"'\`]" || fail "stray marks about the dog: $(screen | sed -n 6,17p)"
 t kill-server
 fi
 
