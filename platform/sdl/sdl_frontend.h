@@ -70,6 +70,9 @@ class SdlFrontend : public WaitingFrontend {
 
  private:
   void handle(const SDL_Event& event);
+  // The player asked the window to close: true when it closes, after asking
+  // first while the game says leaving would lose something.
+  bool closeAtPlayersWord();
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void pushKey(KeyEvent::Kind kind, uint8_t code);
   void redraw();
@@ -120,6 +123,7 @@ class SdlFrontend : public WaitingFrontend {
   // How long the picture flashes for a beep nobody hears.
   static constexpr Micros kVisualBellUs = 150000;
   Micros bell_until_real_us_ = -1;  // < 0: no visual bell showing
+  bool bell_shown_ = false;  // its time counts from when it reached the screen
   bool notices_off_ = false;  // as the settings file says
   std::unique_ptr<WindowNotices> notices_;
   // Sound libraries complain on stderr when there is no device; the game
