@@ -237,6 +237,7 @@ TEST_F(PasswordFileTest, APasswordChangeWithoutItsJournalChangesNothing) {
       why = "error " + std::to_string(e.number()) + ": " + e.detail();
     }
     EXPECT_EQ(why.rfind(name_only ? "error 67: .REX.journal" : "error 61: .REX.journal", 0), 0u) << why;
+    EXPECT_NE(why.find("; without it the password is not changed, nor the dog"), std::string::npos) << why;
     EXPECT_EQ(dir.bytes("REX"), old_save);
     EXPECT_EQ(text(".REX.password"), old_hash);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));

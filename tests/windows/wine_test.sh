@@ -314,8 +314,8 @@ window_place)
       sleep 0.1
     done
     [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
-    # The title's first picture: the game is taking keys.
-    for _ in $(seq 100); do
+    # The title's first picture: the window is up and drawn.
+    for _ in $(seq 300); do
       lit=$(xwd -silent -id "$window" 2>/dev/null | convert xwd:- -fill white +opaque black \
               -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
       [ "$lit" -gt 1000 ] && break

@@ -16,6 +16,7 @@ function woofPage() {
   const large = pageLargeText($('large'), $('largetext'), typing);
   const offline = pageOffline();
   const dogs = pageDogs(focusGame);
+  pageLeaving();
 
   $('again').addEventListener('click', () => location.reload());
   focusGame();
