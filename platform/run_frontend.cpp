@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/tell.h"
 #include "platform/common/window_settings.h"
 #include "platform/session/play.h"
 #include "platform/sdl/sdl_frontend.h"
 #ifndef WOOF_NO_TERMINAL
 #include "platform/terminal/plain_frontend.h"
 #include "platform/terminal/terminal_frontend.h"
-#include "platform/common/tell.h"
 #endif
 
 namespace woof {

@@ -1,7 +1,8 @@
 #include "platform/session/session.h"
-#include "platform/common/tell.h"
 
 #include <stdexcept>
+
+#include "platform/common/tell.h"
 
 namespace woof {
 
