@@ -3,6 +3,7 @@
 // own names, the one console and the file system the saves go to. Owned by
 // main for the whole run; screens take it by reference and return the
 // screen that runs next.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,31 @@ struct GameVariables {
   std::string password;
   std::string savefile;
   int16_t errnum = 0;
+  // The record as the dog's last save or load in this run left it; none
+  // before either. Not part of the game's state: what differs from it is
+  // what leaving now would lose.
+  std::optional<PetRecord> kept;
 };
+
+// Whether a dog is named (being made, loaded or played) whose record is not
+// the one its save or load left, so leaving would lose something. (The
+// password never changes once the dog is made.)
+inline bool hasUnsavedChanges(const GameVariables& g) {
+  return !g.savefile.empty() && g.kept != g.Player;
+}
+
+// What leaving now would lose, as the question before a window closes
+// says it, in lines; "" when nothing would be lost.
+inline std::string whatLeavingLoses(const GameVariables& g) {
+  if (!hasUnsavedChanges(g)) return "";
+  std::string name = g.savefile;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty()) name = "Your dog";
+  return (g.kept ? name + " has changes since its last save:\nleaving now loses them."
+                 : name + " has not been saved yet:\nleaving now loses it.") +
+         "\n\nTo keep the dog as it is, play on and save it with\n"
+         "the save menu (8) or the quit menu (7) of the dog's screen.";
+}
 
 struct Game : GameVariables {
   Game(Console& c, FileSystem& fs) : console(c), files(fs) {}

@@ -136,4 +136,36 @@ bool writeRgbaPng(const RgbaImage& image, const char* path) {
   return writePng(image.width, image.height, 4, image.rgba.data(), path);
 }
 
+std::vector<uint8_t> icoBytes(const std::vector<RgbaImage>& images) {
+  // Little-endian throughout: a 6-byte header, a 16-byte entry per image,
+  // then the images in the entries' order.
+  std::vector<uint8_t> out;
+  auto put16 = [&](std::size_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
+  auto put32 = [&](std::size_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+  std::vector<std::vector<uint8_t>> pngs;
+  for (const RgbaImage& im : images) {
+    if (im.width != im.height || im.width < 1 || im.width > 256) return {};
+    pngs.push_back(pngBytes(im.width, im.height, 4, im.rgba.data()));
+    if (pngs.back().empty()) return {};
+  }
+  put16(0);  // reserved
+  put16(1);  // an icon, not a cursor
+  put16(images.size());
+  std::size_t offset = 6 + 16 * images.size();
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const int side = images[i].width;
+    out.push_back(uint8_t(side == 256 ? 0 : side));  // 0 is 256
+    out.push_back(uint8_t(side == 256 ? 0 : side));
+    out.push_back(0);  // no palette
+    out.push_back(0);  // reserved
+    put16(1);          // colour planes
+    put16(32);         // bits per pixel
+    put32(pngs[i].size());
+    put32(offset);
+    offset += pngs[i].size();
+  }
+  for (const auto& png : pngs) out.insert(out.end(), png.begin(), png.end());
+  return out;
+}
+
 }  // namespace woof

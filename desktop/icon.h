@@ -24,4 +24,9 @@ RgbaImage drawMaskableIcon(int size, int16_t hair, int16_t eyes, uint8_t backgro
 // Writes the image as a PNG file; false on failure.
 bool writeRgbaPng(const RgbaImage& image, const char* path);
 
+// The images (each square, 1 to 256 pixels) as one Windows icon file's
+// bytes: a directory of the sizes, each image a PNG, which Windows reads at
+// every size. Empty when an image cannot be one.
+std::vector<uint8_t> icoBytes(const std::vector<RgbaImage>& images);
+
 }  // namespace woof

@@ -150,7 +150,7 @@ int inParent(int base, int found, int parent, const std::string& last, F f) {
 int PosixFileSystem::open(const std::string& path, Access access, Create create, Privacy privacy) {
   int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
   if (create == Create::New) flags |= O_CREAT | O_EXCL;
-  const mode_t mode = privacy == Privacy::Private ? 0600 : 0666;
+  const mode_t mode = privacy == Privacy::Private ? 0600 : privacy == Privacy::OwnerWrites ? 0644 : 0666;
   std::string last;
   int parent = -1;
   const int found = parentOf(path, last, parent);

@@ -71,6 +71,19 @@ void lockDog(FileSystem& fs, const Target& t, DogLock& lock, DogFile& f) {
   f.names = folderNames(fs, t);
 }
 
+// A dog whose first save was killed is not there, but its file under a
+// hidden name may be: the load that finds no dog removes it (under the
+// dog's lock, which it makes only then).
+void removeFirstSaveLeftovers(FileSystem& fs, const Target& t) {
+  std::vector<std::string> names;
+  if (fs.list(t.dir, names) < 0) return;
+  if (sideNamesIn(t, SideKind::NewDog, names).empty() && sideNamesIn(t, SideKind::PasswordTemp, names).empty())
+    return;
+  DogLock lock(fs);
+  if (lock.take(t)) removeLeftovers(fs, t, lock.names());
+  lock.release();
+}
+
 // ---- Saving ----------------------------------------------------------------
 
 // Opens an existing save file; false when there is none. The dog goes only
@@ -120,7 +133,11 @@ void saveOver(FileSystem& fs, const Target& t, DogFile& f, const Game& g) {
     j.old_hash = place.current.value_or("");
     // A record alone may go in place without one; a password never
     // changes unprotected.
-    journal_path = writeJournal(fs, t, j, new_password);
+    try {
+      journal_path = writeJournal(fs, t, j, new_password);
+    } catch (const GameError& e) {
+      throw GameError(e.number(), e.detail() + "; without it the password is not changed, nor the dog");
+    }
     before = std::move(j);
   } else if (new_password) {
     throwFileProblem(err::kPathFileAccess, t.path,
@@ -156,8 +173,10 @@ void saveOver(FileSystem& fs, const Target& t, DogFile& f, const Game& g) {
 bool saveNew(FileSystem& fs, const Target& t, const Game& g) {
   const std::string owner = fs.user();
   std::string temp;
+  // Written by its owner only, or no later save would write into it; with a
+  // password, read by its owner only too.
   const int fd = makeSideFile(fs, t, SideKind::NewDog, Access::ReadWrite,
-                              g.password.empty() ? Privacy::Usual : Privacy::Private, temp);
+                              g.password.empty() ? Privacy::OwnerWrites : Privacy::Private, temp);
   if (fd < 0) throwFileError(fd, FileStep::Create, t.path);
   Fd file(fs, fd);
   try {
@@ -227,10 +246,12 @@ void savePet(Game& g) {
     if (exists) {
       saveOver(fs, t, file, g);
       lock.release();
+      g.kept = g.Player;
       return;
     }
     if (saveNew(fs, t, g)) {
       lock.release();
+      g.kept = g.Player;
       return;
     }
   }
@@ -249,6 +270,7 @@ void loadPet(Game& g) {
     fd = fs.open(t.path, Access::Read);
     file.readable = fd >= 0;
   }
+  if (fd == -ENOENT) removeFirstSaveLeftovers(fs, t);
   if (fd < 0) throwFileError(fd, FileStep::Load, t.path);
   file.fd.reset(fd);
   file.info = requireRegular(fs, fd, t.path);
@@ -270,6 +292,7 @@ void loadPet(Game& g) {
   if (int r = file.fd.close(); r < 0) throwFileError(r, FileStep::Transfer, t.path);
   lock.release();
   g.Player = decodePet(image, n);
+  g.kept = g.Player;
 }
 
 std::optional<std::string> readPasswordHash(FileSystem& fs, std::string_view savefile, std::string* doubt) {

@@ -18,7 +18,30 @@
 
 namespace {
 
+// Each build's own help: the Windows one plays in its window only and keeps
+// the dogs in Saved Games; the key scripts and exit statuses are the same.
 constexpr const char* kUsage =
+#ifdef _WIN32
+    "usage: woofingtale [--window] [--dogs DIR] [--record FILE] [--no-notify]\n"
+    "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
+    "                   [--dogs DIR] [--record FILE]\n"
+    "       woofingtale --headless --keys-file FILE [--out DIR]\n"
+    "                   [--dogs DIR] [--record FILE]\n"
+    "       woofingtale --help | --version\n"
+    "\n"
+    "  (no option)       play in a window (Alt+Enter: full screen), as --window\n"
+    "                    does; this build has no console mode. Ctrl+F12 or Print\n"
+    "                    Screen saves a screenshot in your Pictures folder, and\n"
+    "                    Ctrl+F11 turns the sound off and on (remembered)\n"
+    "  --window          the same\n"
+    "  --no-notify       no notices when the dog warns (hunger, bladder, health),\n"
+    "                    has its birthday or dies while you look elsewhere: by\n"
+    "                    default the window then flashes in the taskbar and a\n"
+    "                    notice shows from the notification area (\"notices off\"\n"
+    "                    in %APPDATA%\\woofingtale\\window does the same)\n"
+    "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
+    "                    of Saved Games\\Woofingtale in your user folder\n"
+#else
     "usage: woofingtale [--window | --terminal | --plain] [--dogs DIR | --dogs-xdg]\n"
     "                   [--record FILE] [--no-notify]\n"
     "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
@@ -51,6 +74,7 @@ constexpr const char* kUsage =
     "                    of the current directory\n"
     "  --dogs-xdg        the dogs in $XDG_DATA_HOME/woofingtale, by default\n"
     "                    ~/.local/share/woofingtale (what the desktop menu runs)\n"
+#endif
     "  --headless        run without a screen, on a virtual clock, from a key script\n"
     "  --keys SCRIPT     the keys to press: every character is one key; tokens:\n"
     "                    {enter} {esc} {bksp} {tab} {up} {down} {left} {right}\n"

@@ -26,13 +26,7 @@ esac
 "$here/scripts/deps.sh" play
 . "$here/scripts/build_tree.sh"
 # The tree the tests and the README's everyday commands use: only the game
-# is built now. Playing needs no test: until the libraries the tests are
-# built with are installed (scripts/test.sh installs them), the tree is
-# made without its tests and benchmarks.
-if "$here/scripts/deps.sh" --ready test; then
-  configure_tree release >/dev/null
-else
-  configure_tree release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF >/dev/null
-fi
+# is built now.
+configure_release >/dev/null
 cmake --build "$here/build/release" --target woofingtale -j"$(nproc)"
 exec "$game" "$@"

@@ -27,16 +27,14 @@ release() {
   # The browser tests' page and the Windows zip are built by their first
   # cases; building them beside the game leaves those cases little to do.
   # Should this fail, that case fails the same way and says why. The page's
-  # icons are drawn by this tree's icon tool, made first so that the page's
-  # build leaves the tree alone.
-  if [ -x "$here/scripts/web.sh" ] &&
-     cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))" --target woof_make_icon; then
-    WOOF_MAKE_ICON="$dir/desktop/woof_make_icon" "$here/scripts/web.sh" --prepare-tests \
-      >"$logs/web.prepare" 2>&1 &
+  # icons and the Windows program's are drawn by this tree's icon tool, made
+  # first so that neither build touches the tree.
+  if cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))" --target woof_make_icon; then
+    local icon="$dir/desktop/woof_make_icon"
+    WOOF_MAKE_ICON="$icon" "$here/scripts/web.sh" --prepare-tests >"$logs/web.prepare" 2>&1 &
     web=$!
-  fi
-  if [ -x "$here/scripts/windows.sh" ]; then
-    WOOF_JOBS="$(( (jobs + 3) / 4 ))" "$here/scripts/windows.sh" >"$logs/windows.prepare" 2>&1 &
+    WOOF_MAKE_ICON="$icon" WOOF_JOBS="$(( (jobs + 3) / 4 ))" "$here/scripts/windows.sh" \
+      >"$logs/windows.prepare" 2>&1 &
     windows=$!
   fi
   cmake --build "$dir" -j"$(( (jobs + 1) / 2 ))"

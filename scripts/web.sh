@@ -60,17 +60,9 @@ if [ "$(cat "$src/versions.txt" 2>/dev/null)" != "$pins" ] ||
     { echo "web.sh: the sources fetched are not the pinned ones:"; cat "$src/versions.txt"; exit 1; } >&2
 fi
 
-# The page's icons are drawn by the desktop's icon tool, a native program:
-# the one named in WOOF_MAKE_ICON (the tests pass their build's), else one
-# built here.
-icon_tool="${WOOF_MAKE_ICON:-}"
-if [ -z "$icon_tool" ]; then
-  # The tree play.sh and the tests use (scripts/build_tree.sh).
-  . "$here/scripts/build_tree.sh"
-  configure_tree release >/dev/null
-  cmake --build "$here/build/release" -j"${WOOF_JOBS:-4}" --target woof_make_icon >/dev/null
-  icon_tool="$here/build/release/desktop/woof_make_icon"
-fi
+# The page's icons are drawn by the desktop's icon tool.
+. "$here/scripts/build_tree.sh"
+icon_tool="$(icon_tool)"
 
 build="$here/build/web-cmake"
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF \

@@ -38,8 +38,14 @@ if [ "$(cat "$build/libraries" 2>/dev/null)" != "$prefix" ]; then
   mkdir -p "$build"
   echo "$prefix" >"$build/libraries"
 fi
+# The program's icon, drawn by the desktop's icon tool at the sizes Windows
+# shows (its window, taskbar and folders).
+. "$here/scripts/build_tree.sh"
+icon_tool="$(icon_tool)"
+"$icon_tool" --ico "$build/woofingtale.ico" 16 20 24 32 40 48 64 256
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/platform/windows/toolchain.cmake" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DWOOF_TESTS=OFF -DWOOF_BENCH=OFF \
+  -DWOOF_WINDOWS_ICON="$build/woofingtale.ico" \
   >"$build.configure.log" 2>&1 || { cat "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" -j"$jobs"
 

@@ -22,6 +22,7 @@
 #include "pet/file_system.h"
 #include "pet/savefile.h"
 #include "tests/fake_frontend.h"
+#include "tests/faulty_file_system.h"
 #include "tests/harness.h"
 #include "tests/in_temp_dir.h"
 #include "tests/savefile_fixture.h"
@@ -361,6 +362,37 @@ TEST(SaveAttacks, OnlyThePlayersOwnLockFileMakesAGameWait) {
   EXPECT_EQ(test::errorOf([&] { savePet(g); }), kSaves);
   ::close(loose);
   ::close(reader);
+}
+
+// Two games that each make a lock file of their own at once (the usual name
+// not counting) never both hold the dog: a game that finds, once it holds
+// its locks, a lock file it does not hold begins again and waits for it.
+// And a second name of a lock file is one file, locked once.
+TEST(SaveAttacks, LockFilesMadeAtOnceAreEachWaitedFor) {
+  Folders f;
+  oldRex(f);
+  Folders::put(f.in(".REX.lock"), {});
+  fs::permissions(f.in(".REX.lock"), fs::perms(0644));  // others may open it: no lock of the player's
+  NativeFileSystem real(f.game(), 50);
+  test::FaultyFileSystem files(real);
+  int other_game = -1;
+  files.onCall = [&](int, const test::FaultyFileSystem::Call& call) {
+    if (call.kind != test::FsCall::Lock || other_game >= 0) return;
+    // The other game's own lock file, made and held while this one locks.
+    other_game = ::open(f.in(".REX.lock.0ther").c_str(), O_RDONLY | O_CREAT | O_EXCL, 0600);
+    flock(other_game, LOCK_EX);
+  };
+  test::FakeFrontend fe;
+  Console console(fe);
+  Game g(console, files);
+  g.savefile = "Rex";
+  std::memcpy(g.Player.name.data(), "Rex     ", 8);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), err::kPermissionDenied);
+  ASSERT_GE(other_game, 0);
+  ::close(other_game);
+
+  ASSERT_EQ(::link(f.in(".REX.lock.0ther").c_str(), f.in(".REX.lock.again").c_str()), 0);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), kSaves);
 }
 
 }  // namespace

@@ -107,14 +107,15 @@ TEST_F(PasswordStories, APasswordChangeCutShortThenTheFolderCopiedKeepsTheOldPas
     h.game.password = hashPassword("new");
     EXPECT_THROW(savePet(h.game), test::SimulatedCrash);
   }
-  // Each file copied, as cp -r does: new files, the same bytes.
+  // Each file copied, as cp -r does: new files (made while the old ones
+  // are there, so none can take an old one's identity), the same bytes.
   for (const std::string& name : dir.entries()) {
-    const std::vector<uint8_t> bytes = dir.bytes(name);
-    const auto mode = std::filesystem::status(dir.path(name)).permissions();
-    std::filesystem::remove(dir.path(name));
-    dir.put(name, bytes);
-    std::filesystem::permissions(dir.path(name), mode);
+    dir.put(name + ".copy", dir.bytes(name));
+    std::filesystem::permissions(dir.path(name + ".copy"), std::filesystem::status(dir.path(name)).permissions());
   }
+  for (const std::string& name : dir.entries())
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".copy") == 0)
+      std::filesystem::rename(dir.path(name), dir.path(name.substr(0, name.size() - 5)));
   EXPECT_FALSE(load("rex", "new{enter}"));
   EXPECT_TRUE(load("rex", "old{enter}"));
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));

@@ -184,5 +184,54 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
   }
 }
 
+// The model itself: a stopped machine keeps what was synced and loses what
+// was not, or (Random) keeps part of it; files that were there before and
+// that the game had not touched yet stay as they were. A model that kept
+// every write would pass every story above.
+TEST(PowerLossModel, KeepsWhatWasSyncedOnly) {
+  test::SaveDir dir;
+  for (const bool random : {false, true}) {
+    SCOPED_TRACE(random ? "random" : "all lost");
+    dir.clear();
+    dir.put("OLD", Bytes(4, 1));    // there before, changed unsynced
+    dir.put("KEPT", Bytes(4, 2));   // there before, met only after the new names
+    FaultyFileSystem machine(dir.fs());
+    const auto write = [&](const std::string& name, bool create, uint8_t b, bool sync_it) {
+      const int fd = machine.open(name, Access::Write, create ? Create::New : Create::No);
+      ASSERT_GE(fd, 0) << name;
+      const Bytes bytes(4, b);
+      ASSERT_EQ(machine.writeAt(fd, bytes.data(), bytes.size(), 0), 4);
+      if (sync_it) {
+        ASSERT_EQ(machine.sync(fd), 0);
+      }
+      machine.close(fd);
+    };
+    write("SYNCED", true, 3, true);
+    ASSERT_EQ(machine.syncDirectory(""), 0);
+    write("SYNCED", false, 4, false);  // its later bytes unsynced
+    write("NAMELESS", true, 5, true);  // synced bytes, its name never synced
+    write("OLD", false, 6, false);
+    FileInfo st;
+    ASSERT_EQ(machine.info("KEPT", st), 0);
+    machine.stopMachineAt(static_cast<int>(machine.calls.size()));
+    EXPECT_THROW(machine.info("KEPT", st), test::SimulatedCrash);
+    machine.restart(random ? FaultyFileSystem::Lost::Random : FaultyFileSystem::Lost::All, 7);
+
+    EXPECT_EQ(dir.bytes("KEPT"), Bytes(4, 2));
+    const Bytes synced = dir.bytes("SYNCED"), old = dir.bytes("OLD");
+    ASSERT_EQ(synced.size(), 4u);
+    ASSERT_EQ(old.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_TRUE(synced[i] == 3 || (random && synced[i] == 4)) << i;
+      EXPECT_TRUE(old[i] == 1 || (random && old[i] == 6)) << i;
+    }
+    if (!random) {
+      EXPECT_EQ(synced, Bytes(4, 3));
+      EXPECT_EQ(old, Bytes(4, 1));
+      EXPECT_FALSE(dir.exists("NAMELESS"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace woof

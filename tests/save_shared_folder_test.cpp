@@ -248,6 +248,28 @@ TEST_F(SharedFolder, ANewDogIsMadeBesideAnotherUsersHiddenFiles) {
   EXPECT_TRUE(fs::exists(dir_ + "/.REX.new.0123456789abcdef"));
 }
 
+// Another user's dog, with the journal of a save of theirs cut short: the
+// player's load gives the dog as their journal keeps it, and writes nothing
+// of theirs (their own game may be saving it right now, under a lock the
+// player cannot take).
+TEST_F(SharedFolder, AnotherUsersDogIsReadAsItIs) {
+  putFile(dir_ + "/REX", recordOf(42), 0666);
+  putFile(dir_ + "/.REX.journal", provingJournal(dir_, 50, recordOf(40)), 0644);
+  const Bytes journal = test::SaveDir::bytesAt(dir_ + "/.REX.journal");
+  const std::string problem = asPlayer([&]() -> std::string {
+    NativeFileSystem files(dir_);
+    test::FakeFrontend fe;
+    Console console(fe);
+    Game g(console, files);
+    g.savefile = "REX";
+    if (int e = test::errorOf([&] { loadPet(g); }); e >= 0) return "the load failed with " + std::to_string(e);
+    return g.Player.age == 40 ? "" : "the load gave age " + std::to_string(g.Player.age);
+  });
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(test::SaveDir::bytesAt(dir_ + "/REX"), recordOf(42));
+  EXPECT_EQ(test::SaveDir::bytesAt(dir_ + "/.REX.journal"), journal);
+}
+
 // Another user's REX that anyone may write, made before the player's first
 // save of a new Rex: the dog does not go into it (its owner could empty it,
 // and the player's password file would not count for it), and the player

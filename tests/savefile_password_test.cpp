@@ -155,7 +155,9 @@ TEST_F(PasswordFileTest, PasswordFilesArePrivateFromTheirFirstCall) {
 // eyes only, or anyone could copy them into a folder of their own and load
 // them there without it. A dog without one keeps the file's mode.
 TEST_F(PasswordFileTest, ADogGivenAPasswordGetsAPrivateSaveFile) {
-  const mode_t old_umask = ::umask(022);
+  // A umask that lets the group write: a dog's file is written by its owner
+  // only all the same, or no later save would write into it.
+  const mode_t old_umask = ::umask(002);
   savePet(g);
   EXPECT_EQ(dir.mode("REX"), 0644u);
   g.password = hashPassword("secret");
@@ -187,7 +189,7 @@ TEST_F(PasswordFileTest, ADogGivenAPasswordGetsAPrivateSaveFile) {
 TEST_F(PasswordFileTest, APasswordFileOthersMayWriteIsStillAskedForAndMadePrivate) {
   g.password = hashPassword("secret");
   savePet(g);
-  std::filesystem::permissions(dir.path(".REX.password"), std::filesystem::perms(0660));
+  std::filesystem::permissions(dir.path(".REX.password"), std::filesystem::perms(0622));  // written, not read, by others
   const std::string doubt =
       ".REX.password: others may write it, so it may not be the owner's password; it is asked for all the "
       "same, and the next save makes the file private";
@@ -235,6 +237,7 @@ TEST_F(PasswordFileTest, APasswordChangeWithoutItsJournalChangesNothing) {
       why = "error " + std::to_string(e.number()) + ": " + e.detail();
     }
     EXPECT_EQ(why.rfind(name_only ? "error 67: .REX.journal" : "error 61: .REX.journal", 0), 0u) << why;
+    EXPECT_NE(why.find("; without it the password is not changed, nor the dog"), std::string::npos) << why;
     EXPECT_EQ(dir.bytes("REX"), old_save);
     EXPECT_EQ(text(".REX.password"), old_hash);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));

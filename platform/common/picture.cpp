@@ -44,6 +44,18 @@ bool writePng(int width, int height, int channels, const uint8_t* pixels, std::F
   });
 }
 
+std::vector<uint8_t> pngBytes(int width, int height, int channels, const uint8_t* pixels) {
+  std::vector<uint8_t> bytes;
+  const bool ok = encode(width, height, channels, pixels, [&](png_image* image, const uint8_t* data) {
+    png_alloc_size_t size = 0;  // asked for first, then written
+    if (!png_image_write_to_memory(image, nullptr, &size, 0, data, 0, nullptr)) return 0;
+    bytes.resize(size);
+    return png_image_write_to_memory(image, bytes.data(), &size, 0, data, 0, nullptr);
+  });
+  if (!ok) bytes.clear();
+  return bytes;
+}
+
 bool writePng(const RgbImage& image, const std::string& path) {
   return writePng(image.width, image.height, 3, image.rgb.data(), path);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -16,6 +17,8 @@ struct RgbImage;
 bool writePng(int width, int height, int channels, const uint8_t* pixels, const std::string& path);
 bool writePng(int width, int height, int channels, const uint8_t* pixels, std::FILE* file);
 bool writePng(const RgbImage& image, const std::string& path);
+// The same PNG as bytes; empty on failure.
+std::vector<uint8_t> pngBytes(int width, int height, int channels, const uint8_t* pixels);
 
 // Writes the composed frame of the console (line input's cursor drawn when
 // `cursor_lit`) to `path`; false on failure.

@@ -9,14 +9,17 @@
 // A recording (key_recorder.h) starts with {recording 1}, the version of its
 // format, and carries the dog files the session read as
 // {file NAME MODE LENGTH DATA} tokens, anywhere after that first one. A
-// replay seeds a folder of its own with them before it plays (run.h).
+// replay seeds a folder of its own with them before it plays
+// (replay_folder.h).
 //
 // A script is read in pieces, never whole: a token is at most
 // kMaxTokenChars characters long, and faults quote at most a few dozen
-// characters of what they found.
+// characters of what they found. The reader (key_script_reader.cpp) finds
+// the pieces; the grammar (key_script_grammar.h) says what each means, the
+// rules (key_script_rules.h) which may follow which; the bytes come from a
+// source (key_script_sources.cpp); key_script_writer.cpp writes tokens.
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -118,14 +121,17 @@ struct ScriptSummary {
   std::vector<RecordedFile> files;
 };
 
+class ScriptRules;  // key_script_rules.h
+
 // Reads a script one item at a time, as it plays: it keeps a piece of the
 // text and where it got to, nothing per key.
 class KeyScriptReader {
  public:
   explicit KeyScriptReader(std::unique_ptr<ScriptSource> source);
   explicit KeyScriptReader(std::string script);
-  KeyScriptReader(KeyScriptReader&&) = default;
-  KeyScriptReader& operator=(KeyScriptReader&&) = default;
+  KeyScriptReader(KeyScriptReader&&) noexcept;
+  KeyScriptReader& operator=(KeyScriptReader&&) noexcept;
+  ~KeyScriptReader();
 
   // The next item; false at the end. Throws ScriptError at a fault.
   bool next(ScriptItem& out);
@@ -147,11 +153,7 @@ class KeyScriptReader {
   std::size_t at_ = 0;     // read offset in buf_
   bool source_done_ = false;
   ScriptPlace place_{0, 1, 0};  // of the last character read
-  bool last_timing_ = false;
-  bool any_item_ = false;
-  bool recording_ = false;
-  std::set<std::string> snap_names_;
-  std::set<std::string> file_names_;
+  std::unique_ptr<ScriptRules> rules_;  // which item may come next
   bool checked_ = false;
   ScriptSummary summary_;
 };

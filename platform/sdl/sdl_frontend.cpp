@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +22,7 @@
 #include "platform/common/window_title.h"
 #include "platform/common/frontend_closed.h"
 #include "console/utf8.h"
+#include "core/version.h"
 #include "platform/common/text_input.h"
 #include "platform/common/window_place.h"
 
@@ -115,6 +118,9 @@ std::vector<ScreenRect> usableDisplays() {
 
 SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Closing the window is the window's close event alone, which may ask
+  // first; a quit event comes only from a stop signal or the session's end.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   if (!realVideoDriver()) {
@@ -140,12 +146,28 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   const int y = place.centred ? SDL_WINDOWPOS_CENTERED : place.y;
   const int w = place.w, h = place.h;
   title_ = windowTitle(false);
-  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef _WIN32
+  // Windows puts a new window's inside at the place asked for, where X11's
+  // window managers put its frame: the window is made hidden and shown once
+  // its frame, whose size is known only then, is at the remembered place.
+  if (!place.centred) flags |= SDL_WINDOW_HIDDEN;
+#endif
+  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, flags);
   if (window_ == nullptr) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot open a window: " + why);
   }
+#ifdef _WIN32
+  if (!place.centred) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0)
+      SDL_SetWindowPosition(window_, x + left, y + top);
+    keepFrameOnScreen();
+    SDL_ShowWindow(window_);
+  }
+#endif
   SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   noteWindowed();
   if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
@@ -361,6 +383,30 @@ void SdlFrontend::setNotices(bool on) {
   if (!on) notices_.reset();
 }
 
+bool SdlFrontend::closeAtPlayersWord() {
+  const std::string loses = console_ != nullptr ? console_->whatLeavingLoses() : std::string();
+  if (loses.empty()) return true;
+  // The question holds the game: no days pass while it is asked.
+  const bool held = clock_.held();
+  clock_.hold();
+  static constexpr int kPlayOn = 0, kLeave = 1;
+  const SDL_MessageBoxButtonData buttons[] = {
+      {0, kLeave, "Quit without saving"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kPlayOn,
+       "Play on"},
+  };
+  const std::string title = std::string(kProgramName) + ": quit without saving?";
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, title.c_str(), loses.c_str(),
+                               static_cast<int>(std::size(buttons)), buttons, nullptr};
+  int chosen = kPlayOn;
+  // A box that cannot be shown cannot ask: the window stays, as the safe
+  // answer (the game's own quit menu still leaves).
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) chosen = kPlayOn;
+  if (!held) clock_.release();
+  redraw_.damage();
+  return chosen == kLeave;
+}
+
 void SdlFrontend::handle(const SDL_Event& event) {
   if (notices_ && notices_->handle(event)) return;
   switch (event.type) {
@@ -381,7 +427,7 @@ void SdlFrontend::handle(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_CLOSE: closed_ = closeAtPlayersWord(); break;
         case SDL_WINDOWEVENT_MOVED:
           if (!fullscreen_) {
             keepFrameOnScreen();

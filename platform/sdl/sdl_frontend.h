@@ -70,6 +70,9 @@ class SdlFrontend : public WaitingFrontend {
 
  private:
   void handle(const SDL_Event& event);
+  // The player asked the window to close: true when it closes, after asking
+  // first while the game says leaving would lose something.
+  bool closeAtPlayersWord();
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void pushKey(KeyEvent::Kind kind, uint8_t code);
   void redraw();

@@ -80,7 +80,9 @@ def cache_name(out):
 
 def write_worker(out, sources, name):
     template = read(os.path.join(sources, "service_worker.js")).decode("utf-8")
-    files = ",\n  ".join(json.dumps("./" + f) for f in CACHED)
+    # The page by its folder's address, as players open it: the browser has
+    # just fetched it so, and answers the worker's request from that.
+    files = ",\n  ".join(json.dumps("./" if f == "index.html" else "./" + f) for f in CACHED)
     worker = template.replace("@CACHE@", name).replace("@FILES@", files)
     if "@" in re.sub(r"//.*", "", worker):
         fail("service_worker.js has a placeholder left")

@@ -43,8 +43,17 @@ class StoredFileSystem : public NativeFileSystem {
     const int r = NativeFileSystem::syncDirectory(dir);
     return r < 0 ? r : store();
   }
+  // The page's storage has one user, whatever modes its files carry (an
+  // uploaded file, or one an older game made, is 0666 there): nobody else
+  // may read or write them.
+  int info(const std::string& path, FileInfo& out) override { return alone(NativeFileSystem::info(path, out), out); }
+  int info(int handle, FileInfo& out) override { return alone(NativeFileSystem::info(handle, out), out); }
 
  private:
+  static int alone(int r, FileInfo& out) {
+    out.others_may_read = out.others_may_write = false;
+    return r;
+  }
   static int store() { return js_store_dogs() == 0 ? 0 : -EIO; }
 };
 
@@ -59,8 +68,15 @@ bool isSaveName(const std::string& n) {
   return !n.empty() && woof::isStorablePetName(n) && woof::formFileName(n).path == n;
 }
 
+// Where the page keeps the dogs (page/dogs.js mounts the browser's storage
+// there).
+constexpr char kDogsFolder[] = "/dogs";
+
 // What the last call below answered; the page reads it at once.
 std::string g_answer;
+
+// The game main is running, for the page's question before it is left.
+const woof::Game* g_running = nullptr;
 
 }  // namespace
 
@@ -73,9 +89,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_password_file(const char* save_
   return g_answer.c_str();
 }
 
-// The name of the journal of the dog saved as `save_name`.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_journal_file(const char* save_name) {
-  g_answer = woof::sideName(woof::targetOf(save_name), woof::SideKind::Journal);
+// The files the dogs' folder holds beside the dog saved as `save_name`
+// (its password file, the journal of a save cut short, its lock, what a
+// killed save left), one path a line: what goes with the dog when the page
+// deletes or replaces it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_side_files(const char* save_name) {
+  g_answer.clear();
+  const woof::Target t = woof::targetOf(save_name);
+  std::vector<std::string> names;
+  try {
+    woof::NativeFileSystem dogs(kDogsFolder);
+    if (dogs.list(t.dir, names) < 0) return g_answer.c_str();
+  } catch (const std::exception&) {
+    return g_answer.c_str();
+  }
+  for (const std::string& path : woof::allSideNamesIn(t, names)) g_answer += path + "\n";
   return g_answer.c_str();
 }
 
@@ -104,8 +132,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_uploaded_password_file(const ch
   return g_answer.c_str();
 }
 
+// Whether leaving the page now would lose changes to the dog: the page
+// then asks the browser's own question first.
+extern "C" EMSCRIPTEN_KEEPALIVE int woof_unsaved() {
+  return g_running != nullptr && woof::hasUnsavedChanges(*g_running) ? 1 : 0;
+}
+
 int main() {
-  if (::chdir("/dogs") != 0) {
+  if (::chdir(kDogsFolder) != 0) {
     js_failed("the dogs' folder is missing");
     return 1;
   }
@@ -114,9 +148,12 @@ int main() {
     woof::WebFrontend frontend;
     woof::Console console(frontend);
     woof::Game game(console, files);
+    g_running = &game;
     woof::runGame(game);
+    g_running = nullptr;
     frontend.ended();
   } catch (const std::exception& e) {
+    g_running = nullptr;
     js_failed(e.what());
     return 1;
   }

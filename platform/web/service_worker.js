@@ -39,7 +39,7 @@ self.addEventListener('fetch', (event) => {
   const page = url.pathname === home || url.pathname === home + 'index.html';
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    const hit = await cache.match(page ? './index.html' : request, { ignoreSearch: true });
+    const hit = await cache.match(page ? './' : request, { ignoreSearch: true });
     return hit || fetch(request);
   })());
 });

@@ -1,10 +1,13 @@
 #include "desktop/icon.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "core/looks.h"
 
@@ -97,6 +100,53 @@ TEST(Icon, MaskableKeepsTheHeadInsideTheSafeCircle) {
     const Px mid = at(im, size / 2, size * 9 / 20);
     EXPECT_EQ((std::array{mid.r, mid.g, mid.b}), (std::array<uint8_t, 3>{0xAA, 0x55, 0x00}));
   }
+}
+
+// The little-endian number of `n` bytes at `at`.
+std::size_t le(const std::vector<uint8_t>& b, std::size_t at, int n) {
+  std::size_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | b.at(at + i);
+  return v;
+}
+
+TEST(Icon, WindowsIconFileHoldsEverySizeAsItsPicture) {
+  const std::vector<int> sides = {16, 32, 48, 256};
+  std::vector<RgbaImage> images;
+  for (int side : sides) images.push_back(drawIcon(side, kBrown, kLightBlue));
+  const std::vector<uint8_t> ico = icoBytes(images);
+  ASSERT_GT(ico.size(), 6u + 16 * sides.size());
+  EXPECT_EQ(le(ico, 0, 2), 0u);
+  EXPECT_EQ(le(ico, 2, 2), 1u);  // an icon
+  ASSERT_EQ(le(ico, 4, 2), sides.size());
+  std::size_t next = 6 + 16 * sides.size();  // the pictures follow the directory, in its order
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    SCOPED_TRACE(sides[i]);
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(ico[entry], sides[i] % 256);  // 256 is written 0
+    EXPECT_EQ(ico[entry + 1], sides[i] % 256);
+    EXPECT_EQ(le(ico, entry + 4, 2), 1u);
+    EXPECT_EQ(le(ico, entry + 6, 2), 32u);
+    const std::size_t size = le(ico, entry + 8, 4), offset = le(ico, entry + 12, 4);
+    EXPECT_EQ(offset, next);
+    ASSERT_LE(offset + size, ico.size());
+    next = offset + size;
+    // Each picture is a PNG of the icon drawn at that size.
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&png, ico.data() + offset, size));
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr));
+    EXPECT_EQ(int(png.width), sides[i]);
+    EXPECT_EQ(pixels, images[i].rgba);
+  }
+  EXPECT_EQ(next, ico.size());
+  // What an icon file cannot hold: no file at all.
+  EXPECT_TRUE(icoBytes({drawIcon(512, kBrown, kLightBlue)}).empty());
+  RgbaImage wide = images[0];
+  wide.width = 32, wide.height = 8;
+  EXPECT_TRUE(icoBytes({wide}).empty());
 }
 
 }  // namespace

@@ -79,8 +79,11 @@ no_size_message() {
 if part title; then
 start 80 14
 wait_for "Tollerbyworks Presents..." 10 || fail "no maker's line on 80x14"
-wait_for "needs a terminal of at least 40x19" 20 || fail "no message about the size"
-screen | grep -qF "its text runs from row 18 to row 36" || fail "the message does not say why"
+wait_for "needs a terminal of at least 80x23" 20 || fail "no message about the size"
+# The message's lines as one text, for words across a line's end.
+screen | sed 's/^ *//; s/ *$//' | tr '\n' ' ' |
+  grep -qF "This screen needs 40x19 (its text runs from row 18 to row 36)" ||
+  fail "the message does not say what this screen needs and why"
 sleep 3
 t resize-window -t game -x 80 -y 23
 wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 5 || fail "the game did not go on once the terminal was large enough"
@@ -179,6 +182,14 @@ high=$(LC_ALL=C grep -c $'[\x80-\xff]' "$work/bytes")
 # The frames' sides in the terminal's line-drawing set: shifted to it
 # (as terminfo's smacs says), a line down.
 [ "$(LC_ALL=C grep -ao $'\x0ex' "$work/bytes" | wc -l)" -gt 20 ] || fail "no frame in the line-drawing set"
+# The outer frame's top and bottom run from corner to corner (the set's
+# letters, as tmux shows them: l k m j), and no mark that draws no shape
+# stands about the dog.
+top=$(screen | sed -n 1p | sed 's/^ *//; s/ *$//')
+bottom=$(screen | sed -n 24p | sed 's/^ *//; s/ *$//')
+[[ "$top" =~ ^lq+k$ ]] || fail "the frame's top is not a line between two corners: $top"
+[[ "$bottom" =~ ^mq+j$ ]] || fail "the frame's bottom is not a line between two corners: $bottom"
+! screen | sed -n 6,17p | grep -q "[\$~^\"'\`]" || fail "stray marks about the dog: $(screen | sed -n 6,17p)"
 t kill-server
 fi
 

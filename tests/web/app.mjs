@@ -75,7 +75,7 @@ const cases = {
 
       const { names, held } = await controlled(page);
       assert.deepEqual(names, [cacheNameOf(copy)]);
-      const files = ['/index.html', '/woofingtale.js', '/woofingtale.wasm', '/woofingtale.data',
+      const files = ['/', '/woofingtale.js', '/woofingtale.wasm', '/woofingtale.data',
         '/audio_worklet.js', '/manifest.webmanifest', '/icon-192.png', '/icon-512.png',
         '/icon-maskable-192.png', '/icon-maskable-512.png'];
       assert.deepEqual(held[names[0]].slice().sort(), files.slice().sort());
@@ -268,6 +268,8 @@ const cases = {
       await page.waitForFunction((was) => document.getElementById('largetext').textContent !== was,
                                  { timeout: 10000 }, dogsScreen);
 
+      // The dog was never saved: the browser asks first, and the player goes.
+      page.once('dialog', (d) => d.accept());
       await page.reload();
       await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
       // The title in words, after its opening screen.

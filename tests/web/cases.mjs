@@ -165,8 +165,28 @@ const cases = {
     assert.deepEqual(await names(), ['REX', '.REX.password']);
 
     const input = await page.$('#upload');
+    // Several files that replace the protected dog and then meet one the
+    // page refuses: nothing is stored, now nor at the next save of any dog.
+    const folder = () => page.evaluate(() => FS.readdir('/dogs').filter((n) => !n.startsWith('.') || n.includes('REX')).sort());
+    const before = await folder();
+    const protectedRex = await panelDownload(page, 'REX');
+    const bad = path.join(dir, 'not a dog.txt');
+    fs.writeFileSync(bad, 'hello');
     page.once('dialog', (d) => d.accept());
-    assert.match(await messageAfter(page, () => input.uploadFile(path.join(dir, 'REX'))), /^Stored: REX\./);
+    assert.match(await messageAfter(page, () => input.uploadFile(path.join(dir, 'REX'), bad)),
+                 /not a dog\.txt.*nothing was stored/);
+    assert.deepEqual(await folder(), before);
+    // What the next save of any dog does: the whole folder stored.
+    assert.equal(await page.evaluate(() => Module.woof.storeDogs()), 0);
+    await page.reload();
+    await page.waitForFunction(() => window.__woof.frames > 0);
+    await settle(page, kTitleQuietMs);
+    assert.deepEqual(await names(), ['REX', '.REX.password'], 'the refused upload replaced the dog');
+    assert.deepEqual(await panelDownload(page, 'REX'), protectedRex);
+
+    page.once('dialog', (d) => d.accept());
+    assert.match(await messageAfter(page, () => page.$('#upload').then((i) => i.uploadFile(path.join(dir, 'REX')))),
+                 /^Stored: REX\./);
     assert.deepEqual(await names(), ['REX'], 'the old dog\'s password stayed');
     assert.deepEqual(await panelDownload(page, 'REX'), fs.readFileSync(path.join(dir, 'REX')));
 
@@ -178,6 +198,8 @@ const cases = {
     assert.deepEqual(await names(), ['REX']);
     assert.equal(await deleteRex(true), 'REX was deleted.');
     assert.deepEqual(await names(), []);
+    // Everything the game kept beside it went too: its lock as well.
+    assert.deepEqual(await page.evaluate(() => FS.readdir('/dogs').filter((n) => n.includes('REX'))), []);
     await page.reload();
     await page.waitForFunction(() => window.__woof.frames > 0);
     await settle(page, kTitleQuietMs);
@@ -187,6 +209,53 @@ const cases = {
     await page.evaluate(() => { Module.woof.storeDogs = async () => 5; });
     await typeKeys(page, kNewDog + '81');
     await page.waitForFunction(() => document.title.includes('ended'), { timeout: 10000 });
+  },
+
+  // Leaving the page while the dog has changes not saved asks the browser's
+  // own question, from a reload or "Reload now"; with nothing to lose,
+  // nothing asks.
+  async leaving({ browser, url }) {
+    const page = await openGame(browser, url);
+    const asked = [];
+    page.on('dialog', (d) => {
+      asked.push(d.type());
+      d.dismiss();
+    });
+    // Resolves once the page has loaded again, or else once the question
+    // was answered "stay".
+    const leave = async (how) => {
+      const before = asked.length;
+      const loaded = page.waitForNavigation({ timeout: 15000 }).then(() => 'left');
+      const stayed = (async () => {
+        while (asked.length === before) await sleep(50);
+        return 'stayed';
+      })();
+      if (how === 'button') {
+        await page.evaluate(() => { document.getElementById('update').hidden = false; });
+        await page.click('#reload');
+      } else {
+        await page.evaluate(() => location.reload());
+      }
+      const result = await Promise.race([loaded, stayed]);
+      if (result === 'left') await page.waitForFunction(() => window.__woof.frames > 0);
+      return result;
+    };
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, 'n');  // the player has done something on the page
+    assert.equal(await leave('reload'), 'left', 'the title asked');
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, kPasswordDog);  // auto-save off
+    assert.equal(await leave('reload'), 'stayed', 'a dog never saved went without a question');
+    assert.deepEqual(asked, ['beforeunload']);
+    await typeKeys(page, '81');
+    await settle(page, 1500);
+    assert.equal(await leave('reload'), 'left', 'a saved dog asked');
+    await settle(page, kTitleQuietMs);
+    await typeKeys(page, 'lRex{enter}bone{enter}41');  // loaded, then something bought
+    await settle(page, 1500);
+    assert.equal(await leave('button'), 'stayed', '"Reload now" dropped a change');
+    assert.deepEqual(asked, ['beforeunload', 'beforeunload']);
+    assert.deepEqual(page.problems, []);
   },
 
   // A failure inside the game (loading a dog that is not there) reaches the

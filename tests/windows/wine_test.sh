@@ -13,6 +13,9 @@
 #   window       the window shows the title under Xvfb, goes full screen and
 #                back on Alt+Enter, takes a screenshot into Pictures, keeps
 #                its settings in %APPDATA%, and quits
+#   window_place started seven times (without and with a window manager),
+#                the window stays where it was, and comes back on the
+#                display from a place off it
 #   seam         the Windows file system seam's promises (its own program)
 set -uo pipefail
 case_name="$1" zip="$2" prefix="$3" linux_game="${4:-}"
@@ -66,12 +69,44 @@ trap 'rm -rf "$work"' EXIT
 # The user's own folder (wine names it after the Linux user).
 user_dir="$(find "$c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)"
 
+# The window's settings file, as the Windows build keeps it.
+appdata="$user_dir/AppData/Roaming/woofingtale"
+# A virtual display of its own for the window cases, once every TOOL is
+# there; the game ($gpid), the server and what the case starts in $also
+# are stopped however the case ends.
+start_display() {  # TOOL...
+  local tool
+  for tool in "$@"; do command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"; done
+  # A wine server started without a display (by another case) gives no
+  # window: wait for it to end, so that the game starts one with this one.
+  wineserver -w
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  also=""
+  trap 'kill $xvfb ${also:-} 2>/dev/null; [ -n "${gpid:-}" ] && kill $gpid 2>/dev/null; rm -rf "$work"' EXIT
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -1 "$work/display")"
+}
+
 case "$case_name" in
 version)
   out="$(run --version 2>"$log" | unix)" || fail "--version failed"
   version="$(basename "$(readlink -f "$zip")" | sed -n 's/^woofingtale-\(.*\)-windows-x64\.zip$/\1/p')"
   [ "$out" = "Woofingtale + $version" ] || fail "--version printed \"$out\", not \"Woofingtale + $version\""
-  run --help 2>>"$log" | unix | grep -q '^usage: woofingtale' || fail "--help printed no usage"
+  # This build's own help: its window, its folders, none of Linux's modes.
+  help="$(run --help 2>>"$log" | unix)"
+  grep -q '^usage: woofingtale' <<<"$help" || fail "--help printed no usage"
+  for word in --terminal --plain --dogs-xdg XDG_; do
+    grep -qF -- "$word" <<<"$help" && fail "--help offers $word: $help"
+  done
+  for word in 'Saved Games\Woofingtale' Ctrl+F11 Ctrl+F12 --window --dogs --headless; do
+    grep -qF -- "$word" <<<"$help" || fail "--help does not name $word: $help"
+  done
+  # The players' README names the keys the window takes beside the game's.
+  for word in Alt+Enter Ctrl+F11 Ctrl+F12; do
+    grep -qF "$word" "$c/game/README.txt" || fail "README.txt does not name $word"
+  done
   run --bogus >/dev/null 2>"$work/err"
   [ $? = 2 ] || fail "a bad option does not end with status 2"
   grep -q 'unknown option "--bogus"' "$work/err" || fail "a bad option is not named: $(cat "$work/err")"
@@ -171,21 +206,8 @@ device_names)
   ;;
 
 window)
-  command -v Xvfb >/dev/null || skip "Xvfb is missing (scripts/deps.sh installs it)"
-  for tool in xdotool xwd convert compare identify; do
-    command -v $tool >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
-  done
-  # A wine server started without a display (by another case) gives no
-  # window: wait for it to end, so that the game starts one with this one.
-  wineserver -w
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  trap 'kill $xvfb 2>/dev/null; [ -n "${gpid:-}" ] && kill $gpid 2>/dev/null; rm -rf "$work"' EXIT
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -1 "$work/display")"
+  start_display Xvfb xdotool xwd convert compare identify xprop
   pictures="$user_dir/Pictures"
-  appdata="$user_dir/AppData/Roaming/woofingtale"
   rm -rf "$appdata"
   mkdir -p "$pictures"
   rm -f "$pictures"/woofingtale-*.png
@@ -213,6 +235,17 @@ window)
   [ "$red" -gt 2000 ] || fail "the window does not show the title's red box ($red red pixels)"
   [ "$white" -gt 2000 ] || fail "the window does not show the title's menu line ($white white pixels)"
   [ -n "${KEEP_SHOT:-}" ] && cp "$work/window.png" "$KEEP_SHOT"
+  # The window's icon is the program's: the dog's head, each size with its
+  # coat (brown, AA5500, opaque) where the icon's middle is.
+  read -r -a icon <<<"$(xprop -notype -id "$window" 32c _NET_WM_ICON 2>/dev/null | sed 's/^[^=]*= //; s/,//g')"
+  sizes="" i=0
+  while [ $((i + 1)) -lt ${#icon[@]} ]; do
+    w=${icon[i]} h=${icon[i + 1]}
+    [ "${icon[i + 2 + h * 2 / 5 * w + w / 2]:-}" = $((0xFFAA5500)) ] || fail "the window's ${w}x$h icon is not the dog's head"
+    sizes+=" ${w}x$h"
+    i=$((i + 2 + w * h))
+  done
+  [ -n "$sizes" ] || fail "the window has no icon"
   sleep 1
   # Alt+Enter: the whole screen, and back to the window as it was.
   size() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p'; }
@@ -260,7 +293,65 @@ window)
   grep -q '^woofingtale-window 1' "$appdata/window" || fail "the settings file is not one: $(cat "$appdata/window")"
   n="$(grep -c 'no sound device' "$log")"
   [ "$n" -le 1 ] || fail "the missing sound device was told $n times"
-  echo "PASS: title shown, full screen and back, screenshot $(basename "$shot"), settings kept; sound: $([ "$n" = 1 ] && echo none, said once || echo played)"
+  echo "PASS: title shown, the dog's head as its icon ($sizes ), full screen and back, screenshot $(basename "$shot"), settings kept; sound: $([ "$n" = 1 ] && echo none, said once || echo played)"
+  ;;
+
+window_place)
+  # Started seven times, without and with a window manager, the window
+  # comes back where it was: the frame's place is kept, not the inside's.
+  # A place partly off the display comes back with the whole frame on it.
+  start_display Xvfb xdotool xwd convert openbox
+  rm -rf "$appdata"
+  # One run: the game started and its title drawn, where its window is
+  # (X's "X Y" of its inside), closed with Alt+F4, and the place it kept.
+  once() {
+    wine "$game" --window --dogs "$wwork\\dogs" >"$log" 2>&1 &
+    gpid=$!
+    local window="" lit=0
+    for _ in $(seq 300); do
+      window=$(xdotool search --onlyvisible --name '^Woofingtale \+$' 2>/dev/null | head -1)
+      [ -n "$window" ] && break
+      sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
+    # The title's first picture: the window is up and drawn.
+    for _ in $(seq 300); do
+      lit=$(xwd -silent -id "$window" 2>/dev/null | convert xwd:- -fill white +opaque black \
+              -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
+      [ "$lit" -gt 1000 ] && break
+      sleep 0.1
+    done
+    [ "$lit" -gt 1000 ] || fail "the window shows no picture"
+    seen="$(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/ {x=$2} /^Y=/ {y=$2} END {print x, y}')"
+    xdotool key --window "$window" alt+F4 2>/dev/null
+    wait $gpid || fail "exit status $?"
+    gpid=""
+    kept="$(sed -n 's/^position //p' "$appdata/window" | tr -d '\r')"
+    [ -n "$kept" ] || fail "no place kept: $(cat "$appdata/window" 2>/dev/null)"
+  }
+  seven() {  # WHERE: the window stays where its first start put it
+    local first="" first_kept="" i
+    for i in 1 2 3 4 5 6 7; do
+      once
+      [ -n "$first" ] || { first="$seen" first_kept="$kept"; }
+      [ "$seen" = "$first" ] && [ "$kept" = "$first_kept" ] ||
+        fail "$1, start $i put the window at $seen (kept: $kept), the first at $first (kept: $first_kept)"
+    done
+  }
+  seven "without a window manager"
+  # The frame's top left corner above and left of the display: it comes
+  # back at the display's corner, its title bar on the screen.
+  sed -i 's/^position .*/position -300 -200\r/' "$appdata/window"
+  once
+  [ "$kept" = "0 0" ] || fail "a frame at -300 -200 came back at $kept, not at 0 0"
+  read -r x y <<<"$seen"
+  [ "$x" -gt 0 ] && [ "$y" -gt 0 ] || fail "the window's inside is at $seen: its frame is off the display"
+  rm -rf "$appdata"
+  openbox >"$work/openbox.log" 2>&1 &
+  also=$!
+  for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+  seven "with a window manager"
+  echo "PASS: started seven times without and seven with a window manager, the window kept its place; a frame off the display came back on it"
   ;;
 
 seam)

@@ -17,6 +17,7 @@ function woofPage() {
   const notices = pageNotices($('notify'), title, typing);
   const offline = pageOffline();
   const dogs = pageDogs(focusGame);
+  pageLeaving();
 
   $('again').addEventListener('click', () => location.reload());
   focusGame();
