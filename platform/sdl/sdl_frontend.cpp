@@ -170,6 +170,8 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
 #endif
   SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   noteWindowed();
+  // The window as made is as far back as a maximise soon after may go.
+  notes_.clear();
   if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
   if (remembered != nullptr && remembered->muted) audio_.setMuted(true);
   notices_off_ = remembered != nullptr && remembered->notices_off;
@@ -308,8 +310,11 @@ void SdlFrontend::maximised() {
 WindowSettings SdlFrontend::windowSettings() {
   // The player's choice, not the window's flags: without a window manager
   // they do not always say full screen when the window fills the display.
-  // Out of full screen the window is where the last events put it.
+  // Out of full screen the window is where the last events put it: those
+  // not yet taken too (a maximise just before the end undoes its moves).
   SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) handle(event);
   if (!fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0) noteWindowed();
   WindowSettings s = windowed_;
   s.width = std::clamp(s.width, kMinWindowWidth, kMaxWindowSide);
@@ -471,7 +476,7 @@ void SdlFrontend::noteInTitle(const std::string& note) {
 
 void SdlFrontend::toggleMute() {
   audio_.setMuted(!audio_.muted());
-  noteInTitle(muteNote(audio_.muted()));
+  noteInTitle(muteNote(audio_.muted(), audio_.muted() || audio_.canSound()));
 }
 
 void SdlFrontend::expireTitleNote() {
@@ -524,6 +529,7 @@ void SdlFrontend::sound(const SoundEvent& event) {
   if (!audio_.play(event, clock_.nowUs()) && event.kind == SoundKind::Beep) {
     SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
     bell_until_real_us_ = clock_.realUs() + kVisualBellUs;
+    bell_shown_ = false;
     redraw_.damage();
   }
 }
@@ -538,7 +544,7 @@ bool SdlFrontend::cursorLit() { return console_ != nullptr && console_->lineCurs
 
 void SdlFrontend::flushFrame() {
   if (console_ != nullptr) redraw_.changed(console_->version(), cursorLit());
-  if (bell_until_real_us_ >= 0 && clock_.realUs() >= bell_until_real_us_) {
+  if (bell_until_real_us_ >= 0 && bell_shown_ && clock_.realUs() >= bell_until_real_us_) {
     bell_until_real_us_ = -1;
     redraw_.damage();
   }
@@ -615,18 +621,27 @@ void SdlFrontend::redraw() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   }
   SDL_RenderPresent(renderer_);
+  // A busy machine may come to the first light picture late: the flash
+  // lasts its whole time from there, never too short to be seen.
+  if (bell_until_real_us_ >= 0 && !bell_shown_) {
+    bell_shown_ = true;
+    bell_until_real_us_ = clock_.realUs() + kVisualBellUs;
+  }
 }
 
 void SdlFrontend::holdLastPicture() {
   if (closed_) return;
-  title_ = windowTitle(true);
+  // A key pressed as the game ended (during its last pause, "Goodbye...")
+  // and never taken was meant for the end: the window closes at once, not
+  // at a second key.
+  takeEvents();
+  if (!keys_.empty() || (console_ != nullptr && console_->pendingKeys() != 0)) return;
+  title_ = windowTitle(true) + ": a key closes the window";
   title_note_until_real_us_ = -1;
   SDL_SetWindowTitle(window_, title_.c_str());
   redraw_.damage();
   // What the game printed after its last wait (its end) may be news.
   if (notices_ && console_ != nullptr) notices_->look(*console_);
-  keys_.clear();
-  takeEvents();
   const uint64_t before = key_downs_;
   while (!closed_ && key_downs_ == before) {
     flushFrame();
