@@ -476,7 +476,7 @@ void SdlFrontend::noteInTitle(const std::string& note) {
 
 void SdlFrontend::toggleMute() {
   audio_.setMuted(!audio_.muted());
-  noteInTitle(muteNote(audio_.muted()));
+  noteInTitle(muteNote(audio_.muted(), audio_.muted() || audio_.canSound()));
 }
 
 void SdlFrontend::expireTitleNote() {
