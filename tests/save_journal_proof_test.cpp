@@ -24,10 +24,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes recordOf(int16_t age) {
+Bytes recordOf(int16_t age, int16_t last = 0) {
   PetRecord p{};
   std::memcpy(p.name.data(), "Rex     ", 8);
   p.age = age;
+  p.reserved5 = last;  // the record's last two bytes
   const auto image = encodePet(p);
   return {image.begin(), image.end()};
 }
@@ -53,9 +54,14 @@ class JournalProof : public ::testing::Test {
   }
   int16_t loadedAge() { return decodePet(loadedRecord().data(), 50).age; }
   // Rex at 40 saved at 42, the save dying at its record's write: the
-  // journal keeps 40.
-  void dieWhileSaving() {
-    save(dir.fs(), 40);
+  // journal keeps 40 (or, for a dog `old_length` bytes short, those bytes).
+  void dieWhileSaving(std::size_t old_length = 50) {
+    if (old_length < 50) {
+      const Bytes whole = recordOf(40);
+      dir.put("REX", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(old_length)));
+    } else {
+      save(dir.fs(), 40);
+    }
     test::FaultyFileSystem dying(dir.fs());
     test::FaultyFileSystem::Fault f;
     f.call = test::FsCall::Write;
@@ -93,6 +99,7 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
     std::function<void()> arrange;
     int16_t loads;  // the age the next load gives
     bool stays = false;  // the journal is not the player's to remove
+    int16_t last = 0;  // the loaded record's last two bytes
   };
   const Case cases[] = {
       {"a save that died, nothing else done", [&] { dieWhileSaving(); }, 40},
@@ -120,6 +127,23 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
          mix[32] = next[32];  // one byte of the new age
          dir.put("REX", mix);
        }, 40},
+      // Every byte counts, the last one too.
+      {"the record's last byte since changed to neither the old nor the new", [&] {
+         dieWhileSaving();
+         dir.put("REX", recordOf(40, 0x5500));
+       }, 40, false, 0x5500},
+      // What the save wrote past a short old file is the new record's; a
+      // byte there that is neither is not this save's.
+      {"a short old dog, then a record past its end that the save did not write", [&] {
+         dieWhileSaving(20);
+         dir.put("REX", recordOf(30));  // byte 32 neither 0 (the old) nor 42 (the new)
+       }, 30},
+      {"the new record with a byte more than the save could leave", [&] {
+         dieWhileSaving();
+         Bytes longer = recordOf(42);
+         longer.push_back(0);
+         dir.put("REX", longer);
+       }, 42},
       {"another dog's journal", [&] {
          save(dir.fs(), 40);
          dir.put("BUDDY", recordOf(5));
@@ -157,7 +181,7 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
     c.arrange();
     const std::set<std::string> left =
         c.stays ? std::set<std::string>{".REX.journal"} : std::set<std::string>();
-    EXPECT_EQ(loadedRecord(), recordOf(c.loads));
+    EXPECT_EQ(loadedRecord(), recordOf(c.loads, c.last));
     EXPECT_EQ(sideFiles(), left);
     save(dir.fs(), 43);
     EXPECT_EQ(loadedAge(), 43);
