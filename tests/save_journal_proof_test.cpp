@@ -5,6 +5,7 @@
 // and the next save leaves only the dog's file.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -211,6 +212,33 @@ TEST_F(JournalProof, AJournalSwappedBeforeItIsOpenedIsIgnored) {
   loadPet(g);
   EXPECT_EQ(g.Player.age, 40);
   EXPECT_EQ(dir.bytes("REX"), recordOf(40));
+}
+
+// A journal is its fields and its checksum, nothing more: one with a byte
+// past its fields under a right checksum is of no layout the game wrote.
+TEST_F(JournalProof, AJournalWithABytePastItsFieldsIsSetAside) {
+  save(dir.fs(), 40);
+  Journal j = journalOf(50, recordOf(7));
+  j.new_bytes = recordOf(40);  // fits the file: it would put 7 back
+  Bytes bytes = encodeJournal(j);
+  bytes.resize(bytes.size() - 4);
+  bytes.push_back(0);
+  const uLong crc = crc32(0L, bytes.data(), static_cast<uInt>(bytes.size()));
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  dir.put(".REX.journal", bytes);
+  EXPECT_EQ(loadedAge(), 40);
+  EXPECT_EQ(sideFiles(), std::set<std::string>());
+}
+
+// The old dog put back is as long as it was: what the cut-short save wrote
+// past a short old file goes.
+TEST_F(JournalProof, APutBackShortDogIsCutBackToItsLength) {
+  dieWhileSaving(20);
+  dir.put("REX", recordOf(42));  // the save's record, whole
+  EXPECT_EQ(loadedAge(), 0);
+  const Bytes old = recordOf(40);
+  EXPECT_EQ(dir.bytes("REX"), Bytes(old.begin(), old.begin() + 20));
+  EXPECT_EQ(sideFiles(), std::set<std::string>());
 }
 
 // Right checksums and the file's own identity and record around lengths
