@@ -119,6 +119,7 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
       {"an existing dog keeping its password", true, "$old", "$old"},
       {"a new dog over a protected one, with a password", true, "$old", "$new"},
       {"a new dog over a protected one, without", true, "$old", ""},
+      {"an unprotected dog given a password", true, std::nullopt, "$new"},
       {"a new dog's first save", false, std::nullopt, ""},
       {"a new dog's first save, with a password", false, std::nullopt, "$new"},
       {"a new dog where a dead one's password file is", false, "$old", ""},
