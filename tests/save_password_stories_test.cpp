@@ -100,15 +100,19 @@ TEST_F(PasswordStories, APasswordChangeCutShortThenTheFolderCopiedKeepsThePasswo
     std::string dies_on;
     const char* opens;
     const char* refused;
+    bool short_old = false;  // the old dog's file 20 bytes long
   };
   const Case cases[] = {
       {"before the record", test::FsCall::Write, "REX", "old", "new"},
       {"after the record, before its journal went", test::FsCall::Remove, ".REX.journal", "new", "old"},
+      // The new record begins as the short old one did: still the new dog.
+      {"after the record over a short old dog", test::FsCall::Remove, ".REX.journal", "new", "old", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dir.clear();
     makeRex("old");
+    if (c.short_old) std::filesystem::resize_file(dir.path("REX"), 20);
     {
       test::FaultyFileSystem dying(dir.fs());
       test::FaultyFileSystem::Fault f;
