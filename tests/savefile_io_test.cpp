@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -339,6 +340,50 @@ TEST_F(SaveFileTest, ACrashPartWayLeavesTheOldRecordAndTheNextSaveRecovers) {
     now.resize(50);
     EXPECT_EQ(now, image());
   }
+}
+
+// A save that follows a cut-short one without a load between (a second
+// game of the player's saving the same dog) first puts the old journal
+// back: left beside the new record, it would prove it and undo the save.
+TEST_F(SaveFileTest, ASaveAfterACutShortOnePutsItsJournalBackFirst) {
+  putOldFile();
+  {
+    FaultyFileSystem faulty(dir.fs());
+    Fault crash;
+    crash.call = FsCall::Write;
+    crash.crash = true;
+    faulty.inject(crash);
+    GameOn on(g, faulty);
+    EXPECT_THROW(savePet(on), SimulatedCrash);
+  }
+  savePet(g);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+  GameOn loading(g, dir.fs());
+  loadPet(loading);
+  EXPECT_EQ(encodePet(loading.Player), encodePet(g.Player));
+}
+
+// Another game of the player's that makes the same new dog between this
+// first save's look and its naming keeps its file: this save writes into
+// it, never replaces it, so the other game's handle still holds the dog.
+TEST_F(SaveFileTest, AFirstSaveMeetingANewDogOfAnotherGameSavesIntoItsFile) {
+  FaultyFileSystem racing(dir.fs());
+  ino_t theirs = 0;
+  racing.onCall = [&](int, const FaultyFileSystem::Call& call) {
+    if (call.kind != FsCall::RenameNoReplace || dir.exists("REX")) return;
+    dir.put("REX", std::vector<uint8_t>(50, 7));
+    struct stat st{};
+    ::stat(dir.path("REX").c_str(), &st);
+    theirs = st.st_ino;
+  };
+  GameOn on(g, racing);
+  savePet(on);
+  ASSERT_NE(theirs, 0u);
+  struct stat st{};
+  ASSERT_EQ(::stat(dir.path("REX").c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, theirs);
+  EXPECT_EQ(dir.bytes("REX"), image());
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
 }
 
 TEST_F(SaveFileTest, LoadFailuresLeaveTheRecordAsItWas) {
