@@ -364,6 +364,33 @@ TEST(SaveAttacks, OnlyThePlayersOwnLockFileMakesAGameWait) {
   ::close(reader);
 }
 
+// Where no lock file can be made (a folder the player may not write), the
+// games of the player take turns on the dog's file itself.
+TEST(SaveAttacks, WithoutALockFileTheDogsOwnFileMakesAGameWait) {
+  Folders f;
+  oldRex(f);
+  NativeFileSystem real(f.game(), 50);
+  test::FaultyFileSystem files(real);
+  test::FaultyFileSystem::Fault no_lock_file;
+  no_lock_file.call = test::FsCall::Open;
+  no_lock_file.error = EACCES;
+  no_lock_file.repeat = true;
+  no_lock_file.path = ".REX.lock";
+  files.inject(no_lock_file);
+  const int other_game = ::open(f.in("REX").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other_game, LOCK_EX), 0);
+  test::FakeFrontend fe;
+  Console console(fe);
+  Game g(console, files);
+  g.savefile = "Rex";
+  std::memcpy(g.Player.name.data(), "Rex     ", 8);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), err::kPermissionDenied);
+  EXPECT_EQ(test::errorOf([&] { loadPet(g); }), err::kPermissionDenied);
+  ::close(other_game);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), kSaves);
+  EXPECT_EQ(test::errorOf([&] { loadPet(g); }), kSaves);
+}
+
 // Two games that each make a lock file of their own at once (the usual name
 // not counting) never both hold the dog: a game that finds, once it holds
 // its locks, a lock file it does not hold begins again and waits for it.
