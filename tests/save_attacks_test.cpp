@@ -271,6 +271,21 @@ TEST(SaveAttacks, APasswordFileThatIsNoPlainFileIsRefused) {
   }
 }
 
+// With the usual name another user's, the dog's password is under the
+// owner's own name: a link, pipe or directory of the owner's there is
+// refused too, never taken as "no password". Needs root, to make a file of
+// another user.
+TEST(SaveAttacks, APasswordFileAtTheOwnersOwnNameThatIsNoPlainFileIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  Folders f;
+  oldRex(f);
+  Folders::put(f.in(".REX.password"), {'x'});
+  ASSERT_EQ(chown(f.in(".REX.password").c_str(), 65534, 65534), 0);
+  fs::create_directory(f.in(".REX.password." + std::to_string(geteuid())));
+  NativeFileSystem files(f.game());
+  EXPECT_EQ(test::errorOf([&] { readPasswordHash(files, "rex"); }), err::kPathFileAccess);
+}
+
 // Errors 70 and 75 keep their texts on the screen; the line the window and
 // the terminal print on standard error names the file and the reason.
 TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {

@@ -4,6 +4,7 @@
 // under a right checksum: the dog loads as it is, the journal is set aside,
 // and the next save leaves only the dog's file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -212,6 +213,15 @@ TEST_F(JournalProof, AJournalSwappedBeforeItIsOpenedIsIgnored) {
   loadPet(g);
   EXPECT_EQ(g.Player.age, 40);
   EXPECT_EQ(dir.bytes("REX"), recordOf(40));
+}
+
+// It holds the old record and, for a password change, the old hash: for
+// its owner's eyes only, whatever the umask.
+TEST_F(JournalProof, AJournalIsPrivate) {
+  const mode_t old_umask = ::umask(0);
+  dieWhileSaving();
+  ::umask(old_umask);
+  EXPECT_EQ(dir.mode(".REX.journal"), 0600u);
 }
 
 // A journal is its fields and its checksum, nothing more: one with a byte

@@ -386,6 +386,51 @@ TEST_F(SaveFileTest, AFirstSaveMeetingANewDogOfAnotherGameSavesIntoItsFile) {
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
 }
 
+// A dog the player may read but not write (a read-only copy, a stick
+// locked for writing) whose save was cut short loads as it was before that
+// save: the journal that proves it is read, though it cannot be put back.
+TEST_F(SaveFileTest, AReadOnlyDogWithAProvenJournalLoadsTheOldRecord) {
+  const std::vector<uint8_t> old = putOldFile();
+  {
+    FaultyFileSystem faulty(dir.fs());
+    Fault crash;
+    crash.call = FsCall::Remove;  // the new record written, its journal kept
+    crash.crash = true;
+    faulty.inject(crash);
+    GameOn on(g, faulty);
+    EXPECT_THROW(savePet(on), SimulatedCrash);
+  }
+  const std::vector<uint8_t> cut_short = dir.bytes("REX");
+  FaultyFileSystem read_only(dir.fs());
+  read_only.inject(failing(FsCall::Open, EROFS, "REX"));
+  GameOn loading(g, read_only);
+  loadPet(loading);
+  EXPECT_EQ(encodePet(loading.Player), encodePet(decodePet(old.data(), 50)));
+  EXPECT_EQ(dir.bytes("REX"), cut_short);
+}
+
+// A dog the player may write but not read: its record can go in place, but
+// its password cannot change, for nothing of the old dog could be kept to
+// put back.
+TEST_F(SaveFileTest, APasswordChangeOfADogThePlayerMayNotReadChangesNothing) {
+  const std::vector<uint8_t> old = putOldFile();
+  dir.put(".REX.password", {'o', 'l', 'd'});
+  std::filesystem::permissions(dir.path(".REX.password"), std::filesystem::perms(0600));
+  FaultyFileSystem write_only(dir.fs());
+  write_only.inject(failing(FsCall::Open, EACCES, "REX"));
+  GameOn on(g, write_only);
+  on.password = "$argon2id$new";
+  std::string why;
+  try {
+    savePet(on);
+  } catch (const GameError& e) {
+    why = "error " + std::to_string(e.number()) + ": " + e.detail();
+  }
+  EXPECT_EQ(why, "error 75: REX: the player may not read it, so its password cannot be kept to put back");
+  EXPECT_EQ(dir.bytes("REX"), old);
+  EXPECT_EQ(dir.bytes(".REX.password"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+}
+
 TEST_F(SaveFileTest, LoadFailuresLeaveTheRecordAsItWas) {
   savePet(g);
   const PetRecord before = g.Player;
