@@ -163,8 +163,9 @@ const cases = {
       await page.keyboard.press('Tab');
       order.push(await focused());
     }
-    assert.deepEqual(order, ['large', 'REX', 'delete', 'choose'], 'the order Tab goes in');
-    for (const back of ['delete', 'REX', 'large', 'typing']) {
+    // (The panel's "delete" names its dog.)
+    assert.deepEqual(order, ['large', 'REX', 'delete REX', 'choose'], 'the order Tab goes in');
+    for (const back of ['delete REX', 'REX', 'large', 'typing']) {
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
@@ -193,7 +194,7 @@ const cases = {
     await page.waitForFunction(() => window.__chooserAsked === true);
     await page.evaluate(() => document.getElementById('upload').dispatchEvent(new Event('cancel')));
     await backInGame();
-    await tabTo('delete');
+    await tabTo('delete REX');
     page.once('dialog', (d) => d.dismiss());
     await page.keyboard.press('Enter');
     await backInGame();

@@ -8,7 +8,7 @@ function woofPage() {
   const focusGame = () => typing.focus();
 
   const clock = pageClock();
-  const title = pageTitle();
+  const title = pageTitle($('said'));
   const audio = pageAudio(title.note);
   const keys = pageKeys(clock.now, typing, screenBox, audio);
   const reader = pageReader($('reader'));

@@ -1,8 +1,8 @@
 // ---- The tab's title -------------------------------------------------------
 // The title as the game gives it while it runs (titled) and once it has
 // ended; a note (the sound's state) shows in it for 4 s, as the window's
-// does.
-function pageTitle() {
+// does, and is said to screen readers (`said`, a live status line).
+function pageTitle(said) {
   let gameTitle = document.title;
   let gameEnded = false;
   let noteTimer = 0;
@@ -17,6 +17,7 @@ function pageTitle() {
     },
     note(text) {
       if (gameEnded) return;
+      said.textContent = text;
       document.title = gameTitle + ' - ' + text;
       clearTimeout(noteTimer);
       noteTimer = setTimeout(() => {
