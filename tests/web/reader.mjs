@@ -205,6 +205,38 @@ const cases = {
     assert.deepEqual(page.problems, []);
   },
 
+  // The accessibility engine axe-core finds no fault of any kind on the
+  // title, the new dog's questions, the dog's screen and the large-text
+  // view (each rule it has, best practices included).
+  async audit({ browser, url }) {
+    let AxePuppeteer;
+    try {
+      ({ AxePuppeteer } = await import('@axe-core/puppeteer'));
+    } catch (e) {
+      console.log('SKIP: @axe-core/puppeteer is missing (scripts/web.sh --prepare-tests installs it)');
+      process.exit(77);
+    }
+    const page = await newPage(browser, url);
+    const faults = [];
+    const check = async (where) => {
+      const { violations } = await new AxePuppeteer(page).analyze();
+      for (const v of violations)
+        faults.push(`${where}: ${v.id} (${v.impact}) at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    };
+    await settle(page, kTitleQuietMs);
+    await check('the title');
+    await typeKeys(page, 'n');
+    await check("the new dog's questions");
+    await typeKeys(page, newDog('Rex'));
+    await settle(page, 1000);
+    await check("the dog's screen");
+    await page.click('#large');
+    await page.waitForFunction(() => document.querySelector('#largetext p') !== null);
+    await check('the large-text view');
+    assert.deepEqual(faults, []);
+    assert.deepEqual(page.problems, []);
+  },
+
   // The birthday's flashes: with reduced motion asked for, the picture
   // changes at most three times a second; without, it flashes fast.
   async calm({ browser, url }) {

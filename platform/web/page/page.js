@@ -21,7 +21,12 @@ function woofPage() {
   $('again').addEventListener('click', () => location.reload());
   focusGame();
   window.addEventListener('focus', focusGame);
-  const picture = pagePicture($('picture'), typing, screenBox, offline.keep);
+  // Once the first picture is on the screen, each in a task of its own:
+  // the sound, then the offline copy of the files.
+  const picture = pagePicture($('picture'), screenBox, () => {
+    setTimeout(audio.open, 0);
+    setTimeout(offline.keep, 0);
+  });
 
   return {
     now: clock.now,
