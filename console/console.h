@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -135,6 +136,12 @@ class Console {
   Micros nextCursorBlinkUs(Micros now) const;
   // Grows with every visible change, so a front end can skip redraws.
   uint64_t version() const { return version_; }
+
+  // What leaving now would lose, in the game's own words ("": nothing): a
+  // front end asks it before it closes at the player's word. The game says
+  // how to learn it; the console keeps only the question.
+  void setLeaveQuestion(std::function<std::string()> ask) { leave_question_ = std::move(ask); }
+  std::string whatLeavingLoses() const { return leave_question_ ? leave_question_() : std::string(); }
   // Grows with every clearing of the screen (a mode or size change too).
   uint64_t clears() const { return clears_; }
   // Grows with every line the scrolling area moves up.
@@ -195,6 +202,7 @@ class Console {
   MusicSettings music_{};
   Micros music_end_us_ = 0;
   uint64_t version_ = 0;
+  std::function<std::string()> leave_question_;
   uint64_t scrolls_ = 0;  // lets readLine find its echo after a scroll
   uint64_t clears_ = 0;
   std::string picture_words_;

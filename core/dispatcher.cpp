@@ -34,6 +34,15 @@ Screen runScreen(Game& g, Screen s) {
 }  // namespace
 
 void runGame(Game& g, Screen first) {
+  // A front end closed at the player's word asks first while this says
+  // something would be lost; never after the game is over.
+  struct Asking {
+    explicit Asking(Game& game) : c(game.console) {
+      c.setLeaveQuestion([&game] { return whatLeavingLoses(game); });
+    }
+    ~Asking() { c.setLeaveQuestion({}); }
+    Console& c;
+  } asking(g);
   Screen next = first;
   std::optional<int16_t> failed;
   while (failed || next != Screen::End) {

@@ -49,6 +49,19 @@ inline bool hasUnsavedChanges(const GameVariables& g) {
   return !g.savefile.empty() && g.kept != g.Player;
 }
 
+// What leaving now would lose, as the question before a window closes
+// says it, in lines; "" when nothing would be lost.
+inline std::string whatLeavingLoses(const GameVariables& g) {
+  if (!hasUnsavedChanges(g)) return "";
+  std::string name = g.savefile;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty()) name = "Your dog";
+  return (g.kept ? name + " has changes since its last save:\nleaving now loses them."
+                 : name + " has not been saved yet:\nleaving now loses it.") +
+         "\n\nTo keep the dog as it is, play on and save it with\n"
+         "the save menu (8) or the quit menu (7) of the dog's screen.";
+}
+
 struct Game : GameVariables {
   Game(Console& c, FileSystem& fs) : console(c), files(fs) {}
   Console& console;

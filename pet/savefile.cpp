@@ -71,6 +71,19 @@ void lockDog(FileSystem& fs, const Target& t, DogLock& lock, DogFile& f) {
   f.names = folderNames(fs, t);
 }
 
+// A dog whose first save was killed is not there, but its file under a
+// hidden name may be: the load that finds no dog removes it (under the
+// dog's lock, which it makes only then).
+void removeFirstSaveLeftovers(FileSystem& fs, const Target& t) {
+  std::vector<std::string> names;
+  if (fs.list(t.dir, names) < 0) return;
+  if (sideNamesIn(t, SideKind::NewDog, names).empty() && sideNamesIn(t, SideKind::PasswordTemp, names).empty())
+    return;
+  DogLock lock(fs);
+  if (lock.take(t)) removeLeftovers(fs, t, lock.names());
+  lock.release();
+}
+
 // ---- Saving ----------------------------------------------------------------
 
 // Opens an existing save file; false when there is none. The dog goes only
@@ -257,6 +270,7 @@ void loadPet(Game& g) {
     fd = fs.open(t.path, Access::Read);
     file.readable = fd >= 0;
   }
+  if (fd == -ENOENT) removeFirstSaveLeftovers(fs, t);
   if (fd < 0) throwFileError(fd, FileStep::Load, t.path);
   file.fd.reset(fd);
   file.info = requireRegular(fs, fd, t.path);

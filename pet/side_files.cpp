@@ -49,6 +49,15 @@ std::vector<std::string> sideNamesIn(const Target& t, SideKind kind, const std::
   return out;
 }
 
+std::vector<std::string> allSideNamesIn(const Target& t, const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const SideKind kind : kSideKinds)
+    for (std::string& path : sideNamesIn(t, kind, names)) out.push_back(std::move(path));
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 std::vector<std::string> folderNames(FileSystem& fs, const Target& t) {
   std::vector<std::string> names;
   if (int r = fs.list(t.dir, names); r < 0) throwFileError(r, FileStep::Directory, t.dir.empty() ? "." : t.dir);

@@ -40,6 +40,8 @@ struct Target {
 Target targetOf(const std::string& path);
 
 enum class SideKind { Journal, Password, PasswordTemp, NewDog, Lock };
+inline constexpr SideKind kSideKinds[] = {SideKind::Journal, SideKind::Password, SideKind::PasswordTemp,
+                                          SideKind::NewDog, SideKind::Lock};
 
 // The usual name, and the owner's own (of the password file).
 std::string sideName(const Target& t, SideKind kind);
@@ -53,6 +55,10 @@ bool isSideName(const Target& t, SideKind kind, const std::string& name);
 // The paths of the names in `names` (the dog's folder, as listed) that are
 // `kind`'s, in name order.
 std::vector<std::string> sideNamesIn(const Target& t, SideKind kind, const std::vector<std::string>& names);
+
+// The paths of the names in `names` that are any kind's, in name order:
+// every file that goes with the dog when it is deleted or replaced.
+std::vector<std::string> allSideNamesIn(const Target& t, const std::vector<std::string>& names);
 
 // The names in the dog's folder. Failures are thrown as a GameError.
 std::vector<std::string> folderNames(FileSystem& fs, const Target& t);

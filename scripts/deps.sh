@@ -41,10 +41,13 @@ purpose[test]="the tests and benchmarks: the window under a virtual X server, th
 # The libraries the tests and benchmarks are built with come first: without
 # them no test can be built. Without the rest the tests that use them skip:
 # the window under a virtual X server (and a window manager), the terminal
-# in tmux, their sounds and pictures; the idle measurements' X watcher.
+# in tmux, their sounds and pictures; a private session bus with a
+# notification service that records the window's notices; the idle
+# measurements' X watcher.
 test_libraries=(libgtest-dev libbenchmark-dev)
 packages[test]="${test_libraries[*]} xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox
-  python3 fonts-dejavu-core xdg-user-dirs openbox wmctrl x11-utils libxdamage-dev libxtst-dev"
+  python3 fonts-dejavu-core xdg-user-dirs openbox wmctrl x11-utils dbus-daemon python3-dbus python3-gi
+  libxdamage-dev libxtst-dev"
 
 purpose[fuzz]="the fuzz targets: clang and its libFuzzer"
 packages[fuzz]="clang libclang-rt-14-dev"

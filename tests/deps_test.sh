@@ -15,7 +15,7 @@ bad() { echo "FAIL: $*"; fail=1; }
 # Build-Depends (debhelper left to the package group) after the compiler,
 # Ninja and the fonts.
 play="build-essential ninja-build console-setup-linux cmake pkg-config libsdl2-dev zlib1g-dev"
-test="libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 fonts-dejavu-core xdg-user-dirs openbox wmctrl x11-utils libxdamage-dev libxtst-dev"
+test="libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool x11-apps imagemagick tmux sox python3 fonts-dejavu-core xdg-user-dirs openbox wmctrl x11-utils dbus-daemon python3-dbus python3-gi libxdamage-dev libxtst-dev"
 fuzz="clang libclang-rt-14-dev"
 page="emscripten brotli chromium nodejs npm"  # nodejs and npm only without a node
 windows="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 autoconf automake libtool zip unzip wine wine64"

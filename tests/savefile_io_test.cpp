@@ -307,6 +307,12 @@ TEST_F(SaveFileTest, TheNextLoadRemovesWhatTheKilledSavesLeft) {
   loadPet(g);
   EXPECT_EQ(dir.entries(), stays);
   EXPECT_EQ(dir.bytes("REX"), old);
+
+  // A first save killed: no dog, which a load says, and its file goes.
+  dir.clear();
+  dir.put(".REX.new", {1, 2, 3});
+  EXPECT_EQ(errorOf([&] { loadPet(g); }), err::kFileNotFound);
+  EXPECT_TRUE(dir.entries().empty());
 }
 
 // A crash at any step leaves a journal or the old file; the next load puts

@@ -1,21 +1,17 @@
 // Where a key script's bytes come from: a text, or a file, which is read
 // again from its start; one that cannot be (a pipe, a terminal) is kept in
 // an unnamed temporary file as it comes.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef _WIN32
-#include <io.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/headless/key_script.h"
+#include "platform/headless/script_file.h"
 
 namespace woof {
 
@@ -54,17 +50,13 @@ std::string cannotKeep(const std::string& path, int e) {
 class FileSource : public ScriptSource {
  public:
   explicit FileSource(const std::string& path) : path_(path) {
-#ifdef _WIN32
-    fd_ = ::_open(path.c_str(), O_RDONLY | O_BINARY);  // Windows has no terminal to take
-#else
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-#endif
+    fd_ = openScriptFile(path);
     if (fd_ < 0) throw std::runtime_error(cannotRead(path, errno));
     struct stat st{};
     int e = ::fstat(fd_, &st) == 0 ? 0 : errno;
     if (e == 0 && S_ISDIR(st.st_mode)) e = EISDIR;
     if (e == 0 && !S_ISREG(st.st_mode)) {
-      spool_ = makeSpool();
+      spool_ = makeSpoolFile();
       if (spool_ < 0) {
         e = errno;
         ::close(fd_);
@@ -113,30 +105,6 @@ class FileSource : public ScriptSource {
   }
 
  private:
-  // An unnamed file in the temporary folder, gone with its descriptor.
-  static int makeSpool() {
-#ifdef _WIN32
-    // Windows removes an _O_TEMPORARY file when its last descriptor closes.
-    for (int i = 0; i < 100; ++i) {
-      wchar_t* name = ::_wtempnam(nullptr, L"woofingtale-keys-");
-      if (name == nullptr) return -1;
-      const int fd = ::_wopen(name, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
-      std::free(name);
-      if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-#else
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string dir = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    std::string name = dir + "/woofingtale-keys-XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.c_str());
-    return fd;
-#endif
-  }
-
   std::string path_;
   int fd_ = -1;
   int spool_ = -1;        // the temporary file, for a source read once only

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +22,7 @@
 #include "platform/common/window_title.h"
 #include "platform/common/frontend_closed.h"
 #include "console/utf8.h"
+#include "core/version.h"
 #include "platform/common/text_input.h"
 #include "platform/common/window_place.h"
 
@@ -115,6 +118,9 @@ std::vector<ScreenRect> usableDisplays() {
 
 SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Closing the window is the window's close event alone, which may ask
+  // first; a quit event comes only from a stop signal or the session's end.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   if (!realVideoDriver()) {
@@ -164,6 +170,8 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
 #endif
   SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   noteWindowed();
+  // The window as made is as far back as a maximise soon after may go.
+  notes_.clear();
   if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
   if (remembered != nullptr && remembered->muted) audio_.setMuted(true);
   notices_off_ = remembered != nullptr && remembered->notices_off;
@@ -302,8 +310,11 @@ void SdlFrontend::maximised() {
 WindowSettings SdlFrontend::windowSettings() {
   // The player's choice, not the window's flags: without a window manager
   // they do not always say full screen when the window fills the display.
-  // Out of full screen the window is where the last events put it.
+  // Out of full screen the window is where the last events put it: those
+  // not yet taken too (a maximise just before the end undoes its moves).
   SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) handle(event);
   if (!fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0) noteWindowed();
   WindowSettings s = windowed_;
   s.width = std::clamp(s.width, kMinWindowWidth, kMaxWindowSide);
@@ -377,6 +388,30 @@ void SdlFrontend::setNotices(bool on) {
   if (!on) notices_.reset();
 }
 
+bool SdlFrontend::closeAtPlayersWord() {
+  const std::string loses = console_ != nullptr ? console_->whatLeavingLoses() : std::string();
+  if (loses.empty()) return true;
+  // The question holds the game: no days pass while it is asked.
+  const bool held = clock_.held();
+  clock_.hold();
+  static constexpr int kPlayOn = 0, kLeave = 1;
+  const SDL_MessageBoxButtonData buttons[] = {
+      {0, kLeave, "Quit without saving"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kPlayOn,
+       "Play on"},
+  };
+  const std::string title = std::string(kProgramName) + ": quit without saving?";
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, title.c_str(), loses.c_str(),
+                               static_cast<int>(std::size(buttons)), buttons, nullptr};
+  int chosen = kPlayOn;
+  // A box that cannot be shown cannot ask: the window stays, as the safe
+  // answer (the game's own quit menu still leaves).
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) chosen = kPlayOn;
+  if (!held) clock_.release();
+  redraw_.damage();
+  return chosen == kLeave;
+}
+
 void SdlFrontend::handle(const SDL_Event& event) {
   if (notices_ && notices_->handle(event)) return;
   switch (event.type) {
@@ -397,7 +432,7 @@ void SdlFrontend::handle(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_CLOSE: closed_ = closeAtPlayersWord(); break;
         case SDL_WINDOWEVENT_MOVED:
           if (!fullscreen_) {
             keepFrameOnScreen();
@@ -441,7 +476,7 @@ void SdlFrontend::noteInTitle(const std::string& note) {
 
 void SdlFrontend::toggleMute() {
   audio_.setMuted(!audio_.muted());
-  noteInTitle(muteNote(audio_.muted()));
+  noteInTitle(muteNote(audio_.muted(), audio_.muted() || audio_.canSound()));
 }
 
 void SdlFrontend::expireTitleNote() {
@@ -494,6 +529,7 @@ void SdlFrontend::sound(const SoundEvent& event) {
   if (!audio_.play(event, clock_.nowUs()) && event.kind == SoundKind::Beep) {
     SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
     bell_until_real_us_ = clock_.realUs() + kVisualBellUs;
+    bell_shown_ = false;
     redraw_.damage();
   }
 }
@@ -508,7 +544,7 @@ bool SdlFrontend::cursorLit() { return console_ != nullptr && console_->lineCurs
 
 void SdlFrontend::flushFrame() {
   if (console_ != nullptr) redraw_.changed(console_->version(), cursorLit());
-  if (bell_until_real_us_ >= 0 && clock_.realUs() >= bell_until_real_us_) {
+  if (bell_until_real_us_ >= 0 && bell_shown_ && clock_.realUs() >= bell_until_real_us_) {
     bell_until_real_us_ = -1;
     redraw_.damage();
   }
@@ -585,18 +621,27 @@ void SdlFrontend::redraw() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   }
   SDL_RenderPresent(renderer_);
+  // A busy machine may come to the first light picture late: the flash
+  // lasts its whole time from there, never too short to be seen.
+  if (bell_until_real_us_ >= 0 && !bell_shown_) {
+    bell_shown_ = true;
+    bell_until_real_us_ = clock_.realUs() + kVisualBellUs;
+  }
 }
 
 void SdlFrontend::holdLastPicture() {
   if (closed_) return;
-  title_ = windowTitle(true);
+  // A key pressed as the game ended (during its last pause, "Goodbye...")
+  // and never taken was meant for the end: the window closes at once, not
+  // at a second key.
+  takeEvents();
+  if (!keys_.empty() || (console_ != nullptr && console_->pendingKeys() != 0)) return;
+  title_ = windowTitle(true) + ": a key closes the window";
   title_note_until_real_us_ = -1;
   SDL_SetWindowTitle(window_, title_.c_str());
   redraw_.damage();
   // What the game printed after its last wait (its end) may be news.
   if (notices_ && console_ != nullptr) notices_->look(*console_);
-  keys_.clear();
-  takeEvents();
   const uint64_t before = key_downs_;
   while (!closed_ && key_downs_ == before) {
     flushFrame();

@@ -37,8 +37,9 @@ class SdlFrontend : public WaitingFrontend {
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
 
-  // The game has ended: keeps its last picture, the title saying so, until
-  // a key is pressed or the window is closed.
+  // The game has ended: keeps its last picture, the title saying so and
+  // that a key closes it, until a key is pressed or the window is closed;
+  // at once when a key came as the game ended and the game never took it.
   void holdLastPicture();
 
   // Where Ctrl+F12 and Print Screen put their pictures; none: the keys do
@@ -70,6 +71,9 @@ class SdlFrontend : public WaitingFrontend {
 
  private:
   void handle(const SDL_Event& event);
+  // The player asked the window to close: true when it closes, after asking
+  // first while the game says leaving would lose something.
+  bool closeAtPlayersWord();
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void pushKey(KeyEvent::Kind kind, uint8_t code);
   void redraw();
@@ -120,6 +124,7 @@ class SdlFrontend : public WaitingFrontend {
   // How long the picture flashes for a beep nobody hears.
   static constexpr Micros kVisualBellUs = 150000;
   Micros bell_until_real_us_ = -1;  // < 0: no visual bell showing
+  bool bell_shown_ = false;  // its time counts from when it reached the screen
   bool notices_off_ = false;  // as the settings file says
   std::unique_ptr<WindowNotices> notices_;
   // Sound libraries complain on stderr when there is no device; the game

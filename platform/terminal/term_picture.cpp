@@ -65,8 +65,6 @@ bool rowHasText(const Console& c, int row) {
   return false;
 }
 
-// Every text screen plays on this many rows: 80x24 less a status line.
-constexpr int kFewestRows = 23;
 
 void layoutText(const Console& c, const TermView& view, int& top, TermPicture& out) {
   const int shown = std::min(c.rows(), std::max(1, view.rows));
@@ -131,39 +129,107 @@ std::vector<uint8_t> pictureWithoutText(const Console& c) {
   return px;
 }
 
-// One-pixel lines running down or across the picture (the frames' sides,
-// the snout) made three pixels wide: a cell holds four of the picture's
+// One-pixel lines running down the picture (the frames' sides, the snout)
+// made three pixels wide (`down`): a cell holds four of the picture's
 // columns, and a line a quarter of a cell wide in its middle has no symbol.
-std::vector<uint8_t> thickenThinLines(const std::vector<uint8_t>& px) {
+// The lines running across made three pixels high (`across`), for a picture
+// of more lines than the screen's 200, where a line across would otherwise
+// be thinner than the lines down it meets at the frames' corners.
+std::vector<uint8_t> thickenThinLines(const std::vector<uint8_t>& px, bool down, bool across) {
   constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;
   std::vector<uint8_t> out = px;
-  std::vector<bool> thin(px.size(), false);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      const uint8_t v = px[y * W + x];
-      thin[y * W + x] = v != kBlack && (x == 0 || px[y * W + x - 1] != v) && (x == W - 1 || px[y * W + x + 1] != v);
-    }
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      if (!thin[y * W + x]) continue;
-      for (int nx : {x - 1, x + 1})
-        if (nx >= 0 && nx < W && !thin[y * W + nx]) out[y * W + nx] = px[y * W + x];
-    }
+  for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+    if (dx != 0 ? !down : !across) continue;
+    std::vector<bool> thin(px.size(), false);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const uint8_t v = px[y * W + x];
+        const bool before = x - dx < 0 || y - dy < 0 || px[(y - dy) * W + x - dx] != v;
+        const bool after = x + dx >= W || y + dy >= H || px[(y + dy) * W + x + dx] != v;
+        thin[y * W + x] = v != kBlack && before && after;
+      }
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        if (!thin[y * W + x]) continue;
+        for (int k : {-1, 1}) {
+          const int nx = x + k * dx, ny = y + k * dy;
+          if (nx >= 0 && nx < W && ny >= 0 && ny < H && !thin[ny * W + nx])
+            out[ny * W + nx] = px[y * W + x];
+        }
+      }
+  }
   return out;
 }
+
+// A frame's top or bottom: at least this many pixels in a row, one line high.
+constexpr int kLongLine = 32;
 
 // Regions of one colour smaller than this (in pixels) are filled in the
 // line drawing: the eyes and the mouth, not the head or the background.
 constexpr std::size_t kSmallRegion = 320;
 
-// The line drawing for a terminal without colours: white where a pixel
-// borders another colour and inside small regions, black elsewhere.
+// The line drawing for a terminal without colours: 255 where a pixel
+// borders another colour and inside small regions, 0 elsewhere. A frame's
+// long one-pixel lines stay one pixel, as in colour, so a line across keeps
+// to a cell's edge apart from the shapes beside it (the ears under the
+// frame, the chin above it) and its corners are drawn as in colour.
 std::vector<uint8_t> lineDrawing(const std::vector<uint8_t>& px) {
   constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;
+  // The frames' pixels: long one-pixel lines across (1) and down (2).
+  std::vector<uint8_t> frame(px.size(), 0);
+  for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+    const uint8_t kind = dx != 0 ? 1 : 2;
+    // Along the line: x across (dx) or y down (dy); `at` the pixel index.
+    const int lines = dx != 0 ? H : W, length = dx != 0 ? W : H;
+    for (int l = 0; l < lines; ++l) {
+      int run = 0;
+      for (int a = 0; a <= length; ++a) {
+        const int x = dx != 0 ? a : l, y = dx != 0 ? l : a;
+        bool thin = a < length && px[y * W + x] != kBlack;
+        if (thin) {
+          const uint8_t v = px[y * W + x];
+          const int bx = x - dy, by = y - dx, ax = x + dy, ay = y + dx;  // the pixels beside
+          thin = (bx < 0 || by < 0 || px[by * W + bx] != v) && (ax >= W || ay >= H || px[ay * W + ax] != v);
+        }
+        if (thin) {
+          ++run;
+          continue;
+        }
+        if (run >= kLongLine)
+          for (int k = a - run; k < a; ++k) frame[dx != 0 ? l * W + k : k * W + l] |= kind;
+        run = 0;
+      }
+    }
+  }
+  // A corner, where a line across meets a line down, is both.
+  const std::vector<uint8_t> runs = frame;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (runs[y * W + x] != 0 || px[y * W + x] == kBlack) continue;
+      const bool across = (x > 0 && (runs[y * W + x - 1] & 1) != 0) || (x < W - 1 && (runs[y * W + x + 1] & 1) != 0);
+      const bool down = (y > 0 && (runs[(y - 1) * W + x] & 2) != 0) || (y < H - 1 && (runs[(y + 1) * W + x] & 2) != 0);
+      if (across && down) frame[y * W + x] = 3;
+    }
   std::vector<uint8_t> ink(px.size(), 0);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       const uint8_t v = px[y * W + x];
+      if (frame[y * W + x] != 0) {
+        ink[y * W + x] = 255;
+        continue;
+      }
+      // The background beside a frame's line stays background, as in
+      // colour: the line stays one pixel, and a gap keeps it apart from a
+      // shape near it.
+      bool by_frame = false;
+      for (int dy = -2; dy <= 2 && v == kBlack && !by_frame; ++dy)
+        for (int dx = -2; dx <= 2 && !by_frame; ++dx) {
+          const int xx = x + dx, yy = y + dy;
+          if (xx < 0 || yy < 0 || xx >= W || yy >= H) continue;
+          const uint8_t f = frame[yy * W + xx];
+          by_frame = ((f & 1) != 0 && dy != 0 && std::abs(dx) <= 1) || ((f & 2) != 0 && dx != 0 && std::abs(dy) <= 1);
+        }
+      if (by_frame) continue;
       for (int dy = -1; dy <= 1 && ink[y * W + x] == 0; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int xx = x + dx, yy = y + dy;
@@ -199,9 +265,7 @@ std::vector<uint8_t> lineDrawing(const std::vector<uint8_t>& px) {
     if (v != kBlack && members.size() < kSmallRegion)
       for (int p : members) ink[p] = 255;
   }
-  std::vector<uint8_t> rgb(px.size() * 3);
-  for (std::size_t i = 0; i < px.size(); ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = ink[i];
-  return rgb;
+  return ink;
 }
 
 struct ChafaDeleter {
@@ -211,11 +275,16 @@ struct ChafaDeleter {
 };
 
 // The picture's RGB pixels as the terminal draws them: in colour with its
-// thin lines made bolder, or the line drawing.
-std::vector<uint8_t> pictureRgb(const std::vector<uint8_t>& px, bool monochrome) {
-  if (monochrome) return lineDrawing(px);
-  const std::vector<uint8_t> bold = thickenThinLines(px);
+// thin lines made bolder, or the line drawing (its frames bolder too when
+// `bold_across`).
+std::vector<uint8_t> pictureRgb(const std::vector<uint8_t>& px, bool monochrome, bool bold_across) {
   std::vector<uint8_t> rgb(px.size() * 3);
+  if (monochrome) {
+    const std::vector<uint8_t> ink = thickenThinLines(lineDrawing(px), true, bold_across);
+    for (std::size_t i = 0; i < px.size(); ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = ink[i];
+    return rgb;
+  }
+  const std::vector<uint8_t> bold = thickenThinLines(px, true, bold_across);
   const auto& pal = vgaPalette();
   for (std::size_t i = 0; i < px.size(); ++i) {
     rgb[3 * i] = pal[bold[i]].r;
@@ -230,8 +299,6 @@ bool litPixel(const std::vector<uint8_t>& rgb, int x, int y) {
   return p[0] != 0 || p[1] != 0 || p[2] != 0;
 }
 
-// A frame's top or bottom: at least this many pixels in a row, one line high.
-constexpr int kLongLine = 32;
 
 // Whether line y of the picture holds a long one-pixel line across; its
 // columns [x0, x1) when it does.
@@ -341,6 +408,22 @@ std::vector<int> lineMap(const std::vector<uint8_t>& rgb, int lines) {
   return map;
 }
 
+}  // namespace
+
+char32_t frameSymbol(const FrameCellLines& cell, bool edges) {
+  if (cell.across_first < 0) return U'\u2502';
+  const bool up = cell.down && cell.down_above, down = cell.down && cell.down_below;
+  if (up && down) return cell.runs_right ? U'\u251c' : U'\u2524';
+  if (up) return cell.runs_right ? U'\u2514' : U'\u2518';
+  if (down) return cell.runs_right ? U'\u250c' : U'\u2510';
+  // A line across alone, at its place in the cell.
+  if (edges && cell.across_first == 0) return U'\u2594';
+  if (edges && cell.across_last == 7) return U'\u2581';
+  return U'\u2500';
+}
+
+namespace {
+
 // ASCII shapes draw a frame poorly: without Unicode, a cell that holds
 // nothing but parts of the frames' long one-pixel lines (at least 32
 // pixels, down or across) shows the line-drawing symbol for them.
@@ -371,10 +454,24 @@ void drawFrameLines(const std::vector<uint8_t>& rgb, const std::vector<int>& map
         for (int k = y; k < end; ++k) line[k * W + x] |= narrowMiddle(x, k) == x ? 2 : 4;
       y = std::max(end, y + 1);
     }
+  // Where a line down meets a line across (a frame's corner) its pixels are
+  // neither narrow nor a thin run across: they are both lines', so the cell
+  // of the line down's middle draws the corner.
+  for (int y = 0; y < H; ++y) {
+    if (!longLineAcross(rgb, y)) continue;
+    for (int x = 0; x < W; ++x) {
+      if (line[y * W + x] != 0 || !litPixel(rgb, x, y)) continue;
+      const uint8_t above = y > 0 ? line[(y - 1) * W + x] & 6 : 0;
+      const uint8_t below = y < H - 1 ? line[(y + 1) * W + x] & 6 : 0;
+      if ((above | below) != 0) line[y * W + x] = 1 | (((above | below) & 2) != 0 ? 2 : 4);
+    }
+  }
   for (int row = 0; row < rows; ++row)
     for (int col = 0; col < columns; ++col) {
       const int xa = col * W / columns, xb = std::max(xa + 1, (col + 1) * W / columns);
-      int kinds = 0, lit = 0, others = 0, across_at = -1, down_min = 8, down_max = -1, across_min = W, across_max = -1;
+      int kinds = 0, lit = 0, others = 0;
+      FrameCellLines cell;
+      int down_min = 8, down_max = -1;
       uint8_t line_colour = colourCode(Colour::White);
       for (int k = 0; k < 8; ++k) {
         const int y = map[row * 8 + k];
@@ -389,11 +486,11 @@ void drawFrameLines(const std::vector<uint8_t>& rgb, const std::vector<int>& map
             line_colour = nearestOf({p[0] * 63 / 255, p[1] * 63 / 255, p[2] * 63 / 255});
           }
           if (l & 1) {
-            across_at = k;
-            across_min = std::min(across_min, x);
-            across_max = std::max(across_max, x);
+            if (cell.across_first < 0) cell.across_first = k;
+            cell.across_last = k;
           }
-          if (l & 2) {
+          // Where the line down runs: from its own pixels, not the corner's.
+          if ((l & 3) == 2) {
             down_min = std::min(down_min, k);
             down_max = std::max(down_max, k);
           }
@@ -404,15 +501,37 @@ void drawFrameLines(const std::vector<uint8_t>& rgb, const std::vector<int>& map
         out.cells[row * out.width + col] = TermCell{};  // its line is the next cell's
         continue;
       }
-      char32_t symbol = U'\u2502';
-      if (kinds == 1) {
-        symbol = across_at == 0 ? U'\u2594' : across_at == 7 ? U'\u2581' : U'\u2500';
-      } else if (kinds & 1) {
-        // A corner: the line down goes on above or below the one across, the
-        // line across to the left or right of the one down.
-        const bool up = down_min < across_at, right = across_max >= xb - 1 && across_min > xa;
-        symbol = up ? (right ? U'\u2514' : U'\u2518') : (right ? U'\u250c' : U'\u2510');
+      cell.down = (kinds & 2) != 0;
+      cell.down_above = down_min < cell.across_first;
+      cell.down_below = cell.across_last >= 0 && down_max > cell.across_last;
+      if (cell.across_first >= 0 && cell.down) {
+        // A corner's line down may go on only in the cell above or below:
+        // the shown line next to the line across, past its repeats, says.
+        const int at = row * 8;
+        const int across_y = map[at + cell.across_first];
+        auto downNext = [&](int i, int step) {
+          while (i >= 0 && i < rows * 8 && map[i] == across_y) i += step;
+          if (i < 0 || i >= rows * 8) return false;
+          for (int x = xa; x < xb; ++x)
+            if ((line[across_y * W + x] & 6) != 0 && (line[map[i] * W + x] & 6) != 0) return true;
+          return false;
+        };
+        cell.down_above = cell.down_above || downNext(at + cell.across_first - 1, -1);
+        cell.down_below = cell.down_below || downNext(at + cell.across_last + 1, 1);
       }
+      if (cell.across_first >= 0) {
+        // Whether the line across goes on past the cell's right or left
+        // edge, on its own pixels: past the rest of a corner's line down.
+        const int y = map[row * 8 + cell.across_first];
+        auto goesOn = [&](int x, int step) {
+          while (x >= 0 && x < W && (line[y * W + x] & 6) != 0) x += step;
+          return x >= 0 && x < W && line[y * W + x] == 1;
+        };
+        const bool on_right = goesOn(xb, 1);
+        const bool on_left = goesOn(xa - 1, -1);
+        cell.runs_right = on_right && !on_left;
+      }
+      const char32_t symbol = frameSymbol(cell, false);
       const uint8_t colour = monochrome ? colourCode(Colour::LightGrey) : line_colour;
       out.cells[row * out.width + col] = TermCell{symbol, colour, kBlack};
     }
@@ -434,11 +553,10 @@ void drawPicture(const std::vector<uint8_t>& rgb, const std::vector<int>& map, b
         symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
                                                     CHAFA_SYMBOL_TAG_DIAGONAL | CHAFA_SYMBOL_TAG_SPACE));
   } else {
-    chafa_symbol_map_add_by_tags(symbols.get(),
-                                 static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_ASCII | CHAFA_SYMBOL_TAG_SPACE));
-    // Letters and digits read as text, not as shapes.
-    chafa_symbol_map_remove_by_tags(symbols.get(),
-                                    static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_ALPHA | CHAFA_SYMBOL_TAG_DIGIT));
+    // ASCII marks that draw a part of a shape (an edge, a slope, a curve);
+    // not letters and digits, which read as text, nor marks such as $ ~ ^
+    // or quotes, which show as stray specks around one.
+    for (char32_t c : std::u32string_view(U" .,:;-_=+*#/\\|()<>[]")) chafa_symbol_map_add_by_range(symbols.get(), c, c);
     for (char32_t c : std::u32string_view(U"─│┌┐└┘├┤┬┴┼▔▁")) chafa_symbol_map_add_by_range(symbols.get(), c, c);
   }
   chafa_symbol_map_remove_by_tags(symbols.get(),
@@ -504,13 +622,22 @@ void drawPicture(const std::vector<uint8_t>& rgb, const std::vector<int>& map, b
     int x0 = 0, x1 = 0;
     if ((y > 0 && map[y - 1] == map[y]) || !longLineAcross(rgb, map[y], &x0, &x1)) continue;
     const int row = y / 8;
-    const char32_t symbol = y % 8 == 0 ? U'\u2594' : y % 8 == 7 ? U'\u2581' : U'\u2500';
+    // The rows of its cell it takes, repeated on a picture of more lines.
+    FrameCellLines lines;
+    lines.across_first = lines.across_last = y % 8;
+    while (lines.across_last < 7 && y + 1 + lines.across_last - lines.across_first < sh &&
+           map[y + 1 + lines.across_last - lines.across_first] == map[y])
+      ++lines.across_last;
+    const char32_t symbol = frameSymbol(lines, unicode);
     const uint8_t* p = &rgb[(static_cast<std::size_t>(map[y]) * W + x0) * 3];
     const uint8_t colour = monochrome ? colourCode(Colour::LightGrey)
                                       : nearestOf({p[0] * 63 / 255, p[1] * 63 / 255, p[2] * 63 / 255});
     for (int col = x0 * columns / W; col < columns && col * W / columns < x1; ++col) {
       TermCell& t = out.cells[row * out.width + col];
-      if (t.ch == U' ') t = TermCell{symbol, colour, kBlack};
+      // A shape's one-eighth edge there (the chin above a frame's bottom)
+      // gives way to the frame.
+      const bool edge = (t.ch == U'\u2594' || t.ch == U'\u2581') && t.ch != symbol;
+      if (t.ch == U' ' || edge) t = TermCell{symbol, colour, kBlack};
     }
   }
   if (!unicode) drawFrameLines(rgb, map, monochrome, columns, rows, out);
@@ -559,7 +686,12 @@ void layoutGraphics(const Console& c, const TermView& view, TermPicture& out) {
   out.width = size.columns;
   out.height = size.rows;
   out.cells.assign(static_cast<std::size_t>(out.width) * out.height, TermCell{});
-  const std::vector<uint8_t> rgb = pictureRgb(pictureWithoutText(c), view.monochrome);
+  // Frames of lines as bold across as down, in blocks, where each of the
+  // picture's lines takes one and a half of a cell's eight rows or more:
+  // the lines down are wider than a cell there. ASCII draws the frames with
+  // its line-drawing set instead.
+  const bool bold_across = view.unicode && size.rows * 8 * 2 >= Console::kPixelHeight * 3;
+  const std::vector<uint8_t> rgb = pictureRgb(pictureWithoutText(c), view.monochrome, bold_across);
   const std::vector<int> map = lineMap(rgb, size.rows * 8);
   drawPicture(rgb, map, view.monochrome, view.unicode, size.columns, size.rows, out);
   const std::vector<int> places = textRowPlaces(c, map, size.rows);
@@ -629,10 +761,26 @@ TermFit fitConsole(const Console& c, const TermView& view) {
   const auto [first, last] = textRows(c);
   fit.need_columns = c.columns();
   fit.need_rows = last == 0 ? 1 : std::min(last - first + 1, kFewestRows);
-  fit.reason = last == 0 ? "a " + std::to_string(c.columns()) + "x" + std::to_string(c.rows()) + " text screen"
-                         : "its text runs from row " + std::to_string(first) + " to row " + std::to_string(last);
+  if (last == 0)
+    fit.reason = "a " + std::to_string(c.columns()) + "x" + std::to_string(c.rows()) + " text screen";
+  else if (first == last)
+    fit.reason = "its text is on row " + std::to_string(first) + " alone";
+  else
+    fit.reason = "its text runs from row " + std::to_string(first) + " to row " + std::to_string(last);
   fit.fits = view.columns >= fit.need_columns && view.rows >= fit.need_rows;
   return fit;
+}
+
+std::string tooSmallMessage(std::string_view program, const TermFit& fit, int columns, int rows) {
+  // The size that every screen of the game plays on, so that one resize
+  // does; and what this screen needs, which may be less.
+  const int game_columns = std::max(kPlayColumns, fit.need_columns);
+  const int game_rows = std::max(kFewestRows, fit.need_rows);
+  const auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+  return std::string(program) + " needs a terminal of at least " + size(game_columns, game_rows) +
+         " characters; this one is " + size(columns, rows) + ". This screen needs " +
+         size(fit.need_columns, fit.need_rows) + " (" + fit.reason +
+         "). Make it larger to go on: the game waits.";
 }
 
 uint8_t nearestConsoleColour(uint8_t palette_index) {

@@ -20,6 +20,7 @@
 // together, where the picture puts their lines.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/codes.h"
@@ -70,6 +71,23 @@ struct NarrowChar {
 };
 NarrowChar narrowChar(char32_t c);
 
+// What one cell of a picture without Unicode holds of the frames' long
+// lines, for the line-drawing symbol that draws them.
+struct FrameCellLines {
+  int across_first = -1;  // first and last of the cell's 8 pixel rows that
+  int across_last = -1;   // hold a line across; -1: none
+  bool down = false;        // a line down, below or above the one across:
+  bool down_above = false;  // it goes on above the line across's first row
+  bool down_below = false;  // or below its last
+  // The line across goes on into the next cell on the right, not the left.
+  bool runs_right = false;
+};
+// With `edges`, a line across alone at a cell's top or bottom row is the
+// eighth block there (▔ ▁), which meets the blocks beside it; without, it is
+// the line through the middle (─), the only one the line-drawing set's
+// corners meet.
+char32_t frameSymbol(const FrameCellLines& cell, bool edges);
+
 // Whether the console's screen fits the terminal, and if not what it needs.
 struct TermFit {
   bool fits = true;
@@ -92,6 +110,15 @@ inline constexpr int kGraphicsTextColumns = 40;
 PictureSize graphicsPictureSize(const Console& console, const TermView& view);
 
 TermFit fitConsole(const Console& console, const TermView& view);
+
+// Every screen of the game plays on this many characters (80x24 less a
+// status line), its text screens also on fewer rows while their text fits.
+inline constexpr int kPlayColumns = 80;
+inline constexpr int kFewestRows = 23;
+
+// What a terminal of `columns` x `rows` too small for the screen shows:
+// the size the whole game plays on, and what this screen needs and why.
+std::string tooSmallMessage(std::string_view program, const TermFit& fit, int columns, int rows);
 
 // Lays out the screen for the terminal. `top` is the first row (0-based) of
 // a text screen taller than the terminal that is shown; it is kept between

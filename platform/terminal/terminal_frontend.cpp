@@ -389,11 +389,7 @@ bool TerminalFrontend::fits() const {
 
 void TerminalFrontend::drawTooSmall() {
   const TermFit fit = fitConsole(*console_, view());
-  const std::string text = std::string(kProgramName) + " needs a terminal of at least " +
-                           std::to_string(fit.need_columns) +
-                           "x" + std::to_string(fit.need_rows) + " characters for this screen (" +
-                           fit.reason + "); this one is " + std::to_string(COLS) + "x" +
-                           std::to_string(LINES) + ". Make it larger to go on: the game waits.";
+  const std::string text = tooSmallMessage(kProgramName, fit, COLS, LINES);
   erase();
   const auto lines = wrapWords(text, std::max(10, COLS - 2));
   const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
@@ -491,7 +487,7 @@ void TerminalFrontend::sound(const SoundEvent& event) {
 void TerminalFrontend::toggleMute() {
   muted_ = !muted_;
   if (audio_) audio_->setMuted(muted_);
-  setTitle(std::string(kProgramName) + " - " + muteNote(muted_));
+  setTitle(std::string(kProgramName) + " - " + muteNote(muted_, muted_ || (audio_ && audio_->canSound())));
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 

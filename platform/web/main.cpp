@@ -68,6 +68,10 @@ bool isSaveName(const std::string& n) {
   return !n.empty() && woof::isStorablePetName(n) && woof::formFileName(n).path == n;
 }
 
+// Where the page keeps the dogs (page/dogs.js mounts the browser's storage
+// there).
+constexpr char kDogsFolder[] = "/dogs";
+
 // What the last call below answered; the page reads it at once.
 std::string g_answer;
 
@@ -85,9 +89,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_password_file(const char* save_
   return g_answer.c_str();
 }
 
-// The name of the journal of the dog saved as `save_name`.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_journal_file(const char* save_name) {
-  g_answer = woof::sideName(woof::targetOf(save_name), woof::SideKind::Journal);
+// The files the dogs' folder holds beside the dog saved as `save_name`
+// (its password file, the journal of a save cut short, its lock, what a
+// killed save left), one path a line: what goes with the dog when the page
+// deletes or replaces it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* woof_side_files(const char* save_name) {
+  g_answer.clear();
+  const woof::Target t = woof::targetOf(save_name);
+  std::vector<std::string> names;
+  try {
+    woof::NativeFileSystem dogs(kDogsFolder);
+    if (dogs.list(t.dir, names) < 0) return g_answer.c_str();
+  } catch (const std::exception&) {
+    return g_answer.c_str();
+  }
+  for (const std::string& path : woof::allSideNamesIn(t, names)) g_answer += path + "\n";
   return g_answer.c_str();
 }
 
@@ -123,7 +139,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int woof_unsaved() {
 }
 
 int main() {
-  if (::chdir("/dogs") != 0) {
+  if (::chdir(kDogsFolder) != 0) {
     js_failed("the dogs' folder is missing");
     return 1;
   }

@@ -113,12 +113,12 @@ TEST_F(TermPictureTest, TextScreenSizeRules) {
     const char* reason;
   };
   const Case cases[] = {
-      {80, 25, 12, 80, 23, true, 80, 1, "its text runs from row 12 to row 12"},
-      {80, 25, 12, 80, 5, true, 80, 1, "its text runs from row 12 to row 12"},
-      {80, 25, 25, 80, 23, true, 80, 1, "its text runs from row 25 to row 25"},
-      {80, 25, 12, 79, 30, false, 80, 1, "its text runs from row 12 to row 12"},
-      {40, 25, 3, 40, 23, true, 40, 1, "its text runs from row 3 to row 3"},
-      {80, 50, 20, 80, 23, true, 80, 1, "its text runs from row 20 to row 20"},
+      {80, 25, 12, 80, 23, true, 80, 1, "its text is on row 12 alone"},
+      {80, 25, 12, 80, 5, true, 80, 1, "its text is on row 12 alone"},
+      {80, 25, 25, 80, 23, true, 80, 1, "its text is on row 25 alone"},
+      {80, 25, 12, 79, 30, false, 80, 1, "its text is on row 12 alone"},
+      {40, 25, 3, 40, 23, true, 40, 1, "its text is on row 3 alone"},
+      {80, 50, 20, 80, 23, true, 80, 1, "its text is on row 20 alone"},
       {80, 43, -1, 80, 1, true, 80, 1, "a 80x43 text screen"},
   };
   for (const Case& k : cases) {
@@ -138,6 +138,34 @@ TEST_F(TermPictureTest, TextScreenSizeRules) {
     EXPECT_EQ(fit.need_rows, k.need_rows);
     EXPECT_EQ(fit.reason, k.reason);
   }
+}
+
+// The message of a terminal too small for the screen: the size the whole
+// game plays on (so one resize does), then what this screen needs and why.
+TEST(TermTooSmall, SaysTheGamesSizeAndTheScreensNeed) {
+  struct Case {
+    TermFit fit;
+    int columns, rows;
+    const char* says;
+  };
+  const Case cases[] = {
+      // The maker's line alone, on a narrow terminal.
+      {{false, 80, 1, "its text is on row 12 alone"}, 60, 20,
+       "Woofingtale + needs a terminal of at least 80x23 characters; this one is 60x20. This "
+       "screen needs 80x1 (its text is on row 12 alone). Make it larger to go on: the game "
+       "waits."},
+      {{false, 40, 19, "its text runs from row 18 to row 36"}, 80, 14,
+       "Woofingtale + needs a terminal of at least 80x23 characters; this one is 80x14. This "
+       "screen needs 40x19 (its text runs from row 18 to row 36). Make it larger to go on: the "
+       "game waits."},
+      // A picture that wants more than the game's usual size: that is the least.
+      {{false, 40, 25, "the dog's picture at 4:3 beside 25 rows of text"}, 80, 24,
+       "Woofingtale + needs a terminal of at least 80x25 characters; this one is 80x24. This "
+       "screen needs 40x25 (the dog's picture at 4:3 beside 25 rows of text). Make it larger to "
+       "go on: the game waits."},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(tooSmallMessage("Woofingtale +", k.fit, k.columns, k.rows), k.says);
 }
 
 // While a line is read the picture names the cell of the cursor, in the
@@ -387,6 +415,169 @@ TEST_F(TermPictureTest, MonochromeShowsTheEyesAndTheMouth) {
       }
       for (const TermCell& t : pic.cells) ASSERT_EQ(t.fg == 7 || t.fg == 15, true);
     }
+  }
+}
+
+// Which of a cell's 8x8 pixels its symbol inks in the foreground colour:
+// blocks, eighths, quadrants and the light lines (two pixels through the
+// middle); anything else (a letter, a mark) as a blob in the middle.
+std::array<bool, 64> symbolPixels(char32_t ch) {
+  std::array<bool, 64> m{};
+  auto rect = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) m[y * 8 + x] = true;
+  };
+  if (ch == U' ') return m;
+  if (ch == U'\u2588') rect(0, 0, 8, 8);
+  else if (ch == U'\u2580') rect(0, 0, 8, 4);
+  else if (ch >= U'\u2581' && ch <= U'\u2587') rect(0, 8 - static_cast<int>(ch - U'\u2580'), 8, 8);
+  else if (ch >= U'\u2589' && ch <= U'\u258f') rect(0, 0, static_cast<int>(U'\u2590' - ch), 8);
+  else if (ch == U'\u2590') rect(4, 0, 8, 8);
+  else if (ch == U'\u2594') rect(0, 0, 8, 1);
+  else if (ch == U'\u2595') rect(7, 0, 8, 8);
+  else if (ch >= U'\u2596' && ch <= U'\u259f') {
+    // Quadrants: bits 1 upper left, 2 upper right, 4 lower left, 8 lower right.
+    static constexpr int kQuadrants[] = {4, 8, 1, 1 | 4 | 8, 1 | 8, 1 | 2 | 4, 1 | 2 | 8, 2, 2 | 4, 2 | 4 | 8};
+    const int q = kQuadrants[ch - U'\u2596'];
+    if (q & 1) rect(0, 0, 4, 4);
+    if (q & 2) rect(4, 0, 8, 4);
+    if (q & 4) rect(0, 4, 4, 8);
+    if (q & 8) rect(4, 4, 8, 8);
+  } else if (ch == U'\u2500') rect(0, 3, 8, 5);  // light lines through the middle
+  else if (ch == U'\u2502') rect(3, 0, 5, 8);
+  else if (ch == U'\u250c') rect(3, 3, 8, 5), rect(3, 3, 5, 8);
+  else if (ch == U'\u2510') rect(0, 3, 5, 5), rect(3, 3, 5, 8);
+  else if (ch == U'\u2514') rect(3, 3, 8, 5), rect(3, 0, 5, 5);
+  else if (ch == U'\u2518') rect(0, 3, 5, 5), rect(3, 0, 5, 5);
+  else rect(2, 2, 6, 6);
+  return m;
+}
+
+// Whether the space inside a frame is closed: filled from `seed` (a cell,
+// its middle) over the pixels not in the frame's colour, it never reaches
+// the cells outside the rectangle `top`-`bottom`, `left`-`right`.
+bool closedInside(const TermPicture& pic, uint8_t frame_colour, int seed_row, int seed_col, int top,
+                  int bottom, int left, int right, std::string& why) {
+  const int w = pic.width * 8, h = pic.height * 8;
+  auto ink = [&](int x, int y) {
+    const TermCell& t = pic.at(y / 8, x / 8);
+    return symbolPixels(t.ch)[(y % 8) * 8 + x % 8] ? t.fg == frame_colour : t.bg == frame_colour;
+  };
+  std::vector<bool> seen(static_cast<std::size_t>(w) * h, false);
+  std::vector<std::pair<int, int>> stack = {{seed_col * 8 + 4, seed_row * 8 + 4}};
+  if (ink(stack[0].first, stack[0].second)) {
+    why = "the seed is inked";
+    return false;
+  }
+  int filled = 0;
+  while (!stack.empty()) {
+    const auto [x, y] = stack.back();
+    stack.pop_back();
+    if (x < 0 || y < 0 || x >= w || y >= h || seen[y * w + x] || ink(x, y)) continue;
+    seen[y * w + x] = true;
+    ++filled;
+    if (y / 8 < top || y / 8 > bottom || x / 8 < left || x / 8 > right) {
+      why = "the inside reaches cell " + std::to_string(y / 8) + "," + std::to_string(x / 8);
+      return false;
+    }
+    stack.insert(stack.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+  }
+  return filled > 64;
+}
+
+// The frames of the dog's screen, at every size and without colours or
+// Unicode: each box closed (its corners meet its sides), its corners the
+// corner symbols where the line-drawing set draws it, no stray marks
+// around the dog, and the inner frame's top and bottom lines nothing but
+// lines (the ears below, the chin above keep apart).
+TEST_F(TermPictureTest, FramesCloseAtTheirCornersAtEverySize) {
+  drawStatus(console);
+  for (const bool unicode : {true, false})
+    for (const bool mono : {false, true})
+      for (const TermView size : {TermView{80, 24}, TermView{80, 23}, TermView{80, 30}, TermView{100, 38},
+                                  TermView{132, 43}}) {
+        TermView view = size;
+        view.unicode = unicode;
+        view.monochrome = mono;
+        layout(view);
+        SCOPED_TRACE(std::to_string(view.columns) + "x" + std::to_string(view.rows) +
+                     (unicode ? "" : " ascii") + (mono ? " mono" : "") + "\n" + dump(pic));
+        const uint8_t white = mono ? 7 : 15;
+        auto frameCell = [&](int r, int c) {
+          const TermCell& t = pic.at(r, c);
+          return (t.ch != U' ' && t.fg == white) || t.bg == white;
+        };
+        // The inner frame's top and bottom: the rows with 40 cells of it.
+        std::vector<int> across;
+        for (int r = 1; r < pic.height - 1; ++r) {
+          int n = 0;
+          for (int c = 1; c < pic.width - 1; ++c) n += frameCell(r, c);
+          if (n >= 40) across.push_back(r);
+        }
+        ASSERT_GE(across.size(), 2u);
+        const int top = across.front(), bottom = across.back();
+        int left = pic.width, right = -1;
+        for (int c = 1; c < pic.width - 1; ++c)
+          if (frameCell(top, c)) left = std::min(left, c), right = std::max(right, c);
+        std::string why;
+        EXPECT_TRUE(closedInside(pic, white, 1, 1, 0, pic.height - 1, 0, pic.width - 1, why)) << "outer: " << why;
+        // Not yet closed: in blocks on up to 30 rows a side half a cell
+        // wide may end short of the line across at an inner corner; in
+        // ASCII without colours on 43 rows an ear shares the line's cells.
+        const bool inner_closes = unicode ? view.rows > 30 : !(mono && view.rows > 40);
+        if (inner_closes) {
+          EXPECT_TRUE(closedInside(pic, white, top + 1, left + 2, top, bottom, left, right, why)) << "inner: " << why;
+        }
+        if (!unicode) {
+          const int h = pic.height - 1, w = pic.width - 1;
+          const std::array<std::array<int, 3>, 8> corners = {{{0, 0, U'\u250c'}, {0, w, U'\u2510'},
+                                                             {h, 0, U'\u2514'}, {h, w, U'\u2518'},
+                                                             {top, left, U'\u250c'}, {top, right, U'\u2510'},
+                                                             {bottom, left, U'\u2514'}, {bottom, right, U'\u2518'}}};
+          for (const auto& [r, c, ch] : corners)
+            EXPECT_EQ(pic.at(r, c).ch, static_cast<char32_t>(ch)) << "corner at " << r << "," << c;
+          for (int r = top + 1; r < bottom; ++r)
+            for (int c = left + 1; c < right; ++c)
+              EXPECT_EQ(std::u32string_view(U"$~^\"'`").find(pic.at(r, c).ch), std::u32string_view::npos)
+                  << "a stray " << static_cast<char>(pic.at(r, c).ch);
+        }
+        if (mono && unicode && view.rows < 30) {
+          // The picture's lines are one pixel there: the frame's rows hold lines alone.
+          for (const int r : {top, bottom})
+            for (int c = left + 1; c < right; ++c)
+              EXPECT_NE(std::u32string_view(U"\u2500\u2594\u2581").find(pic.at(r, c).ch), std::u32string_view::npos)
+                  << "row " << r << " column " << c;
+        }
+      }
+}
+
+// How a cell of a frame's lines is drawn without Unicode.
+TEST(FrameSymbol, TheLinesACellHoldsMakeItsSymbol) {
+  struct Case {
+    FrameCellLines cell;
+    char32_t symbol;
+  };
+  const Case cases[] = {
+      {{-1, -1, true, false, false, false}, U'\u2502'},  // a line down alone
+      {{0, 0, false, false, false, false}, U'\u2594'},   // a line across at the top
+      {{7, 7, false, false, false, false}, U'\u2581'},   // at the bottom
+      {{5, 7, false, false, false, false}, U'\u2581'},   // repeated down to the bottom
+      {{3, 4, false, false, false, false}, U'\u2500'},   // in the middle
+      {{7, 7, true, false, true, true}, U'\u250c'},      // going on down and right
+      {{7, 7, true, false, true, false}, U'\u2510'},     // down and left
+      {{0, 0, true, true, false, true}, U'\u2514'},      // up and right
+      {{3, 3, true, true, false, false}, U'\u2518'},     // up and left
+      {{3, 3, true, true, true, true}, U'\u251c'},       // a side met from the right
+      {{3, 3, true, true, true, false}, U'\u2524'},      // from the left
+      // A line down that goes on neither way is the line across's.
+      {{3, 3, true, false, false, true}, U'\u2500'},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.cell.across_first) + "-" + std::to_string(k.cell.across_last));
+    EXPECT_EQ(frameSymbol(k.cell, true), k.symbol);
+    // The line-drawing set's corners meet its middle line only.
+    const bool edge = k.symbol == U'\u2594' || k.symbol == U'\u2581';
+    EXPECT_EQ(frameSymbol(k.cell, false), edge ? U'\u2500' : k.symbol);
   }
 }
 

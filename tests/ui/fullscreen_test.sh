@@ -8,7 +8,7 @@
 set -uo pipefail
 game=$(realpath "$1")
 source "$(dirname "$0")/x_display.sh"
-need_tools Xvfb xdotool xwininfo import compare convert
+need_tools Xvfb xdotool xwininfo xwd import compare convert
 make_work
 
 # The headless picture of the main menu, where the window will stand.
@@ -34,15 +34,27 @@ geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 } /A
 
 start_x
 start_window --window
-sleep 10  # the title sequence; then the menu waits
+# The title sequence, until the menu waits: the box in red and the menu
+# line in white.
+for _ in $(seq 120); do
+  shot "$work/title.png"
+  [ "$(count "$work/title.png" '#AA0000')" -gt 2000 ] && [ "$(count "$work/title.png" '#FFFFFF')" -gt 2000 ] && break
+  sleep 0.5
+done
 before=$(geometry)
 
+# Each picture is looked at once the game has drawn it at the new size.
+picture_of_screen() { import -window root "$work/full.png"; convert "$work/full.png" -crop 1280x960+0+32 +repage "$work/picture.png"; }
 xdotool key --window "$window" alt+Return
-sleep 1.5
+for _ in $(seq 600); do [ "$(geometry)" = "1280x1024+0+0" ] && break; sleep 0.1; done
 [ "$(geometry)" = "1280x1024+0+0" ] || fail "full screen is $(geometry), not the display"
-import -window root "$work/full.png"
+for _ in $(seq 60); do
+  picture_of_screen
+  d=$(distance "$work/picture.png")
+  [ -n "$d" ] && awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' && break
+  sleep 0.5
+done
 # The 4:3 picture is 1280x960 in the middle; the bars are black.
-convert "$work/full.png" -crop 1280x960+0+32 +repage "$work/picture.png"
 expect_whole "$work/picture.png" "full screen"
 for bar in 1280x32+0+0 1280x32+0+992; do
   mean=$(convert "$work/full.png" -crop "$bar" +repage -format '%[fx:mean]' info:)
@@ -50,12 +62,15 @@ for bar in 1280x32+0+0 1280x32+0+992; do
 done
 
 xdotool key --window "$window" alt+Return
-sleep 1.5
+for _ in $(seq 600); do [ "$(geometry)" = "$before" ] && break; sleep 0.1; done
 [ "$(geometry)" = "$before" ] || fail "out of full screen the window is $(geometry), not $before"
-import -window "$window" "$work/window.png"
+for _ in $(seq 60); do
+  import -window "$window" "$work/window.png"
+  d=$(distance "$work/window.png")
+  [ -n "$d" ] && awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' && break
+  sleep 0.5
+done
 expect_whole "$work/window.png" "back in the window"
 
-kill -TERM "$game_pid"
-wait "$game_pid"
-game_pid=""
+stop_game
 echo "PASS"

@@ -15,19 +15,9 @@ case "$only" in
 esac
 part() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 
-work=$(mktemp -d)
-sock="woof-plain-$$"
-t() { tmux -L "$sock" "$@"; }
-cleanup() {
-  t kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/out" ] && { echo "--- output:"; cat -A "$work/out" | tail -60; }
-  exit 1
-}
+source "$(dirname "$0")/tmux_session.sh"
+make_tmux_work
+on_fail() { [ -f "$work/out" ] && { echo "--- output:"; cat -A "$work/out" | tail -60; }; }
 
 # A new Westie (black coat, dark blue eyes) called Rex, a bone, the save
 # menu's save, back to the title, Rex loaded, quit.
@@ -74,10 +64,9 @@ if part pipe; then
     "Create a new charater." "Type of Dog: (1)Westie" "Name(and then press enter):Rex" \
     "Is it a male or female (M/F)" \
     "Finally please enter a password(It can be left blank)and then press enter:" \
-    "A Westie with a black coat and dark blue eyes" "Y/N" \
-    "A Westie with a black coat and dark blue eyes" "(1)Food (2)Vet (3)Games (4)Shop" \
+    "Picture:" "A Westie with a black coat and dark blue eyes" "Y/N" "(1)Food (2)Vet (3)Games (4)Shop" \
     "Money: \$ 500 Age(in days): 0" "Welcome to your cupboard, you have:" \
-    "Hunger reduced by 10% Happiness up 10%" "A Westie with a black coat and dark blue eyes" \
+    "Hunger reduced by 10% Happiness up 10%" "(1)Food (2)Vet (3)Games (4)Shop" \
     "Money: \$ 500 Age(in days): 1" "Money: \$ 500 Age(in days): 2" \
     "(1)Save and return to game" "SAVED!" "Tollerbyworks Presents..." "Load Game" \
     "and press enter:Rex" "A dog with a black coat and dark blue eyes" "Goodbye..."
@@ -85,6 +74,12 @@ if part pipe; then
   day=$(sed -n '/Age(in days): 1$/,/Age(in days): 2$/p' "$work/out" | tail -n +2)
   [ "$(echo "$day" | grep -c .)" -le 4 ] || fail "a day said more than its gauges: $day"
   ! echo "$day" | grep -qF "(1)Food" || fail "a day said the whole screen: $day"
+  # The dog's sentence once for the dog made (after "Picture:") and once
+  # for the dog loaded, however often its screen came back.
+  [ "$(grep -cxF "A Westie with a black coat and dark blue eyes" "$work/out")" = 1 ] ||
+    fail "the made dog's sentence is not said once"
+  [ "$(grep -cxF "A dog with a black coat and dark blue eyes" "$work/out")" = 1 ] ||
+    fail "the loaded dog's sentence is not said once"
   [ "$(stat -c %s "$work/pipe/REX" 2>/dev/null)" = 50 ] || fail "no dog was saved"
   # Saved two days old (the record's age field, at byte 32).
   [ "$(od -An -t d2 -j 32 -N 2 "$work/pipe/REX" | tr -d ' ')" = 2 ] || fail "the saved dog is not 2 days old"
@@ -173,63 +168,51 @@ if part dry; then
 fi
 
 if part tmux; then
-  command -v tmux >/dev/null || { echo "SKIP: tmux is missing (scripts/deps.sh installs it)"; exit 77; }
+  need_tmux
   mkdir -p "$work/tmux"
   cat >"$work/run.sh" <<RUN
 stty -g >"$work/before"
 cd "$work/tmux"
-# Not before every byte is taken down.
-while [ ! -e "$work/go" ]; do sleep 0.05; done
 "$game" --plain
 echo \$? >"$work/status"
 stty -g >"$work/after"
+echo "(the game has ended)"
 sleep 600
 RUN
-  t -f /dev/null new-session -d -s game -x 80 -y 24 -e LANG=C.UTF-8 "sh $work/run.sh"
   # Every byte the game writes to the terminal.
-  t pipe-pane -t game -o "cat >>$work/out"
-  sleep 0.2
-  touch "$work/go"
+  KEEP_BYTES="$work/out" start_session 80 24 -e LANG=C.UTF-8 "$work/run.sh"
   screen() { t capture-pane -p -S -200 -t game; }
-  wait_for() {  # TEXT SECONDS
-    for _ in $(seq $(($2 * 10))); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
-    fail "\"$1\" never showed"
-  }
-  # Waits until the text has shown N times in all.
-  wait_count() {  # TEXT N SECONDS
-    for _ in $(seq $(($3 * 10))); do [ "$(screen | grep -cF -- "$1")" -ge "$2" ] && return 0; sleep 0.1; done
-    fail "\"$1\" never showed $2 times"
-  }
-  keys() { for k in "$@"; do t send-keys -t game -- "$k"; sleep 0.3; done; }
-  wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 15
+  shows() { wait_for "$1" "$2" || fail "\"$1\" never showed"; }
+  keys() { t send-keys -t game -- "$@"; }
+  shows "(N)ew Game (L)oad Game (C)redits (Q)uit" 60
   keys n 1 1 1
-  wait_for "Name(and then press enter):" 5
+  shows "Name(and then press enter):" 30
   # A slip put right with Backspace: the line shows the name as meant.
   keys R e x x BSpace Enter
-  wait_for "Is it a male or female (M/F)" 5
+  shows "Is it a male or female (M/F)" 30
   screen | grep -qxF "Name(and then press enter):Rex" || fail "the typed name is not shown as Rex"
   keys m n
-  wait_for "Finally please enter a password" 5
+  shows "Finally please enter a password" 30
   keys Enter
-  wait_for "Y/N" 5
+  shows "Y/N" 30
   keys y
-  wait_for "Bladder: 0% Bordness: 0%" 5
+  shows "Bladder: 0% Bordness: 0%" 30
   keys 1 2
-  wait_for "Age(in days): 1" 10
+  shows "Age(in days): 1" 30
   keys 8 1
-  wait_for "SAVED!" 5
+  shows "SAVED!" 30
   keys 7 3 y
-  wait_count "(N)ew Game (L)oad Game (C)redits (Q)uit" 2 15
+  wait_count "(N)ew Game (L)oad Game (C)redits (Q)uit" 2 60 || fail "the title never came back"
   keys l
-  wait_for "Load Game" 5
+  shows "Load Game" 30
   keys R e x Enter
-  wait_for "A dog with a black coat and dark blue eyes" 10
+  shows "A dog with a black coat and dark blue eyes" 30
   keys 7 2 y
-  for _ in $(seq 100); do [ -s "$work/after" ] && break; sleep 0.1; done
+  wait_file "$work/after" 60 || fail "the game did not end"
   [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "the game did not end well"
   cmp -s "$work/before" "$work/after" || fail "terminal settings not restored"
   [ -f "$work/tmux/REX" ] || fail "no dog was saved"
-  sleep 0.3
+  wait_kept "(the game has ended)" 30 || fail "the game's last bytes never reached the terminal"
   # The raw bytes: lines, the bell and Backspace's "\b \b" at most.
   plain_only "$work/out"
   tr -d '\r\b\a' <"$work/out" >"$work/lines"

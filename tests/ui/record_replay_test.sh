@@ -6,26 +6,10 @@
 # Usage: record_replay_test.sh GAME SOUND_PROBE
 set -uo pipefail
 game=$(realpath "$1") probe=$(realpath "$2")
-command -v tmux >/dev/null || { echo "SKIP: tmux is missing (scripts/deps.sh installs it)"; exit 77; }
-
-work=$(mktemp -d)
-sock="woof-replay-$$"
-t() { tmux -L "$sock" "$@"; }
-cleanup() {
-  t kill-server 2>/dev/null
-  [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  t capture-pane -p -t game 2>/dev/null | sed 's/^/screen: /'
-  exit 1
-}
-screen() { t capture-pane -p -t game; }
-wait_for() {  # TEXT SECONDS
-  for _ in $(seq $(($2 * 10))); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
-  fail "no \"$1\" on the screen"
-}
+source "$(dirname "$0")/tmux_session.sh"
+need_tmux
+make_tmux_work
+shows() { wait_for "$1" "$2" || fail "no \"$1\" on the screen"; }
 keys() { t send-keys -t game "$@"; }
 # The status screen's text: its four gauge lines, spaces as they are
 # (the terminal draws the picture's frame beside them: only text is kept).
@@ -38,27 +22,29 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" "$game" --terminal --re
 echo \$? >"$work/status"
 sleep 600
 RUN
-t -f /dev/null new-session -d -s game -x 80 -y 50 -e LANG=C.UTF-8 -e TERM=tmux-256color "sh $work/run.sh"
+start_session 80 50 -e LANG=C.UTF-8 -e TERM=tmux-256color "$work/run.sh"
 
 # A player: a key the title menu does not list, a new dog with a name
 # typed, corrected and with a key that is no character (a beep), two days
 # of waiting, a bone from the cupboard whose message a key cuts short, the
 # save menu, and quitting.
-wait_for "(N)ew Game (L)oad Game (C)redits (Q)uit" 20
+shows "(N)ew Game (L)oad Game (C)redits (Q)uit" 60
 keys x; sleep 0.7
 keys n; sleep 0.4
 keys 2; sleep 0.3; keys 5; sleep 0.3; keys 2; sleep 0.5
 keys -l Bonx; sleep 0.2; keys BSpace; sleep 0.2; keys -l nie; keys Tab; sleep 0.3; keys Enter
 sleep 0.3; keys F; sleep 0.3; keys N; sleep 0.3; keys Enter; sleep 0.5; keys Y
-wait_for "Money: \$ 500" 10
-sleep 45
+shows "Money: \$ 500" 30
+# Two days left alone (a day is 20 s).
+shows "Age(in days):   2" 90
 screen | gauges >"$work/days.txt"
-grep -qF "Age(in days):   2" "$work/days.txt" || fail "two days did not pass: $(cat "$work/days.txt")"
-keys 1; sleep 0.6; keys 2; sleep 0.8; keys z; sleep 4
+# The bone's message cut short, and the day it costs.
+keys 1; sleep 0.6; keys 2; sleep 0.8; keys z
+shows "Age(in days):   3" 30
 screen | gauges >"$work/before_save.txt"
 keys 8; sleep 0.8; keys 1; sleep 3
 keys 7; sleep 0.8; keys 2; sleep 0.5; keys y
-for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+wait_file "$work/status" 60
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "the session's exit status $(cat "$work/status" 2>/dev/null): $(cat "$work/err")"
 [ -s "$work/played/BONNIE" ] || fail "the session saved no dog"
 
@@ -77,6 +63,16 @@ echo "keys recorded: $keys_total; taken at another game time in the replay: $mov
 cmp -s "$work/played/BONNIE" "$work/replayed/BONNIE" || fail "the replay saved another dog"
 grep -qx "Goodbye..." "$work/out/screen.txt" || fail "the replay did not end with \"Goodbye...\""
 screen | grep -qx "Goodbye..." || fail "the session did not end with \"Goodbye...\""
+# A recording is anyone's: into a folder that holds dogs it seeds nothing,
+# and says why.
+before="$(cd "$work/played" && ls -A | LC_ALL=C sort | xargs sha256sum)"
+"$game" --headless --keys-file "$work/session.keys" --dogs "$work/played" >/dev/null 2>"$work/over.err"
+status=$?
+[ "$status" = 2 ] || fail "a replay into the dogs' folder gave status $status"
+grep -q "a recording replays only into a new or empty folder" "$work/over.err" ||
+  fail "no reason for the refused replay: $(cat "$work/over.err")"
+[ "$(cd "$work/played" && ls -A | LC_ALL=C sort | xargs sha256sum)" = "$before" ] ||
+  fail "the refused replay changed the dogs' folder"
 
 # The same screens where the session's were read: snaps just before the
 # first "1" and the first "8" the game took (each at its key's time, the

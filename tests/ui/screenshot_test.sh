@@ -8,11 +8,12 @@
 # Usage: screenshot_test.sh GAME
 set -uo pipefail
 game=$(realpath "$1")
+source "$(dirname "$0")/tmux_session.sh"
 source "$(dirname "$0")/x_display.sh"
 need_tools Xvfb xdotool tmux compare identify xdg-user-dir
 make_work
-sock="woof-shot-$$"
-on_cleanup() { tmux -L "$sock" kill-server 2>/dev/null; }
+on_cleanup() { tmux_cleanup; }
+on_fail() { t capture-pane -p -t game 2>/dev/null | sed 's/^/terminal: /'; }
 # The headless picture as a 4:3 monitor shows it: each line repeated, then
 # the height averaged down to three quarters of the width. Averages may
 # round the other way by one.
@@ -42,32 +43,40 @@ echo "XDG_PICTURES_DIR=\"$work/pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 start_x
 start_window --window --record "$work/window.keys"
 # The menu comes after the title sequence, about 8 s in: screenshots until
-# one shows it, each as soon as it is on the screen, so none lags behind.
-shot=""
-for _ in $(seq 60); do
+# one shows it. The title names each picture once it is written whole: the
+# next key waits for it, so no picture is looked at half written and the
+# title names the one looked at. (Those that missed the menu stay, so each
+# name is new.)
+title() { xdotool getwindowname "$window"; }
+saved_as() { title | sed -n 's/^Woofingtale + - screenshot saved as //p'; }
+shot="" last=""
+for _ in $(seq 100); do
+  pressed=$(date +%s%N)
   xdotool key --window "$window" ctrl+F12
-  sleep 0.5
-  for f in "$work/pictures"/woofingtale-*.png; do
-    [ -f "$f" ] || continue
-    if same_picture "$f" "$work/headless/menu.png"; then shot=$f; break 2; fi
-    rm -f "$f"
+  for _ in $(seq 300); do
+    now=$(saved_as)
+    [ -n "$now" ] && [ "$now" != "$last" ] && break
+    sleep 0.1
   done
+  [ -n "$now" ] && [ "$now" != "$last" ] || fail "Ctrl+F12 saved no picture: the title says \"$(title)\""
+  last=$now
+  if same_picture "$now" "$work/headless/menu.png"; then shot=$now; break; fi
+  sleep 0.3
 done
 [ -n "$shot" ] || fail "no screenshot of the window is the headless picture of the menu"
-title=$(xdotool getwindowname "$window")
-[ "$title" = "Woofingtale + - screenshot saved as $shot" ] || fail "the title says \"$title\""
+[ "$(dirname "$shot")" = "$work/pictures" ] || fail "the screenshot went to $shot"
 [ "$(stat -c %a "$shot")" = 644 ] || fail "the screenshot's mode is $(stat -c %a "$shot")"
-# The note goes after a moment.
-sleep 4.5
-[ "$(xdotool getwindowname "$window")" = "Woofingtale +" ] || fail "the title still says \"$(xdotool getwindowname "$window")\""
+# The note goes after 4 s.
+for _ in $(seq 300); do [ "$(title)" = "Woofingtale +" ] && break; sleep 0.1; done
+[ "$(title)" = "Woofingtale +" ] || fail "the title still says \"$(title)\""
+[ $(( ($(date +%s%N) - pressed) / 1000000 )) -ge 4000 ] || fail "the note went before 4 s"
 # Print Screen too; a second picture in the same second never replaces the first.
+made=$(ls "$work/pictures" | wc -l)
 xdotool key --window "$window" Print
 xdotool key --window "$window" Print
-sleep 1
-[ "$(ls "$work/pictures" | wc -l)" -ge 3 ] || fail "Print Screen made no pictures: $(ls "$work/pictures")"
-kill -TERM "$game_pid"
-wait "$game_pid" || fail "the window's exit status $?"
-game_pid=""
+for _ in $(seq 300); do [ "$(ls "$work/pictures" | wc -l)" -ge $((made + 2)) ] && break; sleep 0.1; done
+[ "$(ls "$work/pictures" | wc -l)" -ge $((made + 2)) ] || fail "Print Screen made no pictures: $(ls "$work/pictures")"
+stop_game
 # The game took none of those keys (the Ctrl pressed alone is a key for
 # pauses, nothing more); the recording's first line is its format's version.
 grep -v -x '{wait [0-9.]*}{shift}' "$work/window.keys" | grep -v -x '{recording 1}' | grep -qv -x '{wait [0-9.]*}' &&
@@ -81,21 +90,18 @@ SDL_AUDIODRIVER=dummy "$game" --terminal --dogs "$work/dogs" --record "$work/ter
 echo \$? >"$work/status"
 sleep 600
 RUN
-tmux -L "$sock" -f /dev/null new-session -d -s game -x 80 -y 50 \
-  -e LANG=C.UTF-8 -e TERM=tmux-256color -e HOME="$HOME" -e XDG_CONFIG_HOME="$XDG_CONFIG_HOME" "sh $work/run.sh"
-for _ in $(seq 200); do tmux -L "$sock" capture-pane -p -t game | grep -qF "(N)ew Game (L)oad Game" && break; sleep 0.1; done
-tmux -L "$sock" send-keys -t game C-F12
+start_session 80 50 -e LANG=C.UTF-8 -e TERM=tmux-256color -e HOME="$HOME" -e XDG_CONFIG_HOME="$XDG_CONFIG_HOME" \
+  "$work/run.sh"
+wait_for "(N)ew Game (L)oad Game" 60 || fail "no menu in the terminal"
+pane_title() { t display -p -t game '#{pane_title}'; }
+t send-keys -t game C-F12
 # The title says where once the picture is written whole.
-for _ in $(seq 50); do
-  tmux -L "$sock" display -p -t game '#{pane_title}' | grep -q "screenshot saved as" && break
-  sleep 0.1
-done
+for _ in $(seq 300); do pane_title | grep -q "screenshot saved as" && break; sleep 0.1; done
 shot=$(one_file "$work/dogs")
 same_picture "$shot" "$work/headless/menu.png" || fail "the terminal's screenshot is not the headless picture"
-title=$(tmux -L "$sock" display -p -t game '#{pane_title}')
-[ "$title" = "Woofingtale + - screenshot saved as $shot" ] || fail "the terminal's title says \"$title\""
-tmux -L "$sock" send-keys -t game q
-for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+[ "$(pane_title)" = "Woofingtale + - screenshot saved as $shot" ] || fail "the terminal's title says \"$(pane_title)\""
+t send-keys -t game q
+wait_file "$work/status" 60
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "the terminal's exit status $(cat "$work/status" 2>/dev/null)"
 grep -qxF "woofingtale: screenshot saved as $shot" "$work/game.log" || fail "no note of the screenshot after the end"
 # The game took the "q" and nothing else (a last line is the time to the end).

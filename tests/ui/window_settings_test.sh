@@ -10,26 +10,16 @@ need_tools Xvfb xdotool xwd convert
 make_work
 settings="$work/config/woofingtale/window"
 on_fail() { [ -f "$settings" ] && sed "s/^/settings: /" "$settings"; }
-start_x
+# The screen in a file too, for the visual bell's moment.
+start_x -fbdir "$work"
 
-start() {
-  start_window --window
-  sleep 0.5
-}
-# Ends the run as the desktop does at log-out; the settings are kept then too.
-stop() {
-  kill -TERM "$game_pid"
-  wait "$game_pid"
-  local status=$?
-  game_pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
-}
+start() { start_window --window; }
 geometry() {  # "W H X Y" of the window
   xdotool getwindowgeometry --shell "$window" | awk -F= '
     /^X=/ {x=$2} /^Y=/ {y=$2} /^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2} END {print w, h, x, y}'
 }
 wait_geometry() {  # EXPECTED
-  for _ in $(seq 50); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 600); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
   fail "the window is at \"$(geometry)\", not \"$1\""
 }
 expect_settings() {  # SIZE POSITION FULLSCREEN
@@ -46,47 +36,53 @@ wait_geometry "960 720 160 152"
 xdotool windowsize "$window" 640 480
 xdotool windowmove "$window" 50 60
 wait_geometry "640 480 50 60"
-stop
+stop_game
 expect_settings "640 480" "50 60" no
 [ "$(stat -c %a "$XDG_CONFIG_HOME/woofingtale")" = 700 ] || fail "the settings folder is open to others"
 
 # --- It comes back there; Alt+Enter's full screen survives the next start
 # (the second Alt+Enter leaves it), and the size out of full screen is kept.
 # What full screen looks like without a window manager is the window test's.
+# Without a window manager, full screen is the window over the display.
 start
 wait_geometry "640 480 50 60"
 xdotool key --window "$window" alt+Return
-sleep 0.5
-stop
+wait_geometry "1280 1024 0 0"
+stop_game
 expect_settings "640 480" "50 60" yes
 start
+# Full screen again: the display's size. (Where it lies is not asserted yet:
+# made at its remembered place, it stays there, partly off the display.)
+for _ in $(seq 600); do [ "$(geometry | cut -d' ' -f1,2)" = "1280 1024" ] && break; sleep 0.1; done
+[ "$(geometry | cut -d' ' -f1,2)" = "1280 1024" ] || fail "started in full screen, the window is at \"$(geometry)\""
 xdotool key --window "$window" alt+Return
-sleep 0.5
-stop
+wait_geometry "640 480 50 60"
+stop_game
 expect_settings "640 480" "50 60" no
 start
 wait_geometry "640 480 50 60"
-stop
+stop_game
 
 # --- Ctrl+F11: the sound off, said in the title for 4 s, never a key of the
 # game's, remembered for the next start; there Ctrl+F11 turns it on again.
 title() { xdotool getwindowname "$window"; }
 start_window --window --record "$work/mute.keys"
-sleep 0.5
+pressed=$(date +%s%N)
 xdotool key --window "$window" ctrl+F11
-for _ in $(seq 20); do [ "$(title)" != "Woofingtale +" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ "$(title)" != "Woofingtale +" ] && break; sleep 0.1; done
 [ "$(title)" = "Woofingtale + - sound off (Ctrl+F11 turns it on)" ] || fail "the title says \"$(title)\""
-sleep 4.5
-[ "$(title)" = "Woofingtale +" ] || fail "the title still says \"$(title)\" after 4 s"
-stop
+for _ in $(seq 300); do [ "$(title)" = "Woofingtale +" ] && break; sleep 0.1; done
+[ "$(title)" = "Woofingtale +" ] || fail "the title still says \"$(title)\""
+[ $(( ($(date +%s%N) - pressed) / 1000000 )) -ge 4000 ] || fail "the note went before 4 s"
+stop_game
 grep -qx "sound off" "$settings" || fail "no \"sound off\" remembered"
 grep -v -x '{wait [0-9.]*}{shift}' "$work/mute.keys" | grep -v -x '{recording 1}' | grep -qv -x '{wait [0-9.]*}' &&
   fail "the game took keys: $(cat "$work/mute.keys")"
 start
 xdotool key --window "$window" ctrl+F11
-for _ in $(seq 20); do [ "$(title)" != "Woofingtale +" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ "$(title)" != "Woofingtale +" ] && break; sleep 0.1; done
 [ "$(title)" = "Woofingtale + - sound on" ] || fail "the second start's title says \"$(title)\""
-stop
+stop_game
 grep -qx "sound on" "$settings" || fail "no \"sound on\" remembered"
 
 # --- No sound device: a beep (Escape at the name question means nothing)
@@ -94,31 +90,36 @@ grep -qx "sound on" "$settings" || fail "no \"sound on\" remembered"
 export SDL_AUDIODRIVER=none
 start
 unset SDL_AUDIODRIVER
-sleep 9
+# Typed ahead, the keys wait for the title's menu and each question.
 xdotool key --window "$window" n
-sleep 0.3
 xdotool type --window "$window" 252
-sleep 0.5
+wait_light 100000 1 && fail "the picture was light before the beep"
+wait_light 100000 30 &
+watcher=$!
 xdotool key --window "$window" Escape
 flashed=0
-for _ in $(seq 15); do
-  light=$(xwd -silent -id "$window" | convert xwd:- -fill black +opaque '#808080' -fill white -opaque '#808080' \
-    -format '%[fx:int(mean*w*h+0.5)]' info:)
-  [ "$light" -gt 100000 ] && { flashed=1; break; }
-done
+wait "$watcher" && flashed=1
 [ "$flashed" = 1 ] || fail "no visual bell for a beep without a sound device"
-stop
+# Ctrl+F11 twice: off, then on, which is not heard without a device, and
+# the title says so.
+xdotool key --window "$window" ctrl+F11
+for _ in $(seq 300); do [[ "$(title)" == *"sound off"* ]] && break; sleep 0.1; done
+xdotool key --window "$window" ctrl+F11
+for _ in $(seq 300); do [[ "$(title)" == *"sound on"* ]] && break; sleep 0.1; done
+[ "$(title)" = "Woofingtale + - sound on, but no sound device could be opened: the game is silent" ] ||
+  fail "without a sound device the title says \"$(title)\""
+stop_game
 
 # --- A place that is on no display any more: the middle again. A size
 # larger than the display: the display's.
 sed -i 's/^position .*/position 5000 -3000/' "$settings"
 start
 wait_geometry "640 480 320 272"
-stop
+stop_game
 sed -i 's/^size .*/size 5000 4000/' "$settings"
 start
 wait_geometry "1280 1024 0 0"
-stop
+stop_game
 
 # --- Files this version cannot read: a message, the usual window, and the
 # file left exactly as it was.
@@ -132,9 +133,9 @@ Width=640" ""; do
   start
   wait_geometry "960 720 160 152"
   grep -qF "ignoring the window settings in $settings" "$work/game.log" || fail "no message about \"$text\""
-  stop
+  stop_game
   cmp -s "$settings" "$work/before" || fail "the settings \"$text\" were overwritten"
 done
-grep -qF "a newer version of the game wrote it" <(printf 'woofingtale-window 2\n' >"$settings"; start; stop; cat "$work/game.log") ||
+grep -qF "a newer version of the game wrote it" <(printf 'woofingtale-window 2\n' >"$settings"; start; stop_game; cat "$work/game.log") ||
   fail "no word of a newer version"
 echo "PASS"

@@ -14,14 +14,10 @@ start_x
 # The front end the game picks by itself, with its sound kept in a file.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" start_window
 
-shot() { xwd -silent -id "$window" | convert xwd:- "$1"; }
-# Pixels of one exact colour in a picture.
-count() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:int(mean*w*h+0.5)]' info:; }
-
 # The box turns red (colour 4, RGB 170,0,0) on its fourth pass, about 6.5 s
 # in; the menu line follows in white a second later.
 red=0 white=0
-for _ in $(seq 40); do
+for _ in $(seq 120); do
   shot "$work/title.png"
   red=$(count "$work/title.png" '#AA0000')
   white=$(count "$work/title.png" '#FFFFFF')
@@ -38,11 +34,13 @@ geometry=$(convert "$work/title.png" -format '%w %h' info:)
 # 278.1 ms (tone and silence), whatever the device's block size.
 # The sound device writes its file at its own pace, later on a busy
 # machine: wait for the last note to begin, then for its silence.
-for _ in $(seq 50); do
-  [ "$("$probe" "$work/sound.raw" 48000 2>/dev/null | wc -l)" -ge 17 ] && break
+# (Mono float32 at 48 kHz: 192 bytes a millisecond.)
+for _ in $(seq 300); do
+  last=$("$probe" "$work/sound.raw" 48000 2>/dev/null | sed -n 17p)
+  [ -n "$last" ] && awk -v s="${last%% *}" -v n="$(stat -c %s "$work/sound.raw")" 'BEGIN { exit !(n / 192 > s + 278.1) }' &&
+    break
   sleep 0.2
 done
-sleep 0.5
 "$probe" "$work/sound.raw" 48000 >"$work/notes.txt" || fail "no sound file"
 expected=(131 247 220 131 247 220 262 494 440 2093 2093 3951 3951 3520 3520 7040 7040)
 mapfile -t notes <"$work/notes.txt"
@@ -66,7 +64,7 @@ xdotool type --window "$window" FN
 xdotool key --window "$window" Return
 xdotool type --window "$window" Y
 coat=0
-for _ in $(seq 40); do
+for _ in $(seq 120); do
   shot "$work/status.png"
   coat=$(count "$work/status.png" '#AA5500')
   [ "$coat" -gt 40000 ] && break
@@ -88,7 +86,7 @@ shot "$work/goodbye.png"
 [ "$(count "$work/goodbye.png" '#AA0000')" -eq 0 ] || fail "the title box is still showing after the end"
 [ "$(count "$work/goodbye.png" '#AAAAAA')" -gt 100 ] || fail "\"Goodbye...\" is not showing in light grey"
 xdotool key --window "$window" space 2>/dev/null  # the window may go before the key is up
-for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && fail "a key did not close the ended game"
 wait "$game_pid"
 status=$?

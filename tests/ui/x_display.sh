@@ -8,6 +8,13 @@
 #                          ARGs go to the server (X_RESET=1: one that starts
 #                          afresh when its last client lets go)
 #   start_window [ARG...]  the game in $work/cwd, its window in $window
+#   stop_game              SIGTERM, as the desktop ends a session; the game
+#                          must end well (status 0)
+#   shot FILE / count FILE COLOUR   the window's picture; its pixels of
+#                          one exact colour
+#   wait_light COUNT SECONDS  until the screen holds COUNT light grey
+#                          pixels (start_x -fbdir "$work"), looked at every
+#                          few milliseconds: a flash of a moment is seen
 # A test may define on_cleanup and on_fail for what else it tears down or shows.
 
 need_tools() {  # TOOL...
@@ -81,4 +88,30 @@ start_window() {  # ARG...
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
+}
+
+stop_game() {
+  kill -TERM "$game_pid"
+  wait "$game_pid"
+  local status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+shot() { xwd -silent -id "$window" | convert xwd:- "$1"; }
+count() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:int(mean*w*h+0.5)]' info:; }
+
+wait_light() {  # COUNT SECONDS
+  python3 - "$work/Xvfb_screen0" "$1" "$2" <<'PY'
+import mmap, sys, time
+with open(sys.argv[1], 'rb') as f:
+    screen = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
+    end = time.monotonic() + float(sys.argv[3])
+    while time.monotonic() < end:
+        # 32-bit pixels: #808080 is three bytes of 0x80 and one of padding.
+        if screen[:].count(b'\x80\x80\x80') >= int(sys.argv[2]):
+            sys.exit(0)
+        time.sleep(0.002)
+sys.exit(1)
+PY
 }

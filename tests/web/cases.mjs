@@ -174,8 +174,28 @@ const cases = {
     assert.deepEqual(entries, ['REX', 'password file of REX', 'delete REX']);
 
     const input = await page.$('#upload');
+    // Several files that replace the protected dog and then meet one the
+    // page refuses: nothing is stored, now nor at the next save of any dog.
+    const folder = () => page.evaluate(() => FS.readdir('/dogs').filter((n) => !n.startsWith('.') || n.includes('REX')).sort());
+    const before = await folder();
+    const protectedRex = await panelDownload(page, 'REX');
+    const bad = path.join(dir, 'not a dog.txt');
+    fs.writeFileSync(bad, 'hello');
     page.once('dialog', (d) => d.accept());
-    assert.match(await messageAfter(page, () => input.uploadFile(path.join(dir, 'REX'))), /^Stored: REX\./);
+    assert.match(await messageAfter(page, () => input.uploadFile(path.join(dir, 'REX'), bad)),
+                 /not a dog\.txt.*nothing was stored/);
+    assert.deepEqual(await folder(), before);
+    // What the next save of any dog does: the whole folder stored.
+    assert.equal(await page.evaluate(() => Module.woof.storeDogs()), 0);
+    await page.reload();
+    await page.waitForFunction(() => window.__woof.frames > 0);
+    await settle(page, kTitleQuietMs);
+    assert.deepEqual(await names(), ['REX', '.REX.password'], 'the refused upload replaced the dog');
+    assert.deepEqual(await panelDownload(page, 'REX'), protectedRex);
+
+    page.once('dialog', (d) => d.accept());
+    assert.match(await messageAfter(page, () => page.$('#upload').then((i) => i.uploadFile(path.join(dir, 'REX')))),
+                 /^Stored: REX\./);
     assert.deepEqual(await names(), ['REX'], 'the old dog\'s password stayed');
     assert.deepEqual(await panelDownload(page, 'REX'), fs.readFileSync(path.join(dir, 'REX')));
 
@@ -187,6 +207,8 @@ const cases = {
     assert.deepEqual(await names(), ['REX']);
     assert.equal(await deleteRex(true), 'REX was deleted.');
     assert.deepEqual(await names(), []);
+    // Everything the game kept beside it went too: its lock as well.
+    assert.deepEqual(await page.evaluate(() => FS.readdir('/dogs').filter((n) => n.includes('REX'))), []);
     await page.reload();
     await page.waitForFunction(() => window.__woof.frames > 0);
     await settle(page, kTitleQuietMs);

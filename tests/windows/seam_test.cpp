@@ -18,6 +18,7 @@
 #include "pet/file_errors.h"
 #include "pet/file_system.h"
 #include "pet/pet_errors.h"
+#include "platform/headless/replay_folder.h"
 
 using woof::Access;
 using woof::Create;
@@ -386,6 +387,45 @@ Result foldersAndModes() {
   return pass();
 }
 
+// A replay's own folder is made and removed; a killed replay's (its lock
+// free) goes at the next replay's start, a running one's (its lock held)
+// stays.
+Result replayFolders() {
+  const std::string temp = root + "\\temp";
+  CreateDirectoryW(wide(temp).c_str(), nullptr);
+  NativeFileSystem files(temp, 0);
+  woof::FileSystem& fs = files;
+  const std::string prefix = woof::kReplayFolderPrefix;
+  for (const char* which : {"dead", "live"}) {
+    const std::string dir = prefix + which;
+    if (fs.makeDirectory(dir) != 0) return fail("cannot make " + dir);
+    const int fd = fs.open(dir + "/REX", Access::Write, Create::New, Privacy::Private);
+    if (fd < 0 || fs.writeAt(fd, "dog", 3, 0) != 3) return fail("cannot write " + dir + "/REX");
+    fs.close(fd);
+    const int lock = fs.open(dir + "/" + woof::kReplayLockName, Access::ReadWrite, Create::New, Privacy::Private);
+    if (lock < 0) return fail("cannot make the lock of " + dir);
+    fs.close(lock);
+  }
+  NativeFileSystem runner(temp, 0);
+  const int held = runner.open(prefix + "live/" + woof::kReplayLockName, Access::ReadWrite);
+  if (held < 0 || runner.lock(held) != 0) return fail("cannot hold the running replay's lock");
+  const int removed = woof::removeReplayLeftovers(fs);
+  FileInfo info;
+  if (removed != 1 || fs.info(prefix + "dead", info) != -ENOENT)
+    return fail("the killed replay's folder stayed (" + std::to_string(removed) + " removed)");
+  if (fs.info(prefix + "live/REX", info) != 0) return fail("the running replay's folder went");
+  runner.close(held);
+  std::string path;
+  {
+    woof::ReplayFolder own;
+    if (std::string why = own.make("", {{"SUB/REX", 0600, 3, "dog"}}, temp); !why.empty()) return fail(why);
+    path = own.path();
+    if (readFile(path + "\\SUB\\REX") != "dog") return fail("the replay's own folder holds no REX");
+  }
+  if (GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES) return fail("its own folder stayed");
+  return pass("the killed one's folder went, the running one's stayed, its own went at its end");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -411,6 +451,7 @@ int main(int argc, char** argv) {
       {"no . or .. parts", dotParts},
       {"another user's file", otherUsersFile},
       {"folders and modes", foldersAndModes},
+      {"replay folders", replayFolders},
   };
   int failed = 0, skipped = 0, passed = 0;
   for (const auto& [name, run] : cases) {

@@ -64,9 +64,10 @@ function pageDogs(focusGame) {
     if (names.length === 0) list.innerHTML = '<li>None yet</li>';
   }
 
-  // The files the game keeps beside a dog: its password and the journal of
-  // a save cut short.
-  const besides = (n) => ['.' + n + '.password', '.' + n + '.journal'];
+  // The files the folder holds beside a dog, as the game names them (its
+  // password, the journal of a save cut short, its lock, a killed save's
+  // leftovers).
+  const besides = (n) => askGame(_woof_side_files, n).split('\n').filter((p) => p);
   function removeIfThere(path) {
     if (isFile(path)) FS.unlink(path);
   }
@@ -103,18 +104,18 @@ function pageDogs(focusGame) {
   const isSaveName = (name) => askGame(_woof_is_save_name, name, true) !== 0;
   // A dog uploaded alone is a dog without a password, as a file put in its
   // place by hand is: the password and journal of the dog it replaces go,
-  // so it loads as it is.
+  // so it loads as it is. Every file is checked, agreed to and read before
+  // any is written, and what was written is undone when writing or storing
+  // fails: a refusal halfway leaves every dog as it was, now and after the
+  // next save.
   async function upload(files) {
-    const done = [];
     const passwords = files.map((f) => askGame(_woof_uploaded_password_file, f.name)).filter((p) => p);
+    const plan = [];
     for (const f of files) {
-      let name = f.name, target;
+      const name = f.name;
       const pw = askGame(_woof_uploaded_password_file, name);
-      if (pw) {
-        target = pw;
-      } else if (isSaveName(name)) {
-        target = name;
-      } else {
+      const target = pw || (isSaveName(name) ? name : '');
+      if (!target) {
         message('"' + name + '" is not the name of a save file (a dog\'s name in capitals, ' +
                 'as the game writes it) nor of its password file: nothing was stored.');
         return;
@@ -123,25 +124,61 @@ function pageDogs(focusGame) {
         message('"' + name + '" is ' + f.size + ' bytes, too large for a dog: nothing was stored.');
         return;
       }
-      const path = DOGS + '/' + target;
       const itsPassword = pw ? '' : askGame(_woof_password_file, target);
       const loses = !pw && !passwords.includes(itsPassword) && isFile(DOGS + '/' + itsPassword);
-      if (isFile(path) && !window.confirm('Replace ' + target + ' with the uploaded file?' +
-                                          (loses ? ' Its password goes too.' : ''))) {
+      if (isFile(DOGS + '/' + target) && !window.confirm('Replace ' + target + ' with the uploaded file?' +
+                                                          (loses ? ' Its password goes too.' : ''))) {
         message('Nothing was replaced.');
         return;
       }
-      const bytes = new Uint8Array(await f.arrayBuffer());
-      if (!pw) {
-        removeIfThere(DOGS + '/' + askGame(_woof_journal_file, target));
-        if (!passwords.includes(itsPassword)) removeIfThere(DOGS + '/' + itsPassword);
+      plan.push({ file: f, target, pw });
+    }
+    try {
+      for (const p of plan) p.bytes = new Uint8Array(await p.file.arrayBuffer());
+    } catch (e) {
+      message('The browser could not read the files (' + e.message + '): nothing was stored.');
+      return;
+    }
+
+    const undo = [];  // each path changed, with what it held
+    const change = (path, bytes) => {
+      undo.push({ path, old: isFile(path) ? FS.readFile(path) : null });
+      if (bytes) FS.writeFile(path, bytes);
+      else FS.unlink(path);
+    };
+    const putBack = () => {
+      // (No destructuring in a loop's head: the build's minifier drops it.)
+      for (const step of undo.reverse()) {
+        try {
+          if (step.old) FS.writeFile(step.path, step.old);
+          else removeIfThere(step.path);
+        } catch (e) { /* the next one may still go back */ }
       }
-      FS.writeFile(path, bytes);
-      done.push(target);
+    };
+    try {
+      for (const p of plan) {
+        if (!p.pw) {
+          for (const side of besides(p.target)) {
+            if (!passwords.includes(side) && isFile(DOGS + '/' + side)) change(DOGS + '/' + side, null);
+          }
+        }
+        change(DOGS + '/' + p.target, p.bytes);
+      }
+    } catch (e) {
+      putBack();
+      message('The files could not be written (' + e.message + '): nothing was stored.');
+      return;
     }
     const err = await storeDogs();
-    message(err ? 'The browser could not store the files (error ' + err + ').'
-                : 'Stored: ' + done.join(', ') + '. Load the dog from the title.');
+    if (err) {
+      putBack();
+      const again = await storeDogs();
+      message('The browser could not store the files (error ' + err + ')' +
+              (again ? ', nor put the dogs back (error ' + again + '): reload the page to see what it holds.'
+                     : ': nothing was stored.'));
+      return;
+    }
+    message('Stored: ' + plan.map((p) => p.target).join(', ') + '. Load the dog from the title.');
   }
   // The file input stays hidden behind a button of the page's own, which
   // the keyboard reaches as any other.
