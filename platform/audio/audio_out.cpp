@@ -7,8 +7,11 @@
 #endif
 
 #include <algorithm>
+#include <iostream>
 #include <cstdio>
 #include <string>
+
+#include "platform/common/tell.h"
 
 namespace woof {
 
@@ -104,19 +107,21 @@ void AudioOut::idle(Micros now_us) {
 
 void AudioOut::callback(void* self, uint8_t* stream, int len) {
   auto* out = static_cast<AudioOut*>(self);
-  out->synth_->render(reinterpret_cast<float*>(stream),
-                      static_cast<std::size_t>(len) / sizeof(float));
+  const std::size_t frames = static_cast<std::size_t>(len) / sizeof(float);
+  float* samples = reinterpret_cast<float*>(stream);
+  // Muted, the tune goes on in time, unheard.
+  out->synth_->render(samples, frames);
+  if (out->muted_) std::fill_n(samples, frames, 0.0f);
 }
 
 bool AudioOut::play(const SoundEvent& event, Micros now_us) {
-  if (muted_) return false;
   if (event.kind == SoundKind::Silence) {
-    if (device_ == 0) return true;  // nothing plays that it could cut
+    if (device_ == 0) return !muted_;  // nothing plays that it could cut
   } else if (!openDevice()) {
     if (say_no_sound_) {
       say_no_sound_ = false;
-      std::fprintf(stderr, "woofingtale: no sound device%s%s; the game plays on without sound\n",
-                   why_.empty() ? "" : ": ", why_.c_str());
+      tell(std::cerr) << "no sound device" << (why_.empty() ? "" : ": ") << why_
+                      << "; the game plays on without sound\n";
     }
     return false;
   }
@@ -124,12 +129,7 @@ bool AudioOut::play(const SoundEvent& event, Micros now_us) {
   SDL_LockAudioDevice(device_);
   scheduleOnClock(*synth_, event, now_us, offset_us_);
   SDL_UnlockAudioDevice(device_);
-  return true;
-}
-
-void AudioOut::setMuted(bool muted) {
-  if (muted) stop();
-  muted_ = muted;
+  return !muted_;
 }
 
 void AudioOut::stop() {

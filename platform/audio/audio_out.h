@@ -3,6 +3,7 @@
 // callback. The device is opened when there is something to play and closed
 // again after a while of silence, so an idle game costs no sound thread.
 // Without a sound device it stays silent and never fails.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,9 +36,14 @@ class AudioOut {
   // or no sound device could be opened.
   bool play(const SoundEvent& event, Micros now_us);
 
-  // Muted, nothing sounds (what plays stops) until unmuted.
-  void setMuted(bool muted);
+  // Muted, nothing is heard until unmuted; what plays goes on unheard, so
+  // that unmuting in the middle of a tune brings back the rest of it.
+  void setMuted(bool muted) { muted_ = muted; }
   bool muted() const { return muted_; }
+
+  // Whether sound can be heard once unmuted: a sound device is open or
+  // opens now (it closes again after a while of silence).
+  bool canSound() { return openDevice(); }
 
   // Silences everything scheduled.
   void stop();
@@ -57,7 +63,7 @@ class AudioOut {
   bool quiet_;
   bool say_no_sound_;
   bool failed_ = false;  // no device: stay silent, do not keep trying
-  bool muted_ = false;
+  std::atomic<bool> muted_ = false;  // read by the sound thread too
   std::string why_;      // what the sound library said when it failed
   Micros silent_since_us_ = -1;
   uint32_t device_ = 0;

@@ -13,6 +13,10 @@ inline std::string windowTitle(bool ended) {
 
 // What the title says for a moment after Ctrl+F11, after the program's name
 // (the page's own script says it in the same words).
-inline const char* muteNote(bool muted) { return muted ? "sound off (Ctrl+F11 turns it on)" : "sound on"; }
+// `heard`: a sound device could be opened, so "sound on" is true.
+inline const char* muteNote(bool muted, bool heard = true) {
+  if (muted) return "sound off (Ctrl+F11 turns it on)";
+  return heard ? "sound on" : "sound on, but no sound device could be opened: the game is silent";
+}
 
 }  // namespace woof

@@ -476,7 +476,7 @@ void SdlFrontend::noteInTitle(const std::string& note) {
 
 void SdlFrontend::toggleMute() {
   audio_.setMuted(!audio_.muted());
-  noteInTitle(muteNote(audio_.muted()));
+  noteInTitle(muteNote(audio_.muted(), audio_.muted() || audio_.canSound()));
 }
 
 void SdlFrontend::expireTitleNote() {
@@ -631,14 +631,17 @@ void SdlFrontend::redraw() {
 
 void SdlFrontend::holdLastPicture() {
   if (closed_) return;
-  title_ = windowTitle(true);
+  // A key pressed as the game ended (during its last pause, "Goodbye...")
+  // and never taken was meant for the end: the window closes at once, not
+  // at a second key.
+  takeEvents();
+  if (!keys_.empty() || (console_ != nullptr && console_->pendingKeys() != 0)) return;
+  title_ = windowTitle(true) + ": a key closes the window";
   title_note_until_real_us_ = -1;
   SDL_SetWindowTitle(window_, title_.c_str());
   redraw_.damage();
   // What the game printed after its last wait (its end) may be news.
   if (notices_ && console_ != nullptr) notices_->look(*console_);
-  keys_.clear();
-  takeEvents();
   const uint64_t before = key_downs_;
   while (!closed_ && key_downs_ == before) {
     flushFrame();

@@ -37,8 +37,9 @@ class SdlFrontend : public WaitingFrontend {
   void sound(const SoundEvent& event) override;
   void present(const Console& console) override;
 
-  // The game has ended: keeps its last picture, the title saying so, until
-  // a key is pressed or the window is closed.
+  // The game has ended: keeps its last picture, the title saying so and
+  // that a key closes it, until a key is pressed or the window is closed;
+  // at once when a key came as the game ended and the game never took it.
   void holdLastPicture();
 
   // Where Ctrl+F12 and Print Screen put their pictures; none: the keys do

@@ -40,6 +40,22 @@ void removeHandlers() {
 
 }  // namespace
 
+std::vector<std::string> placeDogSentence(std::vector<std::string> lines, const std::string& words,
+                                          std::string& said) {
+  if (words.empty() || lines.empty() || lines.front() != words) return lines;
+  lines.erase(lines.begin());
+  const auto picture = std::find(lines.begin(), lines.end(), "Picture:");
+  if (picture != lines.end()) {
+    lines.insert(picture + 1, words);
+  } else if (words != said) {
+    lines.insert(lines.begin(), words);
+  } else {
+    return lines;
+  }
+  said = words;
+  return lines;
+}
+
 PlainFrontend::PlainFrontend() {
   g_stop_signal = 0;
   input_is_terminal_ = isatty(STDIN_FILENO) == 1;
@@ -111,7 +127,8 @@ void PlainFrontend::say(const TextUpdate& u) {
   // An empty line before each new screen: where one screen ends and the
   // next begins, in a log too.
   if (u.fresh && said_anything_) out += '\n';
-  for (const std::string& line : u.lines) out += line + '\n';
+  const std::string words = console_ != nullptr && console_->mode() == Mode::Graphics ? console_->pictureWords() : "";
+  for (const std::string& line : placeDogSentence(u.lines, words, dog_sentence_)) out += line + '\n';
   if (u.typing) {
     if (u.typing->began) {
       if (line_open_) out += '\n';

@@ -17,6 +17,14 @@
 
 namespace woof {
 
+// The lines of one look as the line mode says them: the dog's sentence
+// (`words`, the picture's description, which the text view puts first)
+// after the "Picture:" line that introduces it, and on other screens only
+// when it is not the one said last (`said`, kept from look to look): a
+// screen that comes back with the same dog does not say it again.
+std::vector<std::string> placeDogSentence(std::vector<std::string> lines, const std::string& words,
+                                          std::string& said);
+
 class PlainFrontend : public WaitingFrontend {
  public:
   // Takes standard input (a terminal: keys one by one, not echoed) and
@@ -65,6 +73,7 @@ class PlainFrontend : public WaitingFrontend {
   bool echo_ = false;
   bool line_open_ = false;
   bool said_anything_ = false;
+  std::string dog_sentence_;  // the dog's sentence last said
   // Standard input has ended: once the game has taken every key, it ends.
   bool input_ended_ = false;
   bool restore_terminal_ = false;

@@ -487,7 +487,7 @@ void TerminalFrontend::sound(const SoundEvent& event) {
 void TerminalFrontend::toggleMute() {
   muted_ = !muted_;
   if (audio_) audio_->setMuted(muted_);
-  setTitle(std::string(kProgramName) + " - " + muteNote(muted_));
+  setTitle(std::string(kProgramName) + " - " + muteNote(muted_, muted_ || (audio_ && audio_->canSound())));
   title_note_until_real_us_ = clock_.realUs() + kTitleNoteUs;
 }
 

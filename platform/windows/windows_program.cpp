@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "console/utf8.h"
+#include "console/font.h"
 #include "pet/file_system_windows.h"
+#include "platform/common/process.h"
 
 namespace woof {
 
@@ -144,6 +146,21 @@ std::string makeFolders(const std::string& dir) {
   if (attrs == INVALID_FILE_ATTRIBUTES) return "cannot open the folder " + dir;
   if (!(attrs & FILE_ATTRIBUTE_DIRECTORY)) return dir + " is not a folder";
   return "";
+}
+
+// The program as a Windows process (platform/common/process.h).
+void prepareProcess() {
+  attachParentConsole();
+  setConsoleFontDir(programFolder() + "\\fonts");
+}
+
+bool defaultDogsFolder(std::string& dir) {
+  // Where Windows games keep their saves, for a double-click as for any run
+  // that names no folder.
+  const auto folder = savedGamesDogsFolder();
+  if (!folder) return false;
+  dir = *folder;
+  return true;
 }
 
 }  // namespace woof

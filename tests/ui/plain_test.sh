@@ -64,10 +64,9 @@ if part pipe; then
     "Create a new charater." "Type of Dog: (1)Westie" "Name(and then press enter):Rex" \
     "Is it a male or female (M/F)" \
     "Finally please enter a password(It can be left blank)and then press enter:" \
-    "A Westie with a black coat and dark blue eyes" "Y/N" \
-    "A Westie with a black coat and dark blue eyes" "(1)Food (2)Vet (3)Games (4)Shop" \
+    "Picture:" "A Westie with a black coat and dark blue eyes" "Y/N" "(1)Food (2)Vet (3)Games (4)Shop" \
     "Money: \$ 500 Age(in days): 0" "Welcome to your cupboard, you have:" \
-    "Hunger reduced by 10% Happiness up 10%" "A Westie with a black coat and dark blue eyes" \
+    "Hunger reduced by 10% Happiness up 10%" "(1)Food (2)Vet (3)Games (4)Shop" \
     "Money: \$ 500 Age(in days): 1" "Money: \$ 500 Age(in days): 2" \
     "(1)Save and return to game" "SAVED!" "Tollerbyworks Presents..." "Load Game" \
     "and press enter:Rex" "A dog with a black coat and dark blue eyes" "Goodbye..."
@@ -75,6 +74,12 @@ if part pipe; then
   day=$(sed -n '/Age(in days): 1$/,/Age(in days): 2$/p' "$work/out" | tail -n +2)
   [ "$(echo "$day" | grep -c .)" -le 4 ] || fail "a day said more than its gauges: $day"
   ! echo "$day" | grep -qF "(1)Food" || fail "a day said the whole screen: $day"
+  # The dog's sentence once for the dog made (after "Picture:") and once
+  # for the dog loaded, however often its screen came back.
+  [ "$(grep -cxF "A Westie with a black coat and dark blue eyes" "$work/out")" = 1 ] ||
+    fail "the made dog's sentence is not said once"
+  [ "$(grep -cxF "A dog with a black coat and dark blue eyes" "$work/out")" = 1 ] ||
+    fail "the loaded dog's sentence is not said once"
   [ "$(stat -c %s "$work/pipe/REX" 2>/dev/null)" = 50 ] || fail "no dog was saved"
   # Saved two days old (the record's age field, at byte 32).
   [ "$(od -An -t d2 -j 32 -N 2 "$work/pipe/REX" | tr -d ' ')" = 2 ] || fail "the saved dog is not 2 days old"

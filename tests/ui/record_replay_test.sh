@@ -63,6 +63,16 @@ echo "keys recorded: $keys_total; taken at another game time in the replay: $mov
 cmp -s "$work/played/BONNIE" "$work/replayed/BONNIE" || fail "the replay saved another dog"
 grep -qx "Goodbye..." "$work/out/screen.txt" || fail "the replay did not end with \"Goodbye...\""
 screen | grep -qx "Goodbye..." || fail "the session did not end with \"Goodbye...\""
+# A recording is anyone's: into a folder that holds dogs it seeds nothing,
+# and says why.
+before="$(cd "$work/played" && ls -A | LC_ALL=C sort | xargs sha256sum)"
+"$game" --headless --keys-file "$work/session.keys" --dogs "$work/played" >/dev/null 2>"$work/over.err"
+status=$?
+[ "$status" = 2 ] || fail "a replay into the dogs' folder gave status $status"
+grep -q "a recording replays only into a new or empty folder" "$work/over.err" ||
+  fail "no reason for the refused replay: $(cat "$work/over.err")"
+[ "$(cd "$work/played" && ls -A | LC_ALL=C sort | xargs sha256sum)" = "$before" ] ||
+  fail "the refused replay changed the dogs' folder"
 
 # The same screens where the session's were read: snaps just before the
 # first "1" and the first "8" the game took (each at its key's time, the

@@ -3,7 +3,8 @@
 # does) while a dog has changes not saved asks first: "Play on" (also Enter
 # and Escape) keeps the game going with the dog as it was, so the player can
 # save it; "Quit without saving" leaves. With nothing to lose it closes at
-# once, as after the dog is saved.
+# once, as after the dog is saved. And at the game's end a key pressed while
+# "Goodbye..." shows closes the window: one key, not two.
 # Usage: window_close_test.sh GAME
 set -uo pipefail
 game=$(realpath "$1")
@@ -90,4 +91,11 @@ eval "$(xdotool getwindowgeometry --shell "$box")"
 xdotool mousemove --window "$box" $((WIDTH / 2 - 80)) $((HEIGHT - 25)) click 1
 ended 0
 [ ! -e "$work/cwd/ACE" ] || fail "quitting without saving saved the dog"
+
+# The game's own quit (7, 2, y) and a key straight after, as "Goodbye..."
+# shows: the window closes at that key.
+start_window
+new_dog Max
+xdotool type --window "$window" "72y "
+ended 0
 echo "PASS"

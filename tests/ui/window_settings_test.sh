@@ -100,6 +100,14 @@ xdotool key --window "$window" Escape
 flashed=0
 wait "$watcher" && flashed=1
 [ "$flashed" = 1 ] || fail "no visual bell for a beep without a sound device"
+# Ctrl+F11 twice: off, then on, which is not heard without a device, and
+# the title says so.
+xdotool key --window "$window" ctrl+F11
+for _ in $(seq 300); do [[ "$(title)" == *"sound off"* ]] && break; sleep 0.1; done
+xdotool key --window "$window" ctrl+F11
+for _ in $(seq 300); do [[ "$(title)" == *"sound on"* ]] && break; sleep 0.1; done
+[ "$(title)" = "Woofingtale + - sound on, but no sound device could be opened: the game is silent" ] ||
+  fail "without a sound device the title says \"$(title)\""
 stop_game
 
 # --- A place that is on no display any more: the middle again. A size

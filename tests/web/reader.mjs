@@ -159,12 +159,12 @@ const cases = {
     });
     assert.equal(await focused(), 'typing');
     const order = [];
-    for (let i = 0; i < 4; ++i) {
+    for (let i = 0; i < 5; ++i) {
       await page.keyboard.press('Tab');
       order.push(await focused());
     }
-    assert.deepEqual(order, ['large', 'REX', 'delete', 'choose'], 'the order Tab goes in');
-    for (const back of ['delete', 'REX', 'large', 'typing']) {
+    assert.deepEqual(order, ['large', 'notify', 'REX', 'delete', 'choose'], 'the order Tab goes in');
+    for (const back of ['delete', 'REX', 'notify', 'large', 'typing']) {
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
@@ -182,6 +182,9 @@ const cases = {
     await page.keyboard.press('Enter');
     await backInGame();
     assert.ok(await page.evaluate(() => document.body.classList.contains('large')), 'Large text is on');
+    await tabTo('notify');
+    await page.keyboard.press('Enter');
+    await backInGame();
     await tabTo('choose');
     // The file chooser stays shut (headless chromium's shows up unreliably):
     // the button asks for it, and the player closes it.

@@ -13,7 +13,8 @@ function woofPage() {
   const keys = pageKeys(clock.now, typing, screenBox, audio);
   const reader = pageReader($('reader'));
   const motion = pageMotion();
-  const large = pageLargeText($('large'), $('largetext'), typing);
+  const large = pageLargeText($('large'), $('largetext'), typing, $('choices'), keys.press);
+  const notices = pageNotices($('notify'), title, typing);
   const offline = pageOffline();
   const dogs = pageDogs(focusGame);
   pageLeaving();
@@ -27,7 +28,7 @@ function woofPage() {
     now: clock.now,
     kindIs: keys.kindIs, keyCode: keys.keyCode, shareKeyCount: keys.shareKeyCount,
     takeKey: keys.takeKey, wait: keys.wait,
-    show: picture.show, showText: large.showText, reader, audio,
+    show: picture.show, showText: large.showText, reader, audio, notices,
     shareReducedMotion: motion.shareReducedMotion,
     storeDogs: dogs.storeDogs,
     titled: title.titled,
