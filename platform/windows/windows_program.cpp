@@ -8,6 +8,7 @@
 
 #include "console/utf8.h"
 #include "console/font.h"
+#include "platform/common/dogs_folder.h"
 #include "pet/file_system_windows.h"
 #include "platform/common/process.h"
 
@@ -147,6 +148,8 @@ std::string makeFolders(const std::string& dir) {
   if (!(attrs & FILE_ATTRIBUTE_DIRECTORY)) return dir + " is not a folder";
   return "";
 }
+
+std::string makeDogsFolder(const std::string& dir) { return makeFolders(dir); }
 
 // The program as a Windows process (platform/common/process.h).
 void prepareProcess() {
