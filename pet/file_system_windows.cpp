@@ -402,7 +402,9 @@ int WindowsFileSystem::open(const std::string& path, Access access, Create creat
   std::vector<BYTE> acl;
   SECURITY_DESCRIPTOR sd{};
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
-  if (create == Create::New && privacy == Privacy::Private) {
+  // A file only its owner may write gets the private list too: the list a
+  // folder passes on often lets every user write (a drive's root does).
+  if (create == Create::New && (privacy == Privacy::Private || privacy == Privacy::OwnerWrites)) {
     acl = privateAcl();
     if (acl.empty() || !InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) ||
         !SetSecurityDescriptorDacl(&sd, TRUE, reinterpret_cast<ACL*>(acl.data()), FALSE) ||
