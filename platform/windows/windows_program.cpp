@@ -4,6 +4,11 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "console/utf8.h"
@@ -164,6 +169,19 @@ bool defaultDogsFolder(std::string& dir) {
   if (!folder) return false;
   dir = *folder;
   return true;
+}
+
+std::FILE* createPrivateFile(const std::string& path) {
+  // A name that is taken, by a link too, is never opened: nothing to follow.
+  const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::_fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int e = errno;
+    ::_close(fd);
+    errno = e;
+  }
+  return file;
 }
 
 }  // namespace woof
