@@ -385,6 +385,9 @@ std::string Console::readLine(std::string_view prompt, char mask) {
     }
     reading.reset();
     lineBreak();
+    // The answer as the screen shows it, also when it was typed faster than
+    // the front end looked: what it reads from the screen sees every answer.
+    frontend_.present(*this);
     if (parseInputLine(line, text)) return text;
     if (secret) wipe(text);
     lineBreak();

@@ -50,6 +50,10 @@ EM_JS(void, js_key_code, (const char* name, const char* kind, int code), {
 });
 // The page keeps *flag at 1 while it prefers reduced motion.
 EM_JS(void, js_share_reduced_motion, (int* flag), { Module.woof.shareReducedMotion(flag); });
+EM_JS(void, js_share_page_hidden, (int* flag), { Module.woof.notices.shareHidden(flag); });
+EM_JS(void, js_notice, (const char* kind, const char* summary, const char* body), {
+  Module.woof.notices.tell(UTF8ToString(kind), UTF8ToString(summary), UTF8ToString(body));
+});
 EM_JS(void, js_tell_reader, (const char* json), { Module.woof.reader.tell(UTF8ToString(json)); });
 // The screen's text for the page's large-text view, one line per line.
 EM_JS(void, js_show_text, (const char* text), { Module.woof.showText(UTF8ToString(text)); });
@@ -131,6 +135,7 @@ WebFrontend::WebFrontend() {
   for (const PageKey& k : kPageKeys) js_key_code(k.name, kKindNames[k.kind], k.code);
   js_titled(windowTitle(false).c_str());
   js_share_reduced_motion(const_cast<int*>(&reduced_motion_));
+  js_share_page_hidden(const_cast<int*>(&page_hidden_));
 }
 
 Micros WebFrontend::nowUs() { return jsNow(); }
@@ -218,6 +223,11 @@ void WebFrontend::sleep(Micros us, bool for_key) {
 }
 
 void WebFrontend::sound(const SoundEvent& event) {
+  notices_.sound(event);
+  play(event);
+}
+
+void WebFrontend::play(const SoundEvent& event) {
   const int rate = js_audio_rate();
   if (rate <= 0) {
     // No sound yet: the browser waits for a key or a tap.
@@ -241,7 +251,7 @@ bool WebFrontend::feedAudio() {
     held.swap(held_);
     const Micros now = jsNow();
     for (const SoundEvent& e : held)
-      if (e.start_us >= now) sound(e);
+      if (e.start_us >= now) play(e);
   }
   if (!synth_ || synth_->idle()) return false;
   const int rate = synth_->sampleRate();
@@ -258,6 +268,8 @@ bool WebFrontend::feedAudio() {
 
 void WebFrontend::present(const Console& console) {
   console_ = &console;
+  for (const Notice& n : notices_.look(console, page_hidden_ == 0))
+    js_notice(noticeKindName(n.kind), n.summary.c_str(), n.body.c_str());
   flushFrame();
 }
 

@@ -13,6 +13,7 @@
 #include "console/frontend.h"
 #include "console/text_view.h"
 #include "platform/audio/synth.h"
+#include "platform/common/notices.h"
 #include "platform/common/redraw_scheduler.h"
 
 namespace woof {
@@ -51,6 +52,8 @@ class WebFrontend : public Frontend {
   void sleep(Micros us, bool for_key);
   // Draws a changed console once its display frame has come.
   void flushFrame();
+  // Sounds or holds a sound event (sound() without the notices).
+  void play(const SoundEvent& event);
   // Renders sound up to kAudioAheadUs ahead of the output; true while the
   // synthesiser has something to play.
   bool feedAudio();
@@ -73,6 +76,11 @@ class WebFrontend : public Frontend {
   uint64_t calm_version_ = UINT64_MAX;
   // Written by the page: 1 while it prefers reduced motion.
   volatile int reduced_motion_ = 0;
+  // What the page tells a player whose tab is hidden (page/notices.js
+  // decides how, and whether the player asked for it).
+  NoticeWatch notices_;
+  // Written by the page: 1 while its tab is hidden.
+  volatile int page_hidden_ = 0;
   RgbImage image_;
   std::vector<uint8_t> rgba_;
   // The console's version whose text the page has (a blink needs none).

@@ -96,5 +96,8 @@ function pageKeys(now, typing, screenBox, audio) {
       document.documentElement.requestFullscreen().catch(() => {});
   }
 
-  return { kindIs, keyCode, shareKeyCount, takeKey, wait };
+  // A key a tap chose: as if typed.
+  const press = (ch) => push('text', ch.codePointAt(0));
+
+  return { kindIs, keyCode, shareKeyCount, takeKey, wait, press };
 }

@@ -8,12 +8,13 @@ function woofPage() {
   const focusGame = () => typing.focus();
 
   const clock = pageClock();
-  const title = pageTitle();
+  const title = pageTitle($('said'));
   const audio = pageAudio(title.note);
   const keys = pageKeys(clock.now, typing, screenBox, audio);
   const reader = pageReader($('reader'));
   const motion = pageMotion();
-  const large = pageLargeText($('large'), $('largetext'), typing);
+  const large = pageLargeText($('large'), $('largetext'), typing, $('choices'), keys.press);
+  const notices = pageNotices($('notify'), title, typing);
   const offline = pageOffline();
   const dogs = pageDogs(focusGame);
   pageLeaving();
@@ -21,13 +22,18 @@ function woofPage() {
   $('again').addEventListener('click', () => location.reload());
   focusGame();
   window.addEventListener('focus', focusGame);
-  const picture = pagePicture($('picture'), typing, screenBox, offline.keep);
+  // Once the first picture is on the screen, each in a task of its own:
+  // the sound, then the offline copy of the files.
+  const picture = pagePicture($('picture'), screenBox, () => {
+    setTimeout(audio.open, 0);
+    setTimeout(offline.keep, 0);
+  });
 
   return {
     now: clock.now,
     kindIs: keys.kindIs, keyCode: keys.keyCode, shareKeyCount: keys.shareKeyCount,
     takeKey: keys.takeKey, wait: keys.wait,
-    show: picture.show, showText: large.showText, reader, audio,
+    show: picture.show, showText: large.showText, reader, audio, notices,
     shareReducedMotion: motion.shareReducedMotion,
     storeDogs: dogs.storeDogs,
     titled: title.titled,

@@ -1,0 +1,51 @@
+// ---- Choices ---------------------------------------------------------------
+// The menu choices a screen offers, read from its lines as the text view
+// gives them, so that they follow every screen without a list of menus:
+// "(1)Food" is the key 1 for "Food", "(N)ew Game" the key N for "New Game",
+// "(Y/N)" (and a line that is just "Y/N") a question of two keys.
+//
+// A screen may still show the questions answered before the one it asks
+// now: the menu is the last run of lines with choices, a key named again
+// further down meaning its latest choice ("(1)Black" after "(1)Westie"),
+// and a question of two keys at the end of the run stands alone. Number
+// keys come in their order, then letters as the screen shows them.
+function choicesOf(lines) {
+  const mark = /\(([A-Za-z0-9])(?:\/([A-Za-z0-9]))?\)/g;
+  // Each line's choices, and whether it asks a question of two keys.
+  const rows = lines.map((line) => {
+    const pair = /^([A-Za-z])\/([A-Za-z])$/.exec(line);
+    if (pair) return { pair: true, choices: [{ key: pair[1], label: pair[1] }, { key: pair[2], label: pair[2] }] };
+    const marks = [...line.matchAll(mark)];
+    const choices = [];
+    let isPair = false;
+    marks.forEach((m, i) => {
+      if (m[2] !== undefined) {
+        isPair = true;
+        choices.push({ key: m[1], label: m[1] }, { key: m[2], label: m[2] });
+        return;
+      }
+      const end = i + 1 < marks.length ? marks[i + 1].index : line.length;
+      const rest = line.slice(m.index + m[0].length, end).trim();
+      // The key that begins its word: "(N)ew Game".
+      const label = /^[A-Za-z]$/.test(m[1]) && /^[a-z]/.test(rest) ? m[1] + rest : rest;
+      choices.push({ key: m[1], label: label || m[1] });
+    });
+    return { pair: isPair, choices };
+  });
+  let last = rows.length - 1;
+  while (last >= 0 && rows[last].choices.length === 0) --last;
+  if (last < 0) return [];
+  let first = last;
+  if (!rows[last].pair) while (first > 0 && rows[first - 1].choices.length > 0 && !rows[first - 1].pair) --first;
+  const byKey = new Map();
+  for (let r = first; r <= last; ++r) {
+    for (const c of rows[r].choices) {
+      const k = c.key.toLowerCase();
+      if (byKey.has(k)) byKey.get(k).label = c.label;
+      else byKey.set(k, { key: c.key, label: c.label });
+    }
+  }
+  const found = [...byKey.values()];
+  const digit = (c) => /^[0-9]$/.test(c.key);
+  return [...found.filter(digit).sort((a, b) => a.key.localeCompare(b.key)), ...found.filter((c) => !digit(c))];
+}

@@ -1,0 +1,198 @@
+// The page's notices and its choices for fingers.
+//   node notices.mjs choices          the choices read from screens' lines
+//   node notices.mjs CASE             in the system's chromium (WOOF_BIN: the
+//                                     desktop program; WOOF_WEB: build/web)
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, serve } from './browser.mjs';
+import { headless, instrumentPage, messageAfter, settle, tempDir, typeKeys } from './page.mjs';
+
+const bin = process.env.WOOF_BIN;
+const web = process.env.WOOF_WEB && path.resolve(process.env.WOOF_WEB);
+const here = path.dirname(new URL(import.meta.url).pathname);
+const kTitleQuietMs = 2500;
+
+// Lines as the text view gives them, the choices the page makes of them.
+const kScreens = [
+  ['the title', ['Woofingtale +', '(N)ew Game (L)oad Game (C)redits (Q)uit'],
+   [['N', 'New Game'], ['L', 'Load Game'], ['C', 'Credits'], ['Q', 'Quit']]],
+  ["the dog's screen", ['A brown dog.', '(1)Food (2)Vet (3)Games (4)Shop', '(5)Work (6)Toilet (7)Quit (8)Save',
+                        'Money: $ 500 Age(in days): 0', 'Happiness: 100% Hunger: 0%'],
+   [['1', 'Food'], ['2', 'Vet'], ['3', 'Games'], ['4', 'Shop'], ['5', 'Work'], ['6', 'Toilet'],
+    ['7', 'Quit'], ['8', 'Save']]],
+  ['a question answered before, its keys named again', ['Create a new charater.', 'Type of Dog: (1)Westie',
+    '(2)Labrador', '(3)German Shepard', 'Now, choose a colour: (1)Black', '(2)White', '(3)Blonde',
+    'Type the wrong character to start again'],
+   [['1', 'Black'], ['2', 'White'], ['3', 'Blonde']]],
+  ['two to a line, in the order of their keys', ['Eye Colour: (1)Dark Blue (4)Black', '(2)Light Blue(5)Brown',
+                                                  '(3)Red'],
+   [['1', 'Dark Blue'], ['2', 'Light Blue'], ['3', 'Red'], ['4', 'Black'], ['5', 'Brown']]],
+  ['the last question alone', ['Name(and then press enter):Rex', 'Is it a male or female (M/F)',
+    'Do you want AutoSave\u2555 to be on(Y/N). This makes the game automatically save.'],
+   [['Y', 'Y'], ['N', 'N']]],
+  ['a question on a line of its own', ['So you want a Male Brown Labrador', 'called Rex with Light Blue eyes.',
+                                       'Picture:', 'Y/N'], [['Y', 'Y'], ['N', 'N']]],
+  ['brackets that are no keys', ['(1)Leave($0)', 'Quendrow(My Dad)', 'Ahhhh...That\'s better.(Said your dog)'],
+   [['1', 'Leave($0)']]],
+  ['a typed answer: none', ['Load Game', 'Please type in the name of the dog you want to load(it must exist)',
+                            'and press enter:'], []],
+  ['no screen', [], []],
+];
+
+const cases = {
+  async choices() {
+    const source = fs.readFileSync(path.join(here, '../../platform/web/page/choices.js'), 'utf8');
+    const choicesOf = new Function(`${source}; return choicesOf;`)();
+    for (const [what, lines, expected] of kScreens)
+      assert.deepEqual(choicesOf(lines).map((c) => [c.key, c.label]), expected, what);
+  },
+
+  // On a phone, in the large-text view: a new dog made, fed and saved by
+  // tapping the screens' choices, the typed answers typed; each choice a
+  // button of 44 px or more that a screen reader names by its text.
+  async taps({ browser, url }) {
+    const page = await browser.newPage();
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(e.message));
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.evaluateOnNewDocument(instrumentPage);
+    await page.goto(url);
+    await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+    await page.tap('#large');
+    const tap = async (label) => {
+      const button = await page.waitForFunction((l) =>
+        Array.from(document.querySelectorAll('#choices button')).find((b) => b.textContent === l),
+      { timeout: 15000 }, label);
+      const box = await button.boundingBox();
+      assert.ok(box.width >= 44 && box.height >= 44, `"${label}" is ${box.width}x${box.height} px`);
+      await button.tap();
+    };
+    const shows = (text) => page.waitForFunction((t) =>
+      document.getElementById('largetext').textContent.includes(t), { timeout: 15000 }, text);
+    const type = async (text) => {
+      await page.tap('#largetext');
+      await page.keyboard.type(text);
+      await page.keyboard.press('Enter');
+    };
+
+    await tap('New Game');
+    await tap('Labrador');
+    await tap('Brown');
+    await tap('Light Blue');
+    await shows('Name(and then press enter):');
+    assert.equal(await page.$$eval('#choices button', (b) => b.length), 0, 'a typed answer offers no buttons');
+    await type('Rex');
+    await tap('M');
+    await tap('N');
+    await shows('password');
+    await type('');
+    await tap('Y');
+    await shows('(1)Food');
+    // What a screen reader finds: a group of buttons named by their text.
+    const find = (node) => node.role === 'group' && node.name === 'Choices' ? node
+      : (node.children || []).map(find).find((n) => n);
+    const group = find(await page.accessibility.snapshot({ interestingOnly: false }));
+    assert.ok(group, 'no group of choices for screen readers');
+    assert.deepEqual(group.children.filter((c) => c.role !== 'generic').map((c) => `${c.role} ${c.name}`),
+                     ['Food', 'Vet', 'Games', 'Shop', 'Work', 'Toilet', 'Quit', 'Save'].map((n) => `button ${n}`));
+    await tap('Food');
+    await tap('Bones: 1');
+    await shows('Hunger: -10%');
+    await tap('Save');
+    await tap('Save and return to game');
+    await page.waitForFunction(() => document.getElementById('dogs').textContent.includes('REX'),
+                               { timeout: 15000 });
+    assert.deepEqual(problems, []);
+  },
+
+  // A dog left alone in a hidden tab: the title marks each warning, and the
+  // Notification constructor is called for one only once the player has
+  // pressed the button, and then with the dog's name; the browser's
+  // question comes at that press, never at load.
+  async notify({ browser, url, dir }) {
+    // Rex a day from warning of everything, auto-save off.
+    headless(bin, dir, 'n252Rex{enter}MY{enter}Y{wait 21}');
+    const file = path.join(dir, 'REX');
+    const record = fs.readFileSync(file);
+    record.writeInt16LE(69, 4);   // hunger
+    record.writeInt16LE(31, 14);  // health
+    record.writeInt16LE(68, 18);  // bladder
+    record.writeInt16LE(0, 20);   // auto-save
+    fs.writeFileSync(file, record);
+
+    await browser.defaultBrowserContext().overridePermissions(url, ['notifications']);
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.__notices = [];
+      window.__asked = 0;
+      const Real = window.Notification;
+      window.Notification = function (title, options) {
+        window.__notices.push([title, options.body]);
+        return new Real(title, options);
+      };
+      Object.defineProperty(window.Notification, 'permission', { get: () => Real.permission });
+      window.Notification.requestPermission = () => { window.__asked += 1; return Real.requestPermission(); };
+    });
+    await page.evaluateOnNewDocument(instrumentPage);
+    await page.goto(url);
+    await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+    await settle(page, kTitleQuietMs);
+    const input = await page.$('#upload');
+    assert.match(await messageAfter(page, () => input.uploadFile(file)), /^Stored: REX\./);
+    await page.focus('#typing');
+    await typeKeys(page, 'lRex{enter}');
+
+    // Another tab in front: this one is hidden.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    assert.equal(await page.evaluate(() => document.hidden), true, 'the game\'s tab is not hidden');
+    // (A hidden tab has no animation frames: the waits poll.)
+    // Day 2's warnings, unseen: the title is marked, no notification.
+    await page.waitForFunction(() => document.title.startsWith('(!) '), { timeout: 90000, polling: 250 });
+    assert.deepEqual(await page.evaluate(() => [window.__notices, window.__asked]), [[], 0]);
+
+    await page.bringToFront();
+    await page.waitForFunction(() => !document.title.startsWith('(!)'));
+    await page.click('#notify');
+    await page.waitForFunction(() => document.getElementById('notify').getAttribute('aria-pressed') === 'true');
+    assert.equal(await page.evaluate(() => window.__asked), 1);
+    await other.bringToFront();
+    // Day 3's, one notification a warning.
+    await page.waitForFunction(() => window.__notices.length >= 3, { timeout: 90000, polling: 250 });
+    assert.deepEqual(await page.evaluate(() => window.__notices), [
+      ['Rex needs the toilet', 'Bladder: 72%'], ['Rex is hungry', 'Hunger: 79%'], ['Rex is unwell', 'Health: 29%'],
+    ]);
+    assert.ok((await page.title()).startsWith('(!) '));
+    assert.equal(await page.evaluate(() => localStorage.getItem('woofingtale.notify')), '1');
+  },
+};
+
+const name = process.argv[2];
+if (!cases[name]) {
+  console.error(`usage: node notices.mjs ${Object.keys(cases).join('|')}`);
+  process.exit(2);
+}
+if (name === 'choices') {
+  await cases.choices();
+  console.log('choices: passed');
+} else {
+  if (!bin || !web || !fs.existsSync(path.join(web, 'woofingtale.wasm'))) {
+    console.error('WOOF_BIN must name the desktop program and WOOF_WEB the built page (scripts/web.sh)');
+    process.exit(2);
+  }
+  const dir = tempDir('woof-web-');
+  const server = await serve(web);
+  const browser = await launch();
+  try {
+    await cases[name]({ browser, url: server.url, dir });
+    console.log(`${name}: passed`);
+  } catch (e) {
+    console.error(`${name}: FAILED\n${e.stack || e}`);
+    process.exitCode = 1;
+  } finally {
+    await browser.close();
+    await server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
