@@ -1,5 +1,4 @@
 // The command line: picks a front end and hands over to it.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -7,14 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "console/font.h"
+#include <vector>
+
 #include "core/version.h"
+#include "platform/common/command_line.h"
 #include "platform/common/dogs_folder.h"
+#include "platform/common/process.h"
 #include "platform/headless/run.h"
 #include "platform/run_frontend.h"
-#ifdef _WIN32
-#include "platform/windows/windows_program.h"
-#endif
+#include "platform/common/tell.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ constexpr const char* kUsage =
     "console font) or the run failed otherwise; the message says why\n";
 
 int bad(const std::string& message) {
-  std::cerr << "woofingtale: " << message << "\n"
+  woof::tell(std::cerr) << message << "\n"
             << "Try 'woofingtale --help'.\n";
   return 2;
 }
@@ -109,121 +109,43 @@ int bad(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) try {
-  // Under a file-size limit a write past it must fail with EFBIG, which the
-  // game reports as a full disk with the old save intact, rather than end
-  // the process. Set here, once for the whole run, as the process's own
-  // choice: the game library changes no process state.
-#ifdef _WIN32
-  woof::attachParentConsole();
-  woof::setConsoleFontDir(woof::programFolder() + "\\fonts");
-#else
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
-  bool headless = false;
-  bool window = false;
-  bool terminal = false;
-  bool plain = false;
-  woof::HeadlessOptions options;
-  bool dogs_xdg = false;
-  bool dogs_named = false;
-  bool notices = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    std::string value;
-    bool has_value = false;
-    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      value = std::string(arg.substr(eq + 1));
-      arg = arg.substr(0, eq);
-      has_value = true;
-    }
-    auto take = [&]() -> bool {
-      if (has_value) return true;
-      if (i + 1 >= argc) return false;
-      value = argv[++i];
-      return true;
-    };
-    if (arg == "--help" && !has_value) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == "--version" && !has_value) {
-      std::cout << woof::kProgramName << " " << woof::kVersion << "\n";
-      return 0;
-    } else if (arg == "--headless" && !has_value) {
-      headless = true;
-    } else if (arg == "--window" && !has_value) {
-      window = true;
-    } else if (arg == "--terminal" && !has_value) {
-      terminal = true;
-    } else if (arg == "--plain" && !has_value) {
-      plain = true;
-    } else if (arg == "--no-notify" && !has_value) {
-      notices = false;
-    } else if (arg == "--dogs-xdg" && !has_value) {
-      dogs_xdg = true;
-    } else if (arg == "--dogs") {
-      if (!take()) return bad("--dogs needs a folder");
-      if (value.empty()) return bad("--dogs needs a folder");
-      if (dogs_named) return bad("give one --dogs folder only");
-      dogs_named = true;
-      options.dogs_dir = value;
-    } else if (arg == "--keys" || arg == "--keys-file" || arg == "--out" || arg == "--record") {
-      if (!take()) return bad(std::string(arg) + " needs a value");
-      if (arg == "--record") {
-        if (value.empty()) return bad("--record needs a file name");
-        if (options.record) return bad("give one --record only");
-        options.record = value;
-      } else if (arg == "--out") {
-        if (value.empty()) return bad("--out needs a directory");
-        options.out_dir = value;
-      } else {
-        if (options.keys || options.keys_file) return bad("give one key script only");
-        (arg == "--keys" ? options.keys : options.keys_file) = value;
-      }
-    } else {
-      return bad("unknown option \"" + std::string(argv[i]) + "\"");
-    }
+  woof::prepareProcess();
+  const woof::CommandLine line = woof::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty()) return bad(line.error);
+  if (line.action == woof::CommandLine::Action::Help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
-  if (int(headless) + int(window) + int(terminal) + int(plain) > 1)
-    return bad("choose one of --headless, --window, --terminal and --plain");
-  if (!headless && (options.keys || options.keys_file || !options.out_dir.empty()))
-    return bad("--keys, --keys-file and --out need --headless");
-  if (headless && !notices) return bad("--no-notify is for playing: --headless raises no notices");
-  if (headless && !options.keys && !options.keys_file)
-    return bad("--headless needs --keys or --keys-file");
-  if (dogs_xdg && dogs_named) return bad("choose one of --dogs and --dogs-xdg");
-  if (dogs_xdg) {
+  if (line.action == woof::CommandLine::Action::Version) {
+    std::cout << woof::kProgramName << " " << woof::kVersion << "\n";
+    return 0;
+  }
+  using Front = woof::CommandLine::Front;
+  woof::HeadlessOptions options{line.keys, line.keys_file, line.out_dir, line.dogs_dir, line.record};
+  if (line.dogs_xdg) {
     const auto folder = woof::desktopDogsFolder(std::getenv);
     if (!folder) return bad("--dogs-xdg needs HOME or XDG_DATA_HOME set to an absolute path");
     options.dogs_dir = *folder;
   }
-#ifdef _WIN32
-  // Where Windows games keep their saves, for a double-click as for any run
-  // that names no folder.
-  if (options.dogs_dir.empty()) {
-    const auto folder = woof::savedGamesDogsFolder();
-    if (!folder) return bad("no Saved Games folder: name one with --dogs DIR");
-    options.dogs_dir = *folder;
-  }
-#endif
+  if (options.dogs_dir.empty() && !woof::defaultDogsFolder(options.dogs_dir))
+    return bad("no Saved Games folder: name one with --dogs DIR");
   if (!options.dogs_dir.empty()) {
     if (const std::string why = woof::makeDogsFolder(options.dogs_dir); !why.empty())
       return bad(why);
   }
-  if (!headless) {
-    const woof::PlayOptions play{options.dogs_dir, options.record.value_or(""), notices};
-    if (window) return woof::runInWindow(play);
-    if (terminal) return woof::runInTerminal(play);
-    if (plain) return woof::runPlain(play);
-    const int status = woof::runOnBestFrontend(play);
-    if (status >= 0) return status;
-    std::cerr << "woofingtale: no display and no terminal to play in\n";
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  return woof::runHeadless(options, std::cerr);
+  if (line.front == Front::Headless) return woof::runHeadless(options, std::cerr);
+  const woof::PlayOptions play{options.dogs_dir, options.record.value_or(""), line.notices};
+  if (line.front == Front::Window) return woof::runInWindow(play);
+  if (line.front == Front::Terminal) return woof::runInTerminal(play);
+  if (line.front == Front::Plain) return woof::runPlain(play);
+  const int status = woof::runOnBestFrontend(play);
+  if (status >= 0) return status;
+  woof::tell(std::cerr) << "no display and no terminal to play in\n";
+  std::fputs(kUsage, stderr);
+  return 2;
 } catch (const std::exception& e) {
   // Whatever a front end did not handle ends the run with its reason
   // rather than an abort.
-  std::cerr << "woofingtale: " << e.what() << "\n";
+  woof::tell(std::cerr) << e.what() << "\n";
   return 1;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/tell.h"
 #include "platform/common/window_settings.h"
 #include "platform/session/play.h"
 #include "platform/sdl/sdl_frontend.h"
@@ -29,7 +30,7 @@ class RememberedWindow {
     if (!path_) return;
     read_ = loadWindowSettings(*path_);
     if (!read_.problem.empty())
-      std::cerr << "woofingtale: ignoring the window settings in " << *path_ << ": "
+      tell(std::cerr) << "ignoring the window settings in " << *path_ << ": "
                 << read_.problem << "; the window will not remember its size and place until "
                 << "the file is mended or removed\n";
   }
@@ -42,7 +43,7 @@ class RememberedWindow {
     const WindowSettings now = fe.windowSettings();
     if (read_.settings && *read_.settings == now) return;
     const std::string problem = saveWindowSettings(*path_, now);
-    if (!problem.empty()) std::cerr << "woofingtale: the window settings: " << problem << "\n";
+    if (!problem.empty()) tell(std::cerr) << "the window settings: " << problem << "\n";
   }
 
  private:
@@ -115,13 +116,13 @@ int runInWindow(const PlayOptions& options) {
 
 #ifdef WOOF_NO_TERMINAL
 int runInTerminal(const PlayOptions&) {
-  std::cerr << "woofingtale: this build cannot play in a console; the window is the way to play "
+  tell(std::cerr) << "this build cannot play in a console; the window is the way to play "
                "here: start woofingtale without --terminal\n";
   return 2;
 }
 
 int runPlain(const PlayOptions&) {
-  std::cerr << "woofingtale: this build cannot play in a console, so it has no line mode; the "
+  tell(std::cerr) << "this build cannot play in a console, so it has no line mode; the "
                "window is the way to play here: start woofingtale without --plain\n";
   return 2;
 }

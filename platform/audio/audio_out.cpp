@@ -7,8 +7,11 @@
 #endif
 
 #include <algorithm>
+#include <iostream>
 #include <cstdio>
 #include <string>
+
+#include "platform/common/tell.h"
 
 namespace woof {
 
@@ -117,8 +120,8 @@ bool AudioOut::play(const SoundEvent& event, Micros now_us) {
   } else if (!openDevice()) {
     if (say_no_sound_) {
       say_no_sound_ = false;
-      std::fprintf(stderr, "woofingtale: no sound device%s%s; the game plays on without sound\n",
-                   why_.empty() ? "" : ": ", why_.c_str());
+      tell(std::cerr) << "no sound device" << (why_.empty() ? "" : ": ") << why_
+                      << "; the game plays on without sound\n";
     }
     return false;
   }

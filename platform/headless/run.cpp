@@ -10,6 +10,7 @@
 #include "platform/headless/key_script.h"
 #include "platform/headless/replay_folder.h"
 #include "platform/session/play.h"
+#include "platform/common/tell.h"
 
 namespace woof {
 
@@ -50,7 +51,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     try {
       source = fileScriptSource(*options.keys_file);
     } catch (const std::runtime_error& e) {
-      err << "woofingtale: " << e.what() << "\n";
+      tell(err) << e.what() << "\n";
       return 2;
     }
   } else {
@@ -63,13 +64,13 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     summary = &reader.check();
   } catch (const ScriptError& e) {
     if (options.keys_file)
-      err << "woofingtale: " << *options.keys_file << ":" << e.line() << ":" << e.column() << ": "
+      tell(err) << *options.keys_file << ":" << e.line() << ":" << e.column() << ": "
           << e.detail() << "\n";
     else
-      err << "woofingtale: " << e.what() << "\n";
+      tell(err) << e.what() << "\n";
     return 2;
   } catch (const std::runtime_error& e) {
-    err << "woofingtale: " << e.what() << "\n";
+    tell(err) << e.what() << "\n";
     return 2;
   }
 
@@ -79,7 +80,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
   ReplayFolder replay;
   if (summary->recording_version != 0) {
     if (const std::string why = replay.make(options.dogs_dir, summary->files); !why.empty()) {
-      err << "woofingtale: " << why << "\n";
+      tell(err) << why << "\n";
       return 2;
     }
   }
@@ -88,7 +89,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     std::error_code ec;
     std::filesystem::create_directories(options.out_dir, ec);
     if (ec || !std::filesystem::is_directory(options.out_dir)) {
-      err << "woofingtale: cannot make the directory " << options.out_dir << "\n";
+      tell(err) << "cannot make the directory " << options.out_dir << "\n";
       return 2;
     }
   }

@@ -15,6 +15,7 @@
 
 #include "core/version.h"
 #include "platform/sdl/desktop_notices.h"
+#include "platform/common/tell.h"
 
 namespace woof {
 
@@ -76,7 +77,7 @@ struct DesktopNotices::Service {
     GError* error = nullptr;
     if (!notify_notification_show(n, &error)) {
       if (!service.told_failure)
-        std::cerr << "woofingtale: the desktop shows no notices: " << (error ? error->message : "no reason given")
+        tell(std::cerr) << "the desktop shows no notices: " << (error ? error->message : "no reason given")
                   << "\n";
       service.told_failure = true;
       if (error) g_error_free(error);

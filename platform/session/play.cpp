@@ -7,6 +7,7 @@
 #include "core/screens.h"
 #include "platform/common/frontend_closed.h"
 #include "platform/session/session.h"
+#include "platform/common/tell.h"
 
 namespace woof {
 
@@ -26,7 +27,7 @@ int playGame(const std::string& dogs_dir, const std::string& record,
     try {
       stage = make_stage(session.screenshots());
     } catch (const std::runtime_error& e) {
-      err << "woofingtale: " << e.what() << "\n";
+      tell(err) << e.what() << "\n";
       return 1;
     }
     Game& game = session.start(stage->frontend());
@@ -45,10 +46,10 @@ int playGame(const std::string& dogs_dir, const std::string& record,
     }
     session.finishRecording();
     stage->giveBack(session.console());
-    for (const std::string& note : stage->notes()) err << "woofingtale: " << note << "\n";
+    for (const std::string& note : stage->notes()) tell(err) << note << "\n";
     // The file and the reason behind each error number the handler showed.
-    for (const std::string& problem : game.file_problems) err << "woofingtale: " << problem << "\n";
-    if (!last_word.empty()) err << "woofingtale: " << last_word << "\n";
+    for (const std::string& problem : game.file_problems) tell(err) << problem << "\n";
+    if (!last_word.empty()) tell(err) << last_word << "\n";
     if (by_itself) stage->ended();
     stage->leave();
     status = session.report(status, err);

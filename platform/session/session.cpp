@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/common/tell.h"
+
 namespace woof {
 
 Session::Session(const std::string& dogs_dir)
@@ -13,7 +15,7 @@ bool Session::record(const std::string& path, std::ostream& err) {
     recorder_ = std::make_unique<KeyRecorder>(path);
     recorded_dogs_ = std::make_unique<RecordingFileSystem>(dogs_, *recorder_);
   } catch (const std::runtime_error& e) {
-    err << "woofingtale: " << e.what() << "\n";
+    tell(err) << e.what() << "\n";
     return false;
   }
   return true;
@@ -38,7 +40,7 @@ void Session::finishRecording() {
 
 int Session::report(int status, std::ostream& err) const {
   if (!recorder_ || recorder_->error().empty()) return status;
-  err << "woofingtale: the recording " << recorder_->path() << " is incomplete: " << recorder_->error()
+  tell(err) << "the recording " << recorder_->path() << " is incomplete: " << recorder_->error()
       << "\n";
   return 1;
 }

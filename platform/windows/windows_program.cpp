@@ -4,10 +4,18 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "console/utf8.h"
+#include "console/font.h"
+#include "platform/common/dogs_folder.h"
 #include "pet/file_system_windows.h"
+#include "platform/common/process.h"
 
 namespace woof {
 
@@ -144,6 +152,36 @@ std::string makeFolders(const std::string& dir) {
   if (attrs == INVALID_FILE_ATTRIBUTES) return "cannot open the folder " + dir;
   if (!(attrs & FILE_ATTRIBUTE_DIRECTORY)) return dir + " is not a folder";
   return "";
+}
+
+std::string makeDogsFolder(const std::string& dir) { return makeFolders(dir); }
+
+// The program as a Windows process (platform/common/process.h).
+void prepareProcess() {
+  attachParentConsole();
+  setConsoleFontDir(programFolder() + "\\fonts");
+}
+
+bool defaultDogsFolder(std::string& dir) {
+  // Where Windows games keep their saves, for a double-click as for any run
+  // that names no folder.
+  const auto folder = savedGamesDogsFolder();
+  if (!folder) return false;
+  dir = *folder;
+  return true;
+}
+
+std::FILE* createPrivateFile(const std::string& path) {
+  // A name that is taken, by a link too, is never opened: nothing to follow.
+  const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::_fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int e = errno;
+    ::_close(fd);
+    errno = e;
+  }
+  return file;
 }
 
 }  // namespace woof

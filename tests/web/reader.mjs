@@ -163,8 +163,9 @@ const cases = {
       await page.keyboard.press('Tab');
       order.push(await focused());
     }
-    assert.deepEqual(order, ['large', 'notify', 'REX', 'delete', 'choose'], 'the order Tab goes in');
-    for (const back of ['delete', 'REX', 'notify', 'large', 'typing']) {
+    // (The panel's "delete" names its dog.)
+    assert.deepEqual(order, ['large', 'notify', 'REX', 'delete REX', 'choose'], 'the order Tab goes in');
+    for (const back of ['delete REX', 'REX', 'notify', 'large', 'typing']) {
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
@@ -196,7 +197,7 @@ const cases = {
     await page.waitForFunction(() => window.__chooserAsked === true);
     await page.evaluate(() => document.getElementById('upload').dispatchEvent(new Event('cancel')));
     await backInGame();
-    await tabTo('delete');
+    await tabTo('delete REX');
     page.once('dialog', (d) => d.dismiss());
     await page.keyboard.press('Enter');
     await backInGame();
@@ -204,6 +205,38 @@ const cases = {
     const was = await page.evaluate(() => document.getElementById('largetext').textContent);
     await page.keyboard.type('1');
     await page.waitForFunction((w) => document.getElementById('largetext').textContent !== w, {}, was);
+    assert.deepEqual(page.problems, []);
+  },
+
+  // The accessibility engine axe-core finds no fault of any kind on the
+  // title, the new dog's questions, the dog's screen and the large-text
+  // view (each rule it has, best practices included).
+  async audit({ browser, url }) {
+    let AxePuppeteer;
+    try {
+      ({ AxePuppeteer } = await import('@axe-core/puppeteer'));
+    } catch (e) {
+      console.log('SKIP: @axe-core/puppeteer is missing (scripts/web.sh --prepare-tests installs it)');
+      process.exit(77);
+    }
+    const page = await newPage(browser, url);
+    const faults = [];
+    const check = async (where) => {
+      const { violations } = await new AxePuppeteer(page).analyze();
+      for (const v of violations)
+        faults.push(`${where}: ${v.id} (${v.impact}) at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    };
+    await settle(page, kTitleQuietMs);
+    await check('the title');
+    await typeKeys(page, 'n');
+    await check("the new dog's questions");
+    await typeKeys(page, newDog('Rex'));
+    await settle(page, 1000);
+    await check("the dog's screen");
+    await page.click('#large');
+    await page.waitForFunction(() => document.querySelector('#largetext p') !== null);
+    await check('the large-text view');
+    assert.deepEqual(faults, []);
     assert.deepEqual(page.problems, []);
   },
 
