@@ -125,15 +125,7 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   if (!realVideoDriver()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // Set but unreachable is not the same as not set: say which it is.
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0))
-      throw std::runtime_error(
-          "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
-    throw std::runtime_error(std::string("cannot open a window: the display \"") +
-                             (display != nullptr && *display != 0 ? display : wayland) +
-                             "\" could not be reached");
+    throw std::runtime_error(noDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")));
   }
   // A pet that waits quietly should not keep the screen awake.
   SDL_EnableScreenSaver();
