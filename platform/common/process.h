@@ -23,4 +23,18 @@ bool defaultDogsFolder(std::string& dir);
 // with the system's reason for another failure.
 std::FILE* createPrivateFile(const std::string& path);
 
+// Standard error sent nowhere for as long as it lives, when `on`: the sound
+// libraries' own complaints would land on the terminal's screen. (Windows'
+// print nothing: there it does nothing.)
+class QuietStderr {
+ public:
+  explicit QuietStderr(bool on);
+  ~QuietStderr();
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace woof

@@ -28,4 +28,18 @@ std::FILE* createPrivateFile(const std::string& path) {
   return file;
 }
 
+QuietStderr::QuietStderr(bool on) {
+  if (!on) return;
+  saved_ = ::dup(STDERR_FILENO);
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_ >= 0 && null_fd >= 0) ::dup2(null_fd, STDERR_FILENO);
+  if (null_fd >= 0) ::close(null_fd);
+}
+
+QuietStderr::~QuietStderr() {
+  if (saved_ < 0) return;
+  ::dup2(saved_, STDERR_FILENO);
+  ::close(saved_);
+}
+
 }  // namespace woof

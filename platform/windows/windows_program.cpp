@@ -184,4 +184,7 @@ std::FILE* createPrivateFile(const std::string& path) {
   return file;
 }
 
+QuietStderr::QuietStderr(bool) {}
+QuietStderr::~QuietStderr() = default;
+
 }  // namespace woof
