@@ -85,7 +85,9 @@ enum class Privacy : uint8_t {
   Usual,    // a new file gets the user's usual permissions
   Private,  // a new file may be read and written by its owner only, from its first moment
   // A new file gets the user's usual permissions, but that only its owner
-  // may write it (a umask of 002 gives 0644, not 0664). Windows: as Usual.
+  // may write it (a umask of 002 gives 0644, not 0664). Windows: as
+  // Private, since the access list a folder passes on often lets every
+  // user write.
   OwnerWrites,
 };
 

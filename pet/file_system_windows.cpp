@@ -400,11 +400,18 @@ int WindowsFileSystem::open(const std::string& path, Access access, Create creat
   if (create == Create::New && !w.last.empty() && w.last[0] == '.') flags |= FILE_ATTRIBUTE_HIDDEN;
   // A private file is the user's alone from its first moment.
   std::vector<BYTE> acl;
+  UserSid me;
   SECURITY_DESCRIPTOR sd{};
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
-  if (create == Create::New && privacy == Privacy::Private) {
+  // A file only its owner may write gets the private list too: the list a
+  // folder passes on often lets every user write (a drive's root does). Its
+  // owner is the user, also in an elevated game, whose files would belong
+  // to the Administrators group otherwise, which no later save trusts.
+  if (create == Create::New && (privacy == Privacy::Private || privacy == Privacy::OwnerWrites)) {
     acl = privateAcl();
-    if (acl.empty() || !InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) ||
+    me = currentUser();
+    if (acl.empty() || me.sid() == nullptr || !InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorOwner(&sd, me.sid(), FALSE) ||
         !SetSecurityDescriptorDacl(&sd, TRUE, reinterpret_cast<ACL*>(acl.data()), FALSE) ||
         !SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
       return -EACCES;

@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 # WOOF_WEB names another page to measure (an older build), else this one is
-# built first.
+# built first; WOOF_WEB_BEFORE names an older build to measure beside it.
 [ -n "${WOOF_WEB:-}" ] || "$here/scripts/web.sh" --prepare-tests >/dev/null
 web="${WOOF_WEB:-$here/build/web}"
 # What a first visit loads: the page, the game and its fonts, the sound's

@@ -1,48 +1,18 @@
 #include "platform/audio/audio_out.h"
 
 #include <SDL.h>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <iostream>
 #include <cstdio>
 #include <string>
 
+#include "platform/common/process.h"
 #include "platform/common/tell.h"
 
 namespace woof {
 
 namespace {
-
-// Sends stderr to /dev/null for as long as it lives. (Windows' sound
-// libraries print nothing.)
-class QuietStderr {
- public:
-  explicit QuietStderr([[maybe_unused]] bool on) {
-#ifndef _WIN32
-    if (!on) return;
-    saved_ = dup(STDERR_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
-    if (null_fd >= 0) close(null_fd);
-#endif
-  }
-  ~QuietStderr() {
-#ifndef _WIN32
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-#endif
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 constexpr int kRate = 48000;
 constexpr int kBufferFrames = 512;  // about 11 ms: well under 30 ms of latency

@@ -1,41 +1,22 @@
 #include "platform/session/key_recorder.h"
 
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/common/process.h"
 #include "platform/headless/key_script.h"
 
 namespace woof {
 
 KeyRecorder::KeyRecorder(const std::string& path) : path_(path) {
-  // O_EXCL: a recording never takes the place of a file that is there (a
-  // dog's save, an earlier recording); O_NOFOLLOW: nor of a link's target.
-#ifdef _WIN32
-  // A name that is taken, by a link too, is never opened: nothing to follow.
-  const int fd = ::_open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0600);
-#else
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-#endif
-  if (fd < 0) {
+  file_ = createPrivateFile(path);
+  if (file_ == nullptr) {
     const int e = errno;
     if (e == EEXIST)
       throw std::runtime_error("cannot record to " + path + ": it is there already; name a new file");
-    throw std::runtime_error("cannot record to " + path + ": " + std::strerror(e));
-  }
-  file_ = ::fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    const int e = errno;
-    ::close(fd);
     throw std::runtime_error("cannot record to " + path + ": " + std::strerror(e));
   }
   write(recordingToken() + "\n");

@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/codes.h"
@@ -173,6 +174,35 @@ bool KeyDecoder::takeOne(Micros t, std::vector<KeyEvent>& out) {
   // Alt with a key: the key as typed.
   pending_.erase(0, 1);
   return true;
+}
+
+void parseTermReplies(const std::string& bytes, TermReplies& out) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      // A control sequence: parameters, then one final byte.
+      std::size_t j = i + 2;
+      while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';' || bytes[j] == '?')) ++j;
+      if (j < bytes.size()) {
+        const std::string params = bytes.substr(i + 2, j - i - 2);
+        if (bytes[j] == 'c' && !params.empty() && params[0] == '?') {
+          out.attributes_seen = true;
+          i = j + 1;
+          continue;
+        }
+        int h = 0, w = 0;
+        if (bytes[j] == 't' && std::sscanf(params.c_str(), "6;%d;%d", &h, &w) == 2) {
+          if (h > 0 && w > 0 && h < 1000 && w < 1000) {
+            out.cell_height = h;
+            out.cell_width = w;
+          }
+          i = j + 1;
+          continue;
+        }
+      }
+    }
+    out.rest += bytes[i++];
+  }
 }
 
 }  // namespace woof

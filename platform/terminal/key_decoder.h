@@ -2,7 +2,8 @@
 // Turns the bytes a terminal sends for key presses into the console's key
 // events: UTF-8 characters (as code page 437), control keys, and the escape
 // sequences of cursor and function keys (xterm, VT220, rxvt and Linux
-// console forms) as extended keys with PC scan codes.
+// console forms) as extended keys with PC scan codes. And the terminal's
+// replies to the questions the game asks it, which arrive among the keys.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,18 @@
 #include "console/frontend.h"
 
 namespace woof {
+
+// The cell shape from the terminal's replies to "CSI 16 t" (cell size) and
+// "CSI c" (device attributes, which every terminal answers and so ends the
+// wait). Bytes that are not part of a reply (keys typed meanwhile) go to
+// `rest`.
+struct TermReplies {
+  int cell_width = 0;  // pixels; 0 when the terminal did not say
+  int cell_height = 0;
+  bool attributes_seen = false;
+  std::string rest;
+};
+void parseTermReplies(const std::string& bytes, TermReplies& out);
 
 class KeyDecoder {
  public:

@@ -59,35 +59,6 @@ struct TermView {
   bool unicode = true;
 };
 
-// How a terminal whose locale is not UTF-8 shows a character: `acs`, the
-// letter of the terminal's line-drawing set (the VT100's, as terminfo's
-// acsc names them: 'q' a line across, 'l' a top left corner, 'a' a shade)
-// when there is one for it, else the ASCII character `ascii`: itself, a
-// plain letter for an accented one, '?' for anything else.
-struct NarrowChar {
-  char acs = 0;
-  char ascii = '?';
-  bool operator==(const NarrowChar&) const = default;
-};
-NarrowChar narrowChar(char32_t c);
-
-// What one cell of a picture without Unicode holds of the frames' long
-// lines, for the line-drawing symbol that draws them.
-struct FrameCellLines {
-  int across_first = -1;  // first and last of the cell's 8 pixel rows that
-  int across_last = -1;   // hold a line across; -1: none
-  bool down = false;        // a line down, below or above the one across:
-  bool down_above = false;  // it goes on above the line across's first row
-  bool down_below = false;  // or below its last
-  // The line across goes on into the next cell on the right, not the left.
-  bool runs_right = false;
-};
-// With `edges`, a line across alone at a cell's top or bottom row is the
-// eighth block there (▔ ▁), which meets the blocks beside it; without, it is
-// the line through the middle (─), the only one the line-drawing set's
-// corners meet.
-char32_t frameSymbol(const FrameCellLines& cell, bool edges);
-
 // Whether the console's screen fits the terminal, and if not what it needs.
 struct TermFit {
   bool fits = true;
@@ -130,20 +101,5 @@ void layoutConsole(const Console& console, const TermView& view, int& top, TermP
 // UTF-8 (the graphics screen's printed text), trailing blank lines removed;
 // in ASCII (narrowChar) for a terminal without Unicode.
 std::string finalScreenText(const Console& console, bool unicode = true);
-
-// The nearest of the 16 console colours to a palette index.
-uint8_t nearestConsoleColour(uint8_t palette_index);
-
-// The cell shape from the terminal's replies to "CSI 16 t" (cell size) and
-// "CSI c" (device attributes, which every terminal answers and so ends the
-// wait). Bytes that are not part of a reply (keys typed meanwhile) go to
-// `rest`.
-struct TermReplies {
-  int cell_width = 0;  // pixels; 0 when the terminal did not say
-  int cell_height = 0;
-  bool attributes_seen = false;
-  std::string rest;
-};
-void parseTermReplies(const std::string& bytes, TermReplies& out);
 
 }  // namespace woof

@@ -27,6 +27,7 @@
 #include "core/version.h"
 #include "platform/common/frontend_closed.h"
 #include "platform/common/window_title.h"
+#include "platform/terminal/narrow_char.h"
 
 namespace woof {
 

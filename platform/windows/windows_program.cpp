@@ -4,10 +4,16 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "console/utf8.h"
 #include "console/font.h"
+#include "platform/common/dogs_folder.h"
 #include "pet/file_system_windows.h"
 #include "platform/common/process.h"
 
@@ -148,6 +154,8 @@ std::string makeFolders(const std::string& dir) {
   return "";
 }
 
+std::string makeDogsFolder(const std::string& dir) { return makeFolders(dir); }
+
 // The program as a Windows process (platform/common/process.h).
 void prepareProcess() {
   attachParentConsole();
@@ -162,5 +170,21 @@ bool defaultDogsFolder(std::string& dir) {
   dir = *folder;
   return true;
 }
+
+std::FILE* createPrivateFile(const std::string& path) {
+  // A name that is taken, by a link too, is never opened: nothing to follow.
+  const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::_fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int e = errno;
+    ::_close(fd);
+    errno = e;
+  }
+  return file;
+}
+
+QuietStderr::QuietStderr(bool) {}
+QuietStderr::~QuietStderr() = default;
 
 }  // namespace woof

@@ -176,5 +176,32 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   EXPECT_EQ(out[1].code, 'z');
 }
 
+// The terminal's replies to the game's questions, among the keys.
+TEST(ParseTermReplies, CellSizeAndAttributesAmongKeys) {
+  struct Case {
+    std::string bytes;
+    int width, height;
+    bool attributes;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"\x1b[6;18;9t\x1b[?62;22c", 9, 18, true, ""},
+      {"\x1b[?1;2c", 0, 0, true, ""},                   // no cell size: 1:2 stays
+      {"n\x1b[6;20;10t5\x1b[?6c2", 10, 20, true, "n52"},  // keys typed meanwhile
+      {"\x1b[6;0;9t", 0, 0, false, ""},                 // nonsense size ignored
+      {"\x1b[A", 0, 0, false, "\x1b[A"},                // a cursor key is a key
+      {"\x1b[6;18", 0, 0, false, "\x1b[6;18"},          // cut off: not a reply yet
+  };
+  for (const Case& k : cases) {
+    TermReplies r;
+    parseTermReplies(k.bytes, r);
+    SCOPED_TRACE(k.bytes.substr(1));
+    EXPECT_EQ(r.cell_width, k.width);
+    EXPECT_EQ(r.cell_height, k.height);
+    EXPECT_EQ(r.attributes_seen, k.attributes);
+    EXPECT_EQ(r.rest, k.rest);
+  }
+}
+
 }  // namespace
 }  // namespace woof

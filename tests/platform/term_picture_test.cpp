@@ -11,6 +11,10 @@
 #include "core/game.h"
 #include "core/screens.h"
 #include "pet/file_system.h"
+#include "platform/terminal/frame_lines.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/narrow_char.h"
+#include "platform/terminal/term_colours.h"
 #include "tests/platform/term_measure.h"
 #include "tests/fake_frontend.h"
 
@@ -551,57 +555,6 @@ TEST_F(TermPictureTest, FramesCloseAtTheirCornersAtEverySize) {
       }
 }
 
-// How a cell of a frame's lines is drawn without Unicode.
-TEST(FrameSymbol, TheLinesACellHoldsMakeItsSymbol) {
-  struct Case {
-    FrameCellLines cell;
-    char32_t symbol;
-  };
-  const Case cases[] = {
-      {{-1, -1, true, false, false, false}, U'\u2502'},  // a line down alone
-      {{0, 0, false, false, false, false}, U'\u2594'},   // a line across at the top
-      {{7, 7, false, false, false, false}, U'\u2581'},   // at the bottom
-      {{5, 7, false, false, false, false}, U'\u2581'},   // repeated down to the bottom
-      {{3, 4, false, false, false, false}, U'\u2500'},   // in the middle
-      {{7, 7, true, false, true, true}, U'\u250c'},      // going on down and right
-      {{7, 7, true, false, true, false}, U'\u2510'},     // down and left
-      {{0, 0, true, true, false, true}, U'\u2514'},      // up and right
-      {{3, 3, true, true, false, false}, U'\u2518'},     // up and left
-      {{3, 3, true, true, true, true}, U'\u251c'},       // a side met from the right
-      {{3, 3, true, true, true, false}, U'\u2524'},      // from the left
-      // A line down that goes on neither way is the line across's.
-      {{3, 3, true, false, false, true}, U'\u2500'},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(std::to_string(k.cell.across_first) + "-" + std::to_string(k.cell.across_last));
-    EXPECT_EQ(frameSymbol(k.cell, true), k.symbol);
-    // The line-drawing set's corners meet its middle line only.
-    const bool edge = k.symbol == U'\u2594' || k.symbol == U'\u2581';
-    EXPECT_EQ(frameSymbol(k.cell, false), edge ? U'\u2500' : k.symbol);
-  }
-}
-
-// A terminal that is not UTF-8: ASCII as itself, the line-drawing set's
-// shapes by its letters, accented letters plain, anything else '?'.
-TEST(NarrowChar, AsciiLineDrawingOrAFallback) {
-  struct Case {
-    char32_t c;
-    NarrowChar expected;
-  };
-  for (const Case k : {Case{U'A', {0, 'A'}}, Case{U'~', {0, '~'}}, Case{U'─', {'q', '-'}},
-                       Case{U'║', {'x', '|'}}, Case{U'╕', {'k', '+'}}, Case{U'▒', {'a', '#'}},
-                       Case{U'█', {'0', '#'}}, Case{U'▔', {'o', '-'}}, Case{U'£', {'}', 'f'}},
-                       Case{U'é', {0, 'e'}}, Case{U'Ç', {0, 'C'}}, Case{U'ÿ', {0, 'y'}},
-                       Case{U'☺', {0, '?'}}, Case{U'\u2580', {0, '?'}}, Case{U'\x7f', {0, '?'}}}) {
-    EXPECT_EQ(narrowChar(k.c), k.expected) << static_cast<uint32_t>(k.c);
-  }
-  // Every character of the console's set is one of those.
-  for (int code = 1; code < 256; ++code) {
-    const NarrowChar n = narrowChar(cp437ToUnicode(static_cast<uint8_t>(code)));
-    EXPECT_TRUE(n.acs != 0 || (n.ascii >= 0x20 && n.ascii < 0x7f)) << code;
-  }
-}
-
 // Without Unicode every screen is drawn in what narrowChar shows as
 // itself or by the line-drawing set: no '?' in the picture, the frames in
 // lines, the text unchanged; the last text after the end in ASCII.
@@ -627,32 +580,6 @@ TEST_F(TermPictureTest, WithoutUnicodeOnlyAsciiAndLineDrawing) {
   console.setTextScreen(40, 25);
   console.printText("AutoSave\xb8 caf\x82", Form::LineBreak);
   EXPECT_EQ(finalScreenText(console, false), "AutoSave+ cafe\n");
-}
-
-TEST(ParseTermReplies, CellSizeAndAttributesAmongKeys) {
-  struct Case {
-    std::string bytes;
-    int width, height;
-    bool attributes;
-    std::string rest;
-  };
-  const Case cases[] = {
-      {"\x1b[6;18;9t\x1b[?62;22c", 9, 18, true, ""},
-      {"\x1b[?1;2c", 0, 0, true, ""},                   // no cell size: 1:2 stays
-      {"n\x1b[6;20;10t5\x1b[?6c2", 10, 20, true, "n52"},  // keys typed meanwhile
-      {"\x1b[6;0;9t", 0, 0, false, ""},                 // nonsense size ignored
-      {"\x1b[A", 0, 0, false, "\x1b[A"},                // a cursor key is a key
-      {"\x1b[6;18", 0, 0, false, "\x1b[6;18"},          // cut off: not a reply yet
-  };
-  for (const Case& k : cases) {
-    TermReplies r;
-    parseTermReplies(k.bytes, r);
-    SCOPED_TRACE(k.bytes.substr(1));
-    EXPECT_EQ(r.cell_width, k.width);
-    EXPECT_EQ(r.cell_height, k.height);
-    EXPECT_EQ(r.attributes_seen, k.attributes);
-    EXPECT_EQ(r.rest, k.rest);
-  }
 }
 
 TEST(NearestConsoleColour, PaletteBeyondTheSixteen) {

@@ -51,12 +51,16 @@ title() { xdotool getwindowname "$window"; }
 saved_as() { title | sed -n 's/^Woofingtale + - screenshot saved as //p'; }
 shot="" last=""
 for _ in $(seq 100); do
+  # A key sent while the window is still being made may go unseen: sent
+  # again until a picture is named.
   pressed=$(date +%s%N)
-  xdotool key --window "$window" ctrl+F12
-  for _ in $(seq 300); do
-    now=$(saved_as)
-    [ -n "$now" ] && [ "$now" != "$last" ] && break
-    sleep 0.1
+  for _ in $(seq 10); do
+    xdotool key --window "$window" ctrl+F12
+    for _ in $(seq 30); do
+      now=$(saved_as)
+      [ -n "$now" ] && [ "$now" != "$last" ] && break 2
+      sleep 0.1
+    done
   done
   [ -n "$now" ] && [ "$now" != "$last" ] || fail "Ctrl+F12 saved no picture: the title says \"$(title)\""
   last=$now

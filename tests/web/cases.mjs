@@ -54,6 +54,8 @@ const cases = {
     await page.keyboard.press('F11');
     await page.keyboard.up('Control');
     assert.equal(await page.title(), 'Woofingtale + - sound off (Ctrl+F11 turns it on)');
+    assert.equal(await page.$eval('[role=status]', (e) => e.textContent), 'sound off (Ctrl+F11 turns it on)',
+                 'screen readers are told too');
     await page.waitForFunction(() => document.title === 'Woofingtale +', { timeout: 15000 });
     assert.ok(Date.now() - pressed >= 4000, `the note went after ${Date.now() - pressed} ms`);
     assert.equal(await page.evaluate(() => localStorage.getItem('woofingtale.soundOff')), '1');
@@ -163,6 +165,13 @@ const cases = {
     const names = () => page.evaluate(() =>
       Array.from(document.querySelectorAll('#dogs a')).map((a) => a.download));
     assert.deepEqual(await names(), ['REX', '.REX.password']);
+    // Each entry says whose it is, to a screen reader too.
+    const entries = [];
+    for (const el of await page.$$('#dogs a, #dogs button')) {
+      const node = await page.accessibility.snapshot({ root: el });
+      entries.push(node.name);
+    }
+    assert.deepEqual(entries, ['REX', 'password file of REX', 'delete REX']);
 
     const input = await page.$('#upload');
     // Several files that replace the protected dog and then meet one the

@@ -1,43 +1,87 @@
 // The page's figures: how soon the first picture shows after the page
-// opens (five loads), and what an idle dog's tab costs: the renderer's CPU
-// time over a minute with a dog on its screen, against an empty page with a
-// one-second timer.
-//   node measure.mjs [SECONDS]      (WOOF_WEB: build/web)
+// opens (five loads, against the floor and an older build), and what an
+// idle dog's tab costs: the renderer's CPU time over a minute with a dog on
+// its screen, against an empty page with a one-second timer.
+//   node measure.mjs [SECONDS]      (WOOF_WEB: build/web; WOOF_WEB_BEFORE: an older build)
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { launch, serve } from './browser.mjs';
-import { openGame, settle, sleep, typeKeys } from './page.mjs';
+import { instrumentPage, openGame, settle, sleep, typeKeys } from './page.mjs';
 
 const seconds = Number(process.argv[2] || 60);
 if (!(seconds > 0)) { console.error('usage: node measure.mjs [SECONDS]'); process.exit(2); }
 const server = await serve(process.env.WOOF_WEB);
+// The floor: a page that puts one picture on a canvas as soon as its script
+// runs, and keeps a timer.
+const kFloorPage = '<!doctype html><title>floor</title><canvas id="c" width="640" height="400"></canvas><script>' +
+  'const c = document.getElementById("c").getContext("2d");' +
+  'c.putImageData(new ImageData(640, 400), 0, 0); setInterval(() => {}, 1000);</script>';
 
 // From the start of the navigation to the first picture on the canvas, and
-// to the title's box, which the game draws after its own 4.95 s of pauses:
-// five first visits (each in a new browser), and five later ones (the
-// files from the service worker's cache).
+// to the title's box in its last colour, which the game draws after its own
+// 4.95 s of pauses (the picture before the menu line, a pause later): five
+// first visits (each in a new browser), and five later ones (the files from
+// the service worker's cache). Against the simplest page that shows a
+// picture: one canvas drawn once by its script, with a timer. With
+// WOOF_WEB_BEFORE naming an older build, that build too, each round taking
+// the pages in turn so that all meet the same load on the machine.
 {
-  const median = (xs) => xs.slice().sort((a, b) => a - b)[2];
+  const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const show = (xs) => xs.map((t) => t.toFixed(0)).join(', ');
-  const first = [], firstBox = [], later = [], laterBox = [];
+  const floorDir = fs.mkdtempSync(path.join(os.tmpdir(), 'woof-floor-'));
+  fs.writeFileSync(path.join(floorDir, 'index.html'), kFloorPage);
+  const floor = await serve(floorDir);
+  const pages = [{ name: 'this build', server }];
+  if (process.env.WOOF_WEB_BEFORE) pages.unshift({ name: 'before', server: await serve(process.env.WOOF_WEB_BEFORE) });
+  for (const p of pages) Object.assign(p, { first: [], firstBox: [], later: [], laterBox: [] });
+  const floorFirst = [];
+  const frameTimes = () => { window.__times = []; const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...a) { window.__times.push(performance.now()); return put.apply(this, a); }; };
+  const visit = async (browser, url) => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(frameTimes);
+    await page.evaluateOnNewDocument(instrumentPage);
+    await page.goto(url);
+    await page.waitForFunction(() => window.__times.length > 0, { timeout: 20000 });
+    return page;
+  };
+  const box = async (page) => {
+    await settle(page, 2500);
+    return page.evaluate(() => window.__times[window.__times.length - 2]);
+  };
   for (let i = 0; i < 5; ++i) {
+    for (const p of pages) {
+      const browser = await launch();
+      let page = await visit(browser, p.server.url);
+      p.first.push(await page.evaluate(() => window.__times[0]));
+      p.firstBox.push(await box(page));
+      // Until the service worker holds the files (a page without one: a while).
+      await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
+                                 { timeout: 5000 }).catch(() => {});
+      await page.close();
+      page = await visit(browser, p.server.url);
+      p.later.push(await page.evaluate(() => window.__times[0]));
+      p.laterBox.push(await box(page));
+      await browser.close();
+    }
     const browser = await launch();
-    let page = await openGame(browser, server.url);
-    first.push(await page.evaluate(() => window.__woof.lastFrameAt));
-    await settle(page, 2500);
-    firstBox.push(await page.evaluate(() => window.__woof.lastFrameAt));
-    // Until the service worker holds the files (a page without one: a while).
-    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
-                               { timeout: 5000 }).catch(() => {});
-    await page.close();
-    page = await openGame(browser, server.url);
-    later.push(await page.evaluate(() => window.__woof.lastFrameAt));
-    await settle(page, 2500);
-    laterBox.push(await page.evaluate(() => window.__woof.lastFrameAt));
+    const page = await visit(browser, floor.url);
+    floorFirst.push(await page.evaluate(() => window.__times[0]));
     await browser.close();
   }
-  console.log(`first visit: first picture after ${show(first)} ms (median ${median(first).toFixed(0)}), ` +
-              `title box after ${show(firstBox)} ms (median ${median(firstBox).toFixed(0)})`);
-  console.log(`later visit: first picture after ${show(later)} ms (median ${median(later).toFixed(0)}), ` +
-              `title box after ${show(laterBox)} ms (median ${median(laterBox).toFixed(0)})`);
+  for (const p of pages) {
+    console.log(`${p.name}, first visit: first picture after ${show(p.first)} ms (median ${median(p.first).toFixed(0)}, ` +
+                `${(median(p.first) / median(floorFirst)).toFixed(1)} x the floor), ` +
+                `title box after ${show(p.firstBox)} ms (median ${median(p.firstBox).toFixed(0)})`);
+    console.log(`${p.name}, later visit: first picture after ${show(p.later)} ms (median ${median(p.later).toFixed(0)}), ` +
+                `title box after ${show(p.laterBox)} ms (median ${median(p.laterBox).toFixed(0)})`);
+    if (p.server !== server) await p.server.close();
+  }
+  console.log(`floor (one canvas and a timer): first picture after ${show(floorFirst)} ms ` +
+              `(median ${median(floorFirst).toFixed(0)})`);
+  await floor.close();
+  fs.rmSync(floorDir, { recursive: true, force: true });
 }
 
 const kWarmUpMs = 15000;

@@ -30,16 +30,42 @@ export function instrumentPage() {
     w.last = frame;
     return put.call(this, img, ...rest);
   };
+  // The samples are taken on the audio thread, as the speakers get them: a
+  // tap on the page's own thread would lose blocks whenever that thread is
+  // busy (as on a machine with two cores), which the player never hears.
+  const tapCode = `registerProcessor('woof-test-tap', class extends AudioWorkletProcessor {
+    process(inputs, outputs) {
+      const input = inputs[0][0], output = outputs[0][0];
+      if (input) { output.set(input); this.port.postMessage(input.slice()); }
+      return true;
+    }
+  });`;
+  const addModule = AudioWorklet.prototype.addModule;
+  AudioWorklet.prototype.addModule = function (url, ...rest) {
+    const tap = URL.createObjectURL(new Blob([tapCode], { type: 'text/javascript' }));
+    return addModule.call(this, tap).then(() => {
+      this.__tapReady = true;
+      return addModule.call(this, url, ...rest);
+    });
+  };
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (dest, ...rest) {
     if (dest instanceof AudioDestinationNode && !this.__tapped) {
       this.__tapped = true;
       const ctx = dest.context;
-      const tap = ctx.createScriptProcessor(4096, 1, 1);
       window.__woof.rate = ctx.sampleRate;
-      tap.onaudioprocess = (e) => {
-        window.__woof.samples.push(new Float32Array(e.inputBuffer.getChannelData(0)));
-      };
+      let tap;
+      if (ctx.audioWorklet && ctx.audioWorklet.__tapReady) {
+        tap = new AudioWorkletNode(ctx, 'woof-test-tap', { numberOfInputs: 1, numberOfOutputs: 1,
+                                                            outputChannelCount: [1] });
+        tap.port.onmessage = (e) => window.__woof.samples.push(e.data);
+      } else {
+        // The page's own fallback has no worklet either.
+        tap = ctx.createScriptProcessor(4096, 1, 1);
+        tap.onaudioprocess = (e) => {
+          window.__woof.samples.push(new Float32Array(e.inputBuffer.getChannelData(0)));
+        };
+      }
       connect.call(this, tap);
       connect.call(tap, dest);
     }

@@ -112,7 +112,9 @@ const cases = {
     lines = await readerText(page);
     assert.ok(lines.includes('Create a new charater.'), `the first question: ${lines}`);
     assert.ok(lines.includes('Type of Dog: (1)Westie'), `the first question: ${lines}`);
-    assert.ok(!lines.some((l) => /New Game|Woofingtale/.test(l)), `the title is still there: ${lines}`);
+    // (The choice itself, "New Game", is said first.)
+    assert.ok(!lines.some((l) => /\(N\)ew Game|Woofingtale/.test(l)), `the title is still there: ${lines}`);
+    assert.equal(lines[0], 'New Game');
 
     await typeKeys(page, newDog('Rex'));
     await settle(page, 1000);
@@ -122,8 +124,11 @@ const cases = {
     for (const gauge of [/^Money: \$ ?500 Age\(in days\): 0$/, /^Happiness: 100% Hunger: 0%$/,
                          /^Health: 100% Loniness: 0%$/, /^Bladder: 0% Bordness: 0%$/])
       assert.ok(lines.some((l) => gauge.test(l)), `no ${gauge} on the dog's screen: ${lines}`);
-    // The typed name and the password's mask were echoed.
+    // The typed name and the password's mask were echoed; each single key's
+    // choice was said (the breed, the sex, auto-save).
     assert.ok(questions.includes('typed: R') && questions.includes('typed: x'), `${questions}`);
+    for (const chosen of ['Westie', 'M', 'Y'])
+      assert.ok(questions.includes(chosen), `the choice ${chosen} was not said: ${questions}`);
 
     // A bone from the cupboard, which costs a day; then a day left alone.
     mark = (await heardSince(page, 0)).length;
@@ -163,8 +168,9 @@ const cases = {
       await page.keyboard.press('Tab');
       order.push(await focused());
     }
-    assert.deepEqual(order, ['large', 'notify', 'REX', 'delete', 'choose'], 'the order Tab goes in');
-    for (const back of ['delete', 'REX', 'notify', 'large', 'typing']) {
+    // (The panel's "delete" names its dog.)
+    assert.deepEqual(order, ['large', 'notify', 'REX', 'delete REX', 'choose'], 'the order Tab goes in');
+    for (const back of ['delete REX', 'REX', 'notify', 'large', 'typing']) {
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
@@ -196,7 +202,7 @@ const cases = {
     await page.waitForFunction(() => window.__chooserAsked === true);
     await page.evaluate(() => document.getElementById('upload').dispatchEvent(new Event('cancel')));
     await backInGame();
-    await tabTo('delete');
+    await tabTo('delete REX');
     page.once('dialog', (d) => d.dismiss());
     await page.keyboard.press('Enter');
     await backInGame();
@@ -204,6 +210,38 @@ const cases = {
     const was = await page.evaluate(() => document.getElementById('largetext').textContent);
     await page.keyboard.type('1');
     await page.waitForFunction((w) => document.getElementById('largetext').textContent !== w, {}, was);
+    assert.deepEqual(page.problems, []);
+  },
+
+  // The accessibility engine axe-core finds no fault of any kind on the
+  // title, the new dog's questions, the dog's screen and the large-text
+  // view (each rule it has, best practices included).
+  async audit({ browser, url }) {
+    let AxePuppeteer;
+    try {
+      ({ AxePuppeteer } = await import('@axe-core/puppeteer'));
+    } catch (e) {
+      console.log('SKIP: @axe-core/puppeteer is missing (scripts/web.sh --prepare-tests installs it)');
+      process.exit(77);
+    }
+    const page = await newPage(browser, url);
+    const faults = [];
+    const check = async (where) => {
+      const { violations } = await new AxePuppeteer(page).analyze();
+      for (const v of violations)
+        faults.push(`${where}: ${v.id} (${v.impact}) at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    };
+    await settle(page, kTitleQuietMs);
+    await check('the title');
+    await typeKeys(page, 'n');
+    await check("the new dog's questions");
+    await typeKeys(page, newDog('Rex'));
+    await settle(page, 1000);
+    await check("the dog's screen");
+    await page.click('#large');
+    await page.waitForFunction(() => document.querySelector('#largetext p') !== null);
+    await check('the large-text view');
+    assert.deepEqual(faults, []);
     assert.deepEqual(page.problems, []);
   },
 

@@ -2,6 +2,8 @@
 // The game renders samples a little ahead; they are queued in a worklet
 // (or a script processor where there is none). The output is suspended
 // after a while of silence, so a quiet game costs the audio thread nothing.
+// The output is set up when first needed: once the first picture is on
+// the screen (open), or at once for a key that lets sound start.
 // Ctrl+F11's choice is kept for the next visit and noted as the window
 // notes it.
 function pageAudio(note) {
@@ -11,7 +13,10 @@ function pageAudio(note) {
   let muted = storedChoice(kMutedKey) === '1';
   const fallbackQueue = [];
   let fallbackOffset = 0;
+  let opened = false;
   async function open() {
+    if (opened) return;
+    opened = true;
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return;
     ac = new AC();
@@ -53,10 +58,11 @@ function pageAudio(note) {
       else suspendWhenSilent();
     }, Math.max(0, endTime - ac.currentTime) * 1000 + kSuspendAfterMs);
   }
-  open();
   return {
+    open,
     // Browsers let sound start only after the player did something.
     allow() {
+      open();
       if (ac && ac.state === 'suspended') ac.resume().catch(() => {});
     },
     rate() { return ready && allowed ? ac.sampleRate : 0; },

@@ -48,6 +48,7 @@ function pageDogs(focusGame) {
         const p = download(pwName, pw);
         p.textContent = 'password file';
         p.title = 'Download the password file of ' + n;
+        p.setAttribute('aria-label', 'password file of ' + n);
         p.addEventListener('click', focusGame);
         li.appendChild(p);
       }
@@ -55,6 +56,7 @@ function pageDogs(focusGame) {
       del.className = 'delete';
       del.textContent = 'delete';
       del.title = 'Delete ' + n + ' from this browser';
+      del.setAttribute('aria-label', 'delete ' + n);
       del.addEventListener('click', () => deleteDog(n).finally(focusGame));
       li.appendChild(del);
       list.appendChild(li);

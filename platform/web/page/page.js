@@ -8,7 +8,7 @@ function woofPage() {
   const focusGame = () => typing.focus();
 
   const clock = pageClock();
-  const title = pageTitle();
+  const title = pageTitle($('said'));
   const audio = pageAudio(title.note);
   const keys = pageKeys(clock.now, typing, screenBox, audio);
   const reader = pageReader($('reader'));
@@ -22,7 +22,12 @@ function woofPage() {
   $('again').addEventListener('click', () => location.reload());
   focusGame();
   window.addEventListener('focus', focusGame);
-  const picture = pagePicture($('picture'), typing, screenBox, offline.keep);
+  // Once the first picture is on the screen, each in a task of its own:
+  // the sound, then the offline copy of the files.
+  const picture = pagePicture($('picture'), screenBox, () => {
+    setTimeout(audio.open, 0);
+    setTimeout(offline.keep, 0);
+  });
 
   return {
     now: clock.now,

@@ -1,9 +1,9 @@
 // ---- Picture -------------------------------------------------------------
-// The console's picture at its own size, then on the page at 4:3 filling
-// the width or the height: nearest-neighbour by whole factors, then a
-// smooth scale to the exact size, so pixels stay sharp and even. The
-// typing field lies over it, so a tap on the picture lands in the field.
-function pagePicture(canvas, typing, screenBox, firstShown) {
+// The console's picture at its own size, then on the page in the box the
+// page's style gives the canvas (4:3, filling the width or the height):
+// nearest-neighbour by whole factors, then a smooth scale to the exact
+// size, so pixels stay sharp and even.
+function pagePicture(canvas, screenBox, firstShown) {
   const source = document.createElement('canvas');
   const sourceCtx = source.getContext('2d');
   const scaled = document.createElement('canvas');
@@ -14,23 +14,17 @@ function pagePicture(canvas, typing, screenBox, firstShown) {
   function show(rgba, w, h) {
     if (source.width !== w || source.height !== h) { source.width = w; source.height = h; }
     sourceCtx.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
-    if (!shown) firstShown();
+    const first = !shown;
     shown = true;
     paint();
+    if (first) firstShown();
   }
 
+  // The canvas's pixels, one for each of the screen's.
   function layout() {
-    const bw = screenBox.clientWidth, bh = screenBox.clientHeight;
-    let w = bw, h = Math.floor(bw * 3 / 4);
-    if (h > bh) { h = bh; w = Math.floor(bh * 4 / 3); }
+    const box = canvas.getBoundingClientRect();
     const dpr = window.devicePixelRatio || 1;
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
-    canvas.style.left = Math.floor((bw - w) / 2) + 'px';
-    canvas.style.top = Math.floor((bh - h) / 2) + 'px';
-    Object.assign(typing.style, { left: canvas.style.left, top: canvas.style.top,
-                                  width: canvas.style.width, height: canvas.style.height });
-    const pw = Math.max(1, Math.round(w * dpr)), ph = Math.max(1, Math.round(h * dpr));
+    const pw = Math.max(1, Math.round(box.width * dpr)), ph = Math.max(1, Math.round(box.height * dpr));
     if (canvas.width !== pw || canvas.height !== ph) { canvas.width = pw; canvas.height = ph; }
     paint();
   }

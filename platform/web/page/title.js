@@ -1,8 +1,9 @@
 // ---- The tab's title -------------------------------------------------------
 // The title as the game gives it while it runs (titled) and once it has
 // ended; a note (the sound's state) shows in it for 4 s, as the window's
-// does; a mark before it tells of a warning the player has not seen yet.
-function pageTitle() {
+// does, and is said to screen readers (`said`, a live status line); a mark
+// before it tells of a warning the player has not seen yet.
+function pageTitle(said) {
   let gameTitle = document.title;
   let gameEnded = false;
   let noteTimer = 0;
@@ -23,6 +24,7 @@ function pageTitle() {
     },
     note(text) {
       if (gameEnded) return;
+      said.textContent = text;
       put(gameTitle + ' - ' + text);
       clearTimeout(noteTimer);
       noteTimer = setTimeout(() => {

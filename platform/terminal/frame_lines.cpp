@@ -1,0 +1,167 @@
+#include "platform/terminal/frame_lines.h"
+
+#include <algorithm>
+
+#include "console/codes.h"
+#include "console/console.h"
+#include "platform/terminal/picture_pixels.h"
+#include "platform/terminal/term_colours.h"
+
+namespace woof {
+
+char32_t frameSymbol(const FrameCellLines& cell, bool edges) {
+  if (cell.across_first < 0) return U'\u2502';
+  const bool up = cell.down && cell.down_above, down = cell.down && cell.down_below;
+  if (up && down) return cell.runs_right ? U'\u251c' : U'\u2524';
+  if (up) return cell.runs_right ? U'\u2514' : U'\u2518';
+  if (down) return cell.runs_right ? U'\u250c' : U'\u2510';
+  // A line across alone, at its place in the cell.
+  if (edges && cell.across_first == 0) return U'\u2594';
+  if (edges && cell.across_last == 7) return U'\u2581';
+  return U'\u2500';
+}
+
+FrameCellLines acrossRowsAt(const std::vector<int>& map, int y) {
+  FrameCellLines lines;
+  lines.across_first = lines.across_last = y % 8;
+  const int shown = static_cast<int>(map.size());
+  while (lines.across_last < 7 && y + 1 + lines.across_last - lines.across_first < shown &&
+         map[static_cast<std::size_t>(y + 1 + lines.across_last - lines.across_first)] == map[static_cast<std::size_t>(y)])
+    ++lines.across_last;
+  return lines;
+}
+
+bool lineTakesCell(char32_t shown, char32_t line) {
+  const bool edge = shown == U'\u2594' || shown == U'\u2581';
+  return shown == U' ' || (edge && shown != line);
+}
+
+void drawLinesAcross(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
+                     bool unicode, int columns, int rows, TermPicture& out) {
+  constexpr int W = Console::kPixelWidth;
+  const int sh = rows * 8;
+  for (int y = 0; y < sh; ++y) {
+    int x0 = 0, x1 = 0;
+    if ((y > 0 && map[y - 1] == map[y]) || !longLineAcross(rgb, map[y], &x0, &x1)) continue;
+    const int row = y / 8;
+    const char32_t symbol = frameSymbol(acrossRowsAt(map, y), unicode);
+    const uint8_t* p = &rgb[(static_cast<std::size_t>(map[y]) * W + x0) * 3];
+    const uint8_t colour = monochrome ? colourCode(Colour::LightGrey) : nearestOfRgb8(p);
+    for (int col = x0 * columns / W; col < columns && col * W / columns < x1; ++col) {
+      TermCell& t = out.cells[row * out.width + col];
+      if (lineTakesCell(t.ch, symbol)) t = TermCell{symbol, colour, kBlack};
+    }
+  }
+}
+
+void drawFrameLines(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
+                    int columns, int rows, TermPicture& out) {
+  constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;
+  // 1: a line across, 2: the middle of a line down (3 pixels wide at most,
+  // as made bolder), 4: the rest of a line down, drawn by its middle's cell.
+  std::vector<uint8_t> line(static_cast<std::size_t>(W) * H, 0);
+  for (int y = 0; y < H; ++y) {
+    int x0 = 0, x1 = 0;
+    if (longLineAcross(rgb, y, &x0, &x1))
+      for (int x = x0; x < x1; ++x) line[y * W + x] = 1;
+  }
+  // The middle column of a narrow run through (x, y); -1 when none.
+  auto narrowMiddle = [&](int x, int y) {
+    if (!litPixel(rgb, x, y)) return -1;
+    int a = x, b = x;
+    while (a > 0 && litPixel(rgb, a - 1, y)) --a;
+    while (b < W - 1 && litPixel(rgb, b + 1, y)) ++b;
+    return b - a + 1 <= 3 ? (a + b) / 2 : -1;
+  };
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H;) {
+      int end = y;
+      while (end < H && narrowMiddle(x, end) >= 0) ++end;
+      if (end - y >= 32)
+        for (int k = y; k < end; ++k) line[k * W + x] |= narrowMiddle(x, k) == x ? 2 : 4;
+      y = std::max(end, y + 1);
+    }
+  // Where a line down meets a line across (a frame's corner) its pixels are
+  // neither narrow nor a thin run across: they are both lines', so the cell
+  // of the line down's middle draws the corner.
+  for (int y = 0; y < H; ++y) {
+    if (!longLineAcross(rgb, y)) continue;
+    for (int x = 0; x < W; ++x) {
+      if (line[y * W + x] != 0 || !litPixel(rgb, x, y)) continue;
+      const uint8_t above = y > 0 ? line[(y - 1) * W + x] & 6 : 0;
+      const uint8_t below = y < H - 1 ? line[(y + 1) * W + x] & 6 : 0;
+      if ((above | below) != 0) line[y * W + x] = 1 | (((above | below) & 2) != 0 ? 2 : 4);
+    }
+  }
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < columns; ++col) {
+      const int xa = col * W / columns, xb = std::max(xa + 1, (col + 1) * W / columns);
+      int kinds = 0, lit = 0, others = 0;
+      FrameCellLines cell;
+      int down_min = 8, down_max = -1;
+      uint8_t line_colour = colourCode(Colour::White);
+      for (int k = 0; k < 8; ++k) {
+        const int y = map[row * 8 + k];
+        for (int x = xa; x < xb; ++x) {
+          if (!litPixel(rgb, x, y)) continue;
+          ++lit;
+          const uint8_t l = line[y * W + x];
+          if (l == 0) ++others;
+          kinds |= l & 3;
+          if (l != 0) {
+            const uint8_t* p = &rgb[(static_cast<std::size_t>(y) * W + x) * 3];
+            line_colour = nearestOfRgb8(p);
+          }
+          if (l & 1) {
+            if (cell.across_first < 0) cell.across_first = k;
+            cell.across_last = k;
+          }
+          // Where the line down runs: from its own pixels, not the corner's.
+          if ((l & 3) == 2) {
+            down_min = std::min(down_min, k);
+            down_max = std::max(down_max, k);
+          }
+        }
+      }
+      if (lit == 0 || others > 0) continue;
+      if (kinds == 0) {
+        out.cells[row * out.width + col] = TermCell{};  // its line is the next cell's
+        continue;
+      }
+      cell.down = (kinds & 2) != 0;
+      cell.down_above = down_min < cell.across_first;
+      cell.down_below = cell.across_last >= 0 && down_max > cell.across_last;
+      if (cell.across_first >= 0 && cell.down) {
+        // A corner's line down may go on only in the cell above or below:
+        // the shown line next to the line across, past its repeats, says.
+        const int at = row * 8;
+        const int across_y = map[at + cell.across_first];
+        auto downNext = [&](int i, int step) {
+          while (i >= 0 && i < rows * 8 && map[i] == across_y) i += step;
+          if (i < 0 || i >= rows * 8) return false;
+          for (int x = xa; x < xb; ++x)
+            if ((line[across_y * W + x] & 6) != 0 && (line[map[i] * W + x] & 6) != 0) return true;
+          return false;
+        };
+        cell.down_above = cell.down_above || downNext(at + cell.across_first - 1, -1);
+        cell.down_below = cell.down_below || downNext(at + cell.across_last + 1, 1);
+      }
+      if (cell.across_first >= 0) {
+        // Whether the line across goes on past the cell's right or left
+        // edge, on its own pixels: past the rest of a corner's line down.
+        const int y = map[row * 8 + cell.across_first];
+        auto goesOn = [&](int x, int step) {
+          while (x >= 0 && x < W && (line[y * W + x] & 6) != 0) x += step;
+          return x >= 0 && x < W && line[y * W + x] == 1;
+        };
+        const bool on_right = goesOn(xb, 1);
+        const bool on_left = goesOn(xa - 1, -1);
+        cell.runs_right = on_right && !on_left;
+      }
+      const char32_t symbol = frameSymbol(cell, false);
+      const uint8_t colour = monochrome ? colourCode(Colour::LightGrey) : line_colour;
+      out.cells[row * out.width + col] = TermCell{symbol, colour, kBlack};
+    }
+}
+
+}  // namespace woof
