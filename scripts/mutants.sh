@@ -13,7 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 list="$here/scripts/mutants.txt"
-tests='^(Save|Journal|Password|Load|Side|Shared|Seam|PowerLoss|InPlace|Birthday|QuitMenu|Replay|DogsFolder|FileName|ErrorHandler|UnsavedChanges)'
+tests='^(Save|Journal|Password|Load|Side|Shared|Seam|PowerLoss|PosixFileSystem|InPlace|Birthday|QuitMenu|Replay|DogsFolder|FileName|ErrorHandler|UnsavedChanges)'
 jobs=${WOOF_JOBS:-8}
 export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
