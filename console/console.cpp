@@ -269,7 +269,9 @@ std::string Console::pollKey() {
   if (!found) return {};
   const KeyEvent k = keys_.front();
   keys_.pop_front();
-  return keyText(k);
+  last_answer_ = keyText(k);
+  ++keys_answered_;
+  return last_answer_;
 }
 
 uint64_t Console::skipIdlePolls(uint64_t max) {

@@ -126,6 +126,10 @@ class Console {
   // When queued background music ends (game clock); in the past when none.
   Micros musicEndUs() const { return music_end_us_; }
   std::size_t pendingKeys() const { return keys_.size(); }
+  // The keys pollKey has handed to the game (a menu's or a question's
+  // answers, which the screen never echoes), and the last of them.
+  uint64_t keysAnswered() const { return keys_answered_; }
+  const std::string& lastAnswer() const { return last_answer_; }
   // The cursor while readLine waits for keys; none at any other time.
   std::optional<LineCursor> lineCursor() const;
   // Whether the cursor shows at game time `now`: a line is read and the
@@ -214,6 +218,8 @@ class Console {
   MusicSettings music_{};
   Micros music_end_us_ = 0;
   uint64_t version_ = 0;
+  uint64_t keys_answered_ = 0;
+  std::string last_answer_;
   std::function<LeaveQuestion()> leave_question_;
   std::function<std::string()> save_before_leaving_;
   uint64_t scrolls_ = 0;  // lets readLine find its echo after a scroll

@@ -148,8 +148,32 @@ std::vector<std::string> TextView::lines(const Console& console) {
   return out;
 }
 
+std::string TextView::optionOf(const std::vector<std::string>& lines, const std::string& key) {
+  // One printable key: an extended key's two bytes choose nothing named.
+  if (key.size() != 1 || key[0] < '!' || key[0] > '~') return {};
+  const auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
+  const char k = upper(key[0]);
+  for (const std::string& line : lines) {
+    for (std::size_t at = line.find('('); at != std::string::npos; at = line.find('(', at + 1)) {
+      if (at + 2 >= line.size() || line[at + 2] != ')' || upper(line[at + 1]) != k) continue;
+      std::size_t end = line.find('(', at + 3);
+      std::string rest = line.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
+      while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+      if (rest.empty()) break;
+      // "(N)ew": the letter begins the word.
+      const bool word_goes_on = rest[0] >= 'a' && rest[0] <= 'z';
+      return word_goes_on ? std::string(1, line[at + 1]) + rest : rest;
+    }
+  }
+  return std::string(1, upper(key[0]));
+}
+
 TextUpdate TextView::update(const Console& c) {
   TextUpdate u;
+  if (seen_ && c.keysAnswered() != answered_) {
+    std::string option = optionOf(last_, c.lastAnswer());
+    if (!option.empty()) u.answered = std::move(option);
+  }
   const std::vector<Row> now = rows(c);
   std::vector<std::string> keys;
   keys.reserve(now.size());
@@ -218,6 +242,7 @@ TextUpdate TextView::update(const Console& c) {
 
   seen_ = true;
   version_ = c.version();
+  answered_ = c.keysAnswered();
   mode_ = c.mode();
   columns_ = c.columns();
   height_ = c.rows();

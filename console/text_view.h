@@ -46,8 +46,13 @@ struct TextUpdate {
   std::optional<TypedLine> ended;
   // The line being typed now; comes after `lines`.
   std::optional<TypedLine> typing;
+  // The choice a single key made since the last look, as the screen it
+  // answered named it ("New Game" for N at "(N)ew Game", "Food" for 1 at
+  // "(1)Food", else the key: "M" at "(M/F)"); comes first. No screen shows
+  // it: the listener would otherwise never hear what was chosen.
+  std::optional<std::string> answered;
 
-  bool empty() const { return !fresh && lines.empty() && !ended && !typing; }
+  bool empty() const { return !fresh && lines.empty() && !ended && !typing && !answered; }
 };
 
 class TextView {
@@ -61,7 +66,12 @@ class TextView {
   TextUpdate update(const Console& console);
 
   // The console changed since the last update.
-  bool stale(const Console& console) const { return !seen_ || console.version() != version_; }
+  bool stale(const Console& console) const {
+    return !seen_ || console.version() != version_ || console.keysAnswered() != answered_;
+  }
+
+  // The option `key` chooses among `lines` (see TextUpdate::answered).
+  static std::string optionOf(const std::vector<std::string>& lines, const std::string& key);
 
  private:
   // A line and the rows it stands on (0: the picture's description).
@@ -74,6 +84,7 @@ class TextView {
 
   bool seen_ = false;
   uint64_t version_ = 0;
+  uint64_t answered_ = 0;
   Mode mode_ = Mode::Text;
   int columns_ = 0;
   int height_ = 0;

@@ -1,4 +1,4 @@
-#include "pet/file_system.h"
+#include "pet/file_system_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,9 +19,9 @@ namespace {
 // current one by default).
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(int lock_wait_ms);
+  PosixFileSystem(int lock_wait_ms, const PosixCalls& calls);
   // Throws std::system_error when the directory cannot be opened.
-  PosixFileSystem(const std::string& base_dir, int lock_wait_ms);
+  PosixFileSystem(const std::string& base_dir, int lock_wait_ms, const PosixCalls& calls);
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -54,6 +54,7 @@ class PosixFileSystem : public FileSystem {
 
   int base_;  // a directory descriptor of our own, or AT_FDCWD
   int lock_wait_ms_;
+  PosixCalls calls_;
 };
 
 // Retries a call that a signal interrupted; folds errno into the result.
@@ -92,10 +93,11 @@ void describe(const struct stat& st, FileInfo& out) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(int lock_wait_ms) : base_(AT_FDCWD), lock_wait_ms_(lock_wait_ms) {}
+PosixFileSystem::PosixFileSystem(int lock_wait_ms, const PosixCalls& calls)
+    : base_(AT_FDCWD), lock_wait_ms_(lock_wait_ms), calls_(calls) {}
 
-PosixFileSystem::PosixFileSystem(const std::string& base_dir, int lock_wait_ms)
-    : base_(AT_FDCWD), lock_wait_ms_(lock_wait_ms) {
+PosixFileSystem::PosixFileSystem(const std::string& base_dir, int lock_wait_ms, const PosixCalls& calls)
+    : base_(AT_FDCWD), lock_wait_ms_(lock_wait_ms), calls_(calls) {
   base_ = ::open(base_dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (base_ < 0) throw std::system_error(errno, std::generic_category(), base_dir);
 }
@@ -223,14 +225,10 @@ int PosixFileSystem::renameNoReplace(const std::string& from, const std::string&
   if (r == 0) {
     const char* f = from_last.c_str();
     const char* t = to_last.c_str();
-#ifdef RENAME_NOREPLACE
-    r = posixCall([&] { return ::renameat2(from_dir, f, to_dir, t, RENAME_NOREPLACE); });
-#else
-    r = -ENOSYS;
-#endif
+    r = posixCall([&] { return calls_.rename_no_replace(from_dir, f, to_dir, t); });
     // A file system without it: a second name, then the first one goes.
     if (r == -EINVAL || r == -ENOSYS || r == -ENOTSUP) {
-      r = posixCall([&] { return ::linkat(from_dir, f, to_dir, t, 0); });
+      r = posixCall([&] { return calls_.link(from_dir, f, to_dir, t); });
       if (r == 0) {
         posixCall([&] { return ::unlinkat(from_dir, f, 0); });
       } else if (r == -EPERM || r == -ENOTSUP || r == -EMLINK || r == -ENOSYS) {
@@ -332,9 +330,35 @@ int PosixFileSystem::lock(int handle) {
 }
 std::string PosixFileSystem::user() { return std::to_string(::geteuid()); }
 
+namespace {
+
+int renameNoReplaceCall(int from_dir, const char* from, int to_dir, const char* to) {
+#ifdef RENAME_NOREPLACE
+  return ::renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE);
+#else
+  // No such call here (the page's C library): the callers fall back to a link.
+  (void)from_dir, (void)from, (void)to_dir, (void)to;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+int linkCall(int from_dir, const char* from, int to_dir, const char* to) {
+  return ::linkat(from_dir, from, to_dir, to, 0);
+}
+
+}  // namespace
+
+const PosixCalls kSystemCalls{renameNoReplaceCall, linkCall};
+
+std::unique_ptr<FileSystem> openPosixFileSystem(const std::string& base_dir, int lock_wait_ms,
+                                                const PosixCalls& calls) {
+  if (base_dir.empty()) return std::make_unique<PosixFileSystem>(lock_wait_ms, calls);
+  return std::make_unique<PosixFileSystem>(base_dir, lock_wait_ms, calls);
+}
+
 std::unique_ptr<FileSystem> openFileSystem(const std::string& base_dir, int lock_wait_ms) {
-  if (base_dir.empty()) return std::make_unique<PosixFileSystem>(lock_wait_ms);
-  return std::make_unique<PosixFileSystem>(base_dir, lock_wait_ms);
+  return openPosixFileSystem(base_dir, lock_wait_ms, kSystemCalls);
 }
 
 }  // namespace woof

@@ -19,7 +19,8 @@ namespace {
 // and the line mode do, and writes down what a listener would hear:
 // "= line" for a new screen's lines, "+ line" for a changed one, "? prompt"
 // for a question, "> text" for what was typed since (with "<N" for N
-// characters taken back), "! text" for the whole answer once Enter ends it.
+// characters taken back), "! text" for the whole answer once Enter ends it,
+// "@ choice" for what a single key chose.
 class Listener : public test::FakeFrontend {
  public:
   void present(const Console& c) override {
@@ -31,6 +32,7 @@ class Listener : public test::FakeFrontend {
     for (std::size_t i = 0; i < u.screen.size(); ++i)
       if (u.changed.at(i)) marked.push_back(u.screen[i]);
     EXPECT_EQ(marked, u.lines);
+    if (u.answered) heard.push_back("@ " + *u.answered);
     if (u.ended) heard.push_back("! " + u.ended->text);
     for (const std::string& line : u.lines) heard.push_back((u.fresh ? "= " : "+ ") + line);
     if (u.typing) {
@@ -83,7 +85,7 @@ const std::vector<Case>& cases() {
          c.printText("Goodbye...", Form::LineBreak);
          c.pause(1);
        },
-       {"= Woofingtale +", "= (1)Food (2)Vet", "= AutoSave to be on", "+ Hunger reduced",
+       {"= Woofingtale +", "= (1)Food (2)Vet", "= AutoSave to be on", "@ Food", "+ Hunger reduced",
         "= Goodbye..."}},
       {"graphics screen with text: the text that scrolls the screen is the only news",
        [](Console& c, Listener&) {
@@ -137,7 +139,22 @@ const std::vector<Case>& cases() {
          c.printText("Money", Form::LineBreak);
          c.pause(1);
        },
-       {"= (1)Dog food (2)Bones", "+ Hunger reduced by 10% Happiness up 10%", "= Money"}},
+       {"= (1)Dog food (2)Bones", "@ Bones", "+ Hunger reduced by 10% Happiness up 10%", "= Money"}},
+      {"a question answered by one key: the choice is said, though no screen shows it",
+       [](Console& c, Listener& l) {
+         c.setTextScreen(80, 50);
+         c.printText("Is it a male or female (M/F)", Form::LineBreak);
+         pressAt(l, 'm', 100);
+         waitKey(c);
+         const uint64_t version = c.version();
+         c.pause(1);
+         EXPECT_EQ(c.version(), version) << "the picture changed";
+         c.printText("Do you want AutoSave to be on(Y/N).", Form::LineBreak);
+         pressAt(l, 'y', 1500);
+         waitKey(c);
+         c.pause(1);
+       },
+       {"= Is it a male or female (M/F)", "@ M", "+ Do you want AutoSave to be on(Y/N).", "@ Y"}},
       {"a typed line with Backspace: the prompt once, each key's change, then the answer",
        [](Console& c, Listener& l) {
          c.setTextScreen(80, 50);
@@ -185,6 +202,26 @@ TEST(TextView, WhatAListenerHearsOnEachKindOfScreen) {
     }
     EXPECT_EQ(l.heard, k.heard);
   }
+}
+
+TEST(TextView, AKeyChoosesTheOptionTheScreenNamesForIt) {
+  const struct {
+    std::vector<std::string> lines;
+    std::string key;
+    std::string option;
+  } cases[] = {
+      {{"(N)ew Game (L)oad Game (C)redits (Q)uit"}, "n", "New Game"},
+      {{"(N)ew Game (L)oad Game (C)redits (Q)uit"}, "Q", "Quit"},
+      {{"(1)Food (2)Vet (3)Games (4)Shop", "(5)Work (6)Toilet (7)Quit (8)Save"}, "6", "Toilet"},
+      {{"(1)Save and Quit", "(3)Return to mainmenu(restarts program)(you will lose what you have done)"},
+       "3", "Return to mainmenu"},
+      {{"Is it a male or female (M/F)"}, "f", "F"},
+      {{"Are you sure (y/n)"}, "y", "Y"},
+      {{"(1)Food"}, "9", "9"},                 // no such option: the key itself
+      {{"(1)Food"}, std::string("\0H", 2), ""},  // an extended key chooses nothing
+      {{"(1)Food"}, "\r", ""},
+  };
+  for (const auto& k : cases) EXPECT_EQ(TextView::optionOf(k.lines, k.key), k.option) << k.key;
 }
 
 TEST(TextView, LinesHoldTheLineBeingTypedAndThePictureFirst) {

@@ -57,4 +57,13 @@ WindowPlace chooseWindowPlace(const WindowSettings* remembered, const std::vecto
   return out;
 }
 
+std::string noDisplayReason(const char* display, const char* wayland) {
+  const bool has_display = display != nullptr && *display != 0;
+  const bool has_wayland = wayland != nullptr && *wayland != 0;
+  if (!has_display && !has_wayland)
+    return "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+  return std::string("cannot open a window: the display \"") + (has_display ? display : wayland) +
+         "\" could not be reached";
+}
+
 }  // namespace woof

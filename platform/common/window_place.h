@@ -1,9 +1,11 @@
 #pragma once
 // Where the window goes, as pure rules over the displays' usable bounds:
-// the size and place it opens at, and a place moved back onto a display.
+// the size and place it opens at, a place moved back onto a display, and
+// why there is no display to open it on.
 // The window (platform/sdl/) asks the system for the bounds and applies the
 // answer.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/common/window_settings.h"
@@ -39,5 +41,10 @@ struct WindowPlace {
 // no display: the middle.
 WindowPlace chooseWindowPlace(const WindowSettings* remembered, const std::vector<ScreenRect>& displays,
                               int desktop_w, int desktop_h);
+
+// Why a window cannot open when no display could be reached, from the
+// variables that name one (nullptr or "": not set): set but unreachable is
+// not the same as not set.
+std::string noDisplayReason(const char* display, const char* wayland);
 
 }  // namespace woof

@@ -49,7 +49,9 @@ DesktopNotices::DesktopNotices(SDL_Window* window) {
   s->icon.hWnd = info.info.win.window;
   s->icon.uID = 1;
   s->icon.uCallbackMessage = kIconMessage;
-  s->icon.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  // The program's own icon (resource 1), else the system's.
+  s->icon.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  if (s->icon.hIcon == nullptr) s->icon.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
   putWide(s->icon.szTip, std::string(kProgramName));
   service_ = std::move(s);
 }

@@ -1,10 +1,5 @@
 #include "platform/sdl/sdl_frontend.h"
 
-#include <SDL_syswm.h>
-#ifndef _WIN32
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +20,7 @@
 #include "core/version.h"
 #include "platform/common/text_input.h"
 #include "platform/common/window_place.h"
+#include "platform/sdl/window_system.h"
 
 namespace woof {
 
@@ -90,9 +86,7 @@ bool realVideoDriver() {
 }  // namespace
 
 bool SdlFrontend::displayAvailable() {
-#ifndef _WIN32
-  if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) return false;
-#endif
+  if (!displayNamed()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // Found, it stays connected for the window: an X server whose last client
   // lets go starts afresh and drops whoever connects meanwhile, which the
@@ -125,15 +119,7 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   if (!realVideoDriver()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // Set but unreachable is not the same as not set: say which it is.
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0))
-      throw std::runtime_error(
-          "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)");
-    throw std::runtime_error(std::string("cannot open a window: the display \"") +
-                             (display != nullptr && *display != 0 ? display : wayland) +
-                             "\" could not be reached");
+    throw std::runtime_error(noDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")));
   }
   // A pet that waits quietly should not keep the screen awake.
   SDL_EnableScreenSaver();
@@ -228,36 +214,7 @@ void SdlFrontend::setFullscreen(bool on) {
   redraw_.damage();
 }
 
-bool SdlFrontend::windowManagerPresent() {
-#ifdef _WIN32
-  return true;  // Windows places every window itself
-#else
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  // Other window systems always have someone who places windows.
-  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* d = info.info.x11.display;
-  // A window manager that follows the desktop conventions names its window
-  // on the root window, and that window names it back.
-  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
-  auto wmWindow = [&](::Window on) -> ::Window {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    ::Window w = None;
-    if (XGetWindowProperty(d, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
-        type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
-      w = *reinterpret_cast<::Window*>(data);
-    if (data != nullptr) XFree(data);
-    return w;
-  };
-  const ::Window wm = wmWindow(DefaultRootWindow(d));
-  return wm != None && wmWindow(wm) == wm;
-#endif
-}
+bool SdlFrontend::windowManagerPresent() { return windowManagerRuns(window_); }
 
 void SdlFrontend::noteWindowed() {
   // Maximised, the window's own size and place are the ones before.

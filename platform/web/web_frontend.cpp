@@ -293,6 +293,10 @@ void WebFrontend::tellReader(const Console& console) {
     json += ",\"typing\":";
     appendJson(json, *u.typing);
   }
+  if (u.answered) {
+    json += ",\"answered\":";
+    appendJson(json, *u.answered);
+  }
   json += '}';
   js_tell_reader(json.c_str());
 }

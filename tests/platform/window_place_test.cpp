@@ -82,5 +82,21 @@ TEST(WindowPlace, TheDisplayShowingTheMostOfAPlace) {
   EXPECT_EQ(displayShowing({0, 0, 0, 0}, both), std::nullopt);
 }
 
+TEST(WindowPlace, WhyThereIsNoDisplay) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)"},
+      {"", "", "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)"},
+      {":7", nullptr, "cannot open a window: the display \":7\" could not be reached"},
+      {"", "wayland-1", "cannot open a window: the display \"wayland-1\" could not be reached"},
+      {":7", "wayland-1", "cannot open a window: the display \":7\" could not be reached"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(noDisplayReason(c.display, c.wayland), c.reason);
+}
+
 }  // namespace
 }  // namespace woof

@@ -112,7 +112,9 @@ const cases = {
     lines = await readerText(page);
     assert.ok(lines.includes('Create a new charater.'), `the first question: ${lines}`);
     assert.ok(lines.includes('Type of Dog: (1)Westie'), `the first question: ${lines}`);
-    assert.ok(!lines.some((l) => /New Game|Woofingtale/.test(l)), `the title is still there: ${lines}`);
+    // (The choice itself, "New Game", is said first.)
+    assert.ok(!lines.some((l) => /\(N\)ew Game|Woofingtale/.test(l)), `the title is still there: ${lines}`);
+    assert.equal(lines[0], 'New Game');
 
     await typeKeys(page, newDog('Rex'));
     await settle(page, 1000);
@@ -122,8 +124,11 @@ const cases = {
     for (const gauge of [/^Money: \$ ?500 Age\(in days\): 0$/, /^Happiness: 100% Hunger: 0%$/,
                          /^Health: 100% Loniness: 0%$/, /^Bladder: 0% Bordness: 0%$/])
       assert.ok(lines.some((l) => gauge.test(l)), `no ${gauge} on the dog's screen: ${lines}`);
-    // The typed name and the password's mask were echoed.
+    // The typed name and the password's mask were echoed; each single key's
+    // choice was said (the breed, the sex, auto-save).
     assert.ok(questions.includes('typed: R') && questions.includes('typed: x'), `${questions}`);
+    for (const chosen of ['Westie', 'M', 'Y'])
+      assert.ok(questions.includes(chosen), `the choice ${chosen} was not said: ${questions}`);
 
     // A bone from the cupboard, which costs a day; then a day left alone.
     mark = (await heardSince(page, 0)).length;

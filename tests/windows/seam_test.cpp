@@ -18,6 +18,7 @@
 #include "pet/file_errors.h"
 #include "pet/file_system.h"
 #include "pet/pet_errors.h"
+#include "tests/seam_promises.h"
 #include "platform/headless/replay_folder.h"
 
 using woof::Access;
@@ -257,28 +258,6 @@ Result madePrivate() {
   return pass("only the user's entry is left");
 }
 
-Result locks() {
-  NativeFileSystem first(base), second(base, 300);
-  woof::FileSystem &a = first, &b = second;
-  const int fa = a.open("LOCKED", Access::ReadWrite, Create::New);
-  const int fb = b.open("LOCKED", Access::ReadWrite);
-  if (fa < 0 || fb < 0) return fail("cannot open it twice");
-  a.writeAt(fa, "0123456789", 10, 0);
-  if (a.lock(fa) != 0) return fail("the first lock failed");
-  const DWORD start = GetTickCount();
-  if (int r = b.lock(fb); r != -EWOULDBLOCK) return fail("a second game got the lock: " + std::to_string(r));
-  if (GetTickCount() - start < 250) return fail("the second game did not wait for the lock");
-  // The lock bars other games, not the file's bytes.
-  char buf[10];
-  if (b.readAt(fb, buf, 10, 0) != 10 || std::memcmp(buf, "0123456789", 10) != 0 ||
-      b.writeAt(fb, "0", 1, 0) != 1)
-    return fail("the locked file's bytes cannot be read");
-  a.close(fa);
-  if (b.lock(fb) != 0) return fail("the lock was not let go at close");
-  b.close(fb);
-  return pass("a second lock waits 0.3 s, then EWOULDBLOCK (error 70); reads go on; close lets go");
-}
-
 Result otherNamesKept() {
   NativeFileSystem windows(base);
   woof::FileSystem& fs = windows;  // with the calls' defaults
@@ -298,32 +277,6 @@ Result otherNamesKept() {
   if (info.id != other.id) return fail("the two names are not told as one file");
   if (readFile(base + "\\COPY") != "NEW record") return fail("the other name does not see the write");
   return pass("written in place: both names see it; fsync flushes");
-}
-
-Result renames() {
-  NativeFileSystem windows(base);
-  woof::FileSystem& fs = windows;  // with the calls' defaults
-  for (const char* name : {"A", "B"}) {
-    const int fd = fs.open(name, Access::Write, Create::New);
-    fs.writeAt(fd, name, 1, 0);
-    fs.close(fd);
-  }
-  if (int r = fs.renameNoReplace("A", "B"); r != -EEXIST) return fail("renameNoReplace over a file gave " + std::to_string(r));
-  if (readFile(base + "\\A") != "A" || readFile(base + "\\B") != "B") return fail("a refused rename changed a file");
-  if (int r = fs.rename("A", "B"); r != 0) return fail("rename over a file gave " + std::to_string(r));
-  if (readFile(base + "\\B") != "A") return fail("rename did not replace");
-  if (int r = fs.renameNoReplace("B", "C"); r != 0) return fail("renameNoReplace to a free name gave " + std::to_string(r));
-  fs.remove("C");
-  return pass("rename replaces, renameNoReplace never (EEXIST)");
-}
-
-Result dotParts() {
-  NativeFileSystem windows(base);
-  woof::FileSystem& fs = windows;  // with the calls' defaults
-  CreateDirectoryW(wide(base + "\\SUB").c_str(), nullptr);
-  for (const char* path : {"..", "../outside/SECRET", "./REX", "SUB/../REX", "", "SUB//REX", "SUB/./REX", "SUB/"})
-    if (int r = fs.open(path, Access::Read); r != -EACCES) return fail(std::string("\"") + path + "\" gave " + std::to_string(r));
-  return pass("8 paths refused");
 }
 
 Result otherUsersFile() {
@@ -445,19 +398,28 @@ int main(int argc, char** argv) {
       {"a symbolic link for a file", linkInFilesPlace},
       {"a new password file private", privateFile},
       {"an old password file made private", madePrivate},
-      {"LockFileEx locks", locks},
       {"saves keep the other names", otherNamesKept},
-      {"renames", renames},
-      {"no . or .. parts", dotParts},
       {"another user's file", otherUsersFile},
       {"folders and modes", foldersAndModes},
       {"replay folders", replayFolders},
   };
+  std::vector<std::pair<std::string, std::function<Result()>>> all(std::begin(cases), std::end(cases));
+  // The promises every system keeps, each in a folder of its own: the same
+  // table the Linux tests run.
+  int n = 0;
+  for (const woof::test::SeamPromise& promise : woof::test::kSeamPromises) {
+    const std::string dir = root + "\\promise-" + std::to_string(++n);
+    all.emplace_back(promise.name, [dir, check = promise.check] {
+      CreateDirectoryW(wide(dir).c_str(), nullptr);
+      const std::string broke = check(dir);
+      return broke.empty() ? pass() : fail(broke);
+    });
+  }
   int failed = 0, skipped = 0, passed = 0;
-  for (const auto& [name, run] : cases) {
+  for (const auto& [name, run] : all) {
     const Result r = run();
     const char* word = r.kind == Result::Pass ? "PASS" : r.kind == Result::Fail ? "FAIL" : "SKIP";
-    std::printf("%s: %s%s%s\n", word, name, r.why.empty() ? "" : ": ", r.why.c_str());
+    std::printf("%s: %s%s%s\n", word, name.c_str(), r.why.empty() ? "" : ": ", r.why.c_str());
     (r.kind == Result::Pass ? passed : r.kind == Result::Fail ? failed : skipped)++;
   }
   std::printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);

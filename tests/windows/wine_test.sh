@@ -17,6 +17,9 @@
 #                the window stays where it was, and comes back on the
 #                display from a place off it
 #   seam         the Windows file system seam's promises (its own program)
+#   notice       a dog left to warn with the window behind another raises a
+#                notice from the notification area (wine shows its icons in
+#                a window of its own)
 set -uo pipefail
 case_name="$1" zip="$2" prefix="$3" linux_game="${4:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -352,6 +355,56 @@ window_place)
   for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
   seven "with a window manager"
   echo "PASS: started seven times without and seven with a window manager, the window kept its place; a frame off the display came back on it"
+  ;;
+
+notice)
+  start_display Xvfb xdotool xwd convert openbox xlogo
+  [ -x "$linux_game" ] || fail "the Linux game is needed to make the dog"
+  # Rex, a day from warning of everything: bladder 68, hunger 69, health 31.
+  mkdir -p "$work/dogs"
+  "$linux_game" --headless --keys "n252Rex{enter}MY{enter}Y{wait 21}" --dogs "$work/dogs" >/dev/null 2>&1
+  printf '\x45\x00' | dd of="$work/dogs/REX" bs=1 seek=4 conv=notrunc status=none
+  printf '\x1f\x00' | dd of="$work/dogs/REX" bs=1 seek=14 conv=notrunc status=none
+  printf '\x44\x00' | dd of="$work/dogs/REX" bs=1 seek=18 conv=notrunc status=none
+  openbox >"$work/openbox.log" 2>&1 &
+  also=$!
+  for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+  wine "$game" --window --dogs "$wwork\\dogs" >"$log" 2>&1 &
+  gpid=$!
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Woofingtale \+$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
+  # The title's first picture: the window takes keys.
+  lit=0
+  for _ in $(seq 300); do
+    lit=$(xwd -silent -id "$window" 2>/dev/null | convert xwd:- -fill white +opaque black \
+            -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
+    [ "$lit" -gt 1000 ] && break
+    sleep 0.1
+  done
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  xdotool type --window "$window" lRex 2>/dev/null
+  xdotool key --window "$window" Return 2>/dev/null
+  # Another window in front, then the day's warnings.
+  xlogo >/dev/null 2>&1 &
+  also="$also $!"
+  logo=""
+  for _ in $(seq 100); do logo=$(xdotool search --class xlogo 2>/dev/null | head -1); [ -n "$logo" ] && break; sleep 0.1; done
+  [ -n "$logo" ] || fail "no other window"
+  xdotool windowactivate --sync "$logo" 2>/dev/null
+  tray=""
+  for _ in $(seq 600); do
+    tray=$(xdotool search --name '^Wine System Tray$' 2>/dev/null | head -1)
+    [ -n "$tray" ] && break
+    sleep 0.1
+  done
+  age=$(od -An -tu2 -j32 -N2 "$work/dogs/REX" | tr -d ' ')
+  [ -n "$tray" ] || fail "no notice in the notification area (Rex is $age days old)"
+  echo "PASS: the warning raised a notice from the notification area"
   ;;
 
 seam)

@@ -37,13 +37,18 @@ function pageReader(box) {
       typing.className = '';
       typing = null;
     }
+    // A single key's choice, said first; it stays until the next screen.
+    const answer = u.answered ? lineOf(u.answered) : null;
+    if (answer) answer.className = 'answer';
     if (u.fresh) {
       box.textContent = '';
       typing = null;
+      if (answer) box.appendChild(answer);
       for (const text of u.screen) box.appendChild(lineOf(text));
     } else {
+      if (answer) box.insertBefore(answer, typing);
       // Lines kept stay as they are; the changed ones come in their place.
-      const old = Array.from(box.children).filter((n) => n !== typing);
+      const old = Array.from(box.children).filter((n) => n !== typing && n.className !== 'answer');
       let at = 0;
       let before = old.length > 0 ? old[0] : typing;
       u.screen.forEach((text, i) => {
