@@ -336,6 +336,7 @@ int renameNoReplaceCall(int from_dir, const char* from, int to_dir, const char* 
 #ifdef RENAME_NOREPLACE
   return ::renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE);
 #else
+  (void)from_dir, (void)from, (void)to_dir, (void)to;
   errno = ENOSYS;
   return -1;
 #endif
