@@ -336,6 +336,7 @@ int renameNoReplaceCall(int from_dir, const char* from, int to_dir, const char* 
 #ifdef RENAME_NOREPLACE
   return ::renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE);
 #else
+  // No such call here (the page's C library): the callers fall back to a link.
   (void)from_dir, (void)from, (void)to_dir, (void)to;
   errno = ENOSYS;
   return -1;

@@ -271,6 +271,21 @@ TEST(SaveAttacks, APasswordFileThatIsNoPlainFileIsRefused) {
   }
 }
 
+// With the usual name another user's, the dog's password is under the
+// owner's own name: a link, pipe or directory of the owner's there is
+// refused too, never taken as "no password". Needs root, to make a file of
+// another user.
+TEST(SaveAttacks, APasswordFileAtTheOwnersOwnNameThatIsNoPlainFileIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  Folders f;
+  oldRex(f);
+  Folders::put(f.in(".REX.password"), {'x'});
+  ASSERT_EQ(chown(f.in(".REX.password").c_str(), 65534, 65534), 0);
+  fs::create_directory(f.in(".REX.password." + std::to_string(geteuid())));
+  NativeFileSystem files(f.game());
+  EXPECT_EQ(test::errorOf([&] { readPasswordHash(files, "rex"); }), err::kPathFileAccess);
+}
+
 // Errors 70 and 75 keep their texts on the screen; the line the window and
 // the terminal print on standard error names the file and the reason.
 TEST(SaveAttacks, EachRefusalNamesTheFileAndTheReason) {
@@ -362,6 +377,33 @@ TEST(SaveAttacks, OnlyThePlayersOwnLockFileMakesAGameWait) {
   EXPECT_EQ(test::errorOf([&] { savePet(g); }), kSaves);
   ::close(loose);
   ::close(reader);
+}
+
+// Where no lock file can be made (a folder the player may not write), the
+// games of the player take turns on the dog's file itself.
+TEST(SaveAttacks, WithoutALockFileTheDogsOwnFileMakesAGameWait) {
+  Folders f;
+  oldRex(f);
+  NativeFileSystem real(f.game(), 50);
+  test::FaultyFileSystem files(real);
+  test::FaultyFileSystem::Fault no_lock_file;
+  no_lock_file.call = test::FsCall::Open;
+  no_lock_file.error = EACCES;
+  no_lock_file.repeat = true;
+  no_lock_file.path = ".REX.lock";
+  files.inject(no_lock_file);
+  const int other_game = ::open(f.in("REX").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other_game, LOCK_EX), 0);
+  test::FakeFrontend fe;
+  Console console(fe);
+  Game g(console, files);
+  g.savefile = "Rex";
+  std::memcpy(g.Player.name.data(), "Rex     ", 8);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), err::kPermissionDenied);
+  EXPECT_EQ(test::errorOf([&] { loadPet(g); }), err::kPermissionDenied);
+  ::close(other_game);
+  EXPECT_EQ(test::errorOf([&] { savePet(g); }), kSaves);
+  EXPECT_EQ(test::errorOf([&] { loadPet(g); }), kSaves);
 }
 
 // Two games that each make a lock file of their own at once (the usual name

@@ -212,6 +212,25 @@ TEST_F(SaveFaults, EveryCallOfASaveFailsOrDiesCleanly) {
   }
 }
 
+// A journal that could not be finished nor removed stops the save: left
+// whole beside a new record, it would prove it and the next load would put
+// the old one back over a save reported done.
+TEST_F(SaveFaults, AJournalThatCanNeitherBeSyncedNorRemovedStopsTheSave) {
+  Bytes old_record(50, 0);
+  for (std::size_t i = 0; i < 8; ++i) old_record[22 + i] = static_cast<uint8_t>("Rex     "[i]);
+  dir.put("REX", old_record);
+  FaultyFileSystem faulty(dir.fs());
+  for (const FsCall call : {FsCall::Sync, FsCall::Remove}) {
+    FaultyFileSystem::Fault f;
+    f.call = call;
+    f.path = ".REX.journal";
+    faulty.inject(f);
+  }
+  EXPECT_FALSE(saveThroughMenu(faulty, "").saved);
+  EXPECT_EQ(loaded(), old_record);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+}
+
 // A load that finds a journal puts the old record back; dying at any call
 // of that leaves the journal or the old record, so the next load still
 // gives the old record whole.

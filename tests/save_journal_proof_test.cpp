@@ -4,7 +4,9 @@
 // under a right checksum: the dog loads as it is, the journal is set aside,
 // and the next save leaves only the dog's file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -24,10 +26,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes recordOf(int16_t age) {
+Bytes recordOf(int16_t age, int16_t last = 0) {
   PetRecord p{};
   std::memcpy(p.name.data(), "Rex     ", 8);
   p.age = age;
+  p.reserved5 = last;  // the record's last two bytes
   const auto image = encodePet(p);
   return {image.begin(), image.end()};
 }
@@ -53,9 +56,14 @@ class JournalProof : public ::testing::Test {
   }
   int16_t loadedAge() { return decodePet(loadedRecord().data(), 50).age; }
   // Rex at 40 saved at 42, the save dying at its record's write: the
-  // journal keeps 40.
-  void dieWhileSaving() {
-    save(dir.fs(), 40);
+  // journal keeps 40 (or, for a dog `old_length` bytes short, those bytes).
+  void dieWhileSaving(std::size_t old_length = 50) {
+    if (old_length < 50) {
+      const Bytes whole = recordOf(40);
+      dir.put("REX", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(old_length)));
+    } else {
+      save(dir.fs(), 40);
+    }
     test::FaultyFileSystem dying(dir.fs());
     test::FaultyFileSystem::Fault f;
     f.call = test::FsCall::Write;
@@ -93,6 +101,7 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
     std::function<void()> arrange;
     int16_t loads;  // the age the next load gives
     bool stays = false;  // the journal is not the player's to remove
+    int16_t last = 0;  // the loaded record's last two bytes
   };
   const Case cases[] = {
       {"a save that died, nothing else done", [&] { dieWhileSaving(); }, 40},
@@ -120,6 +129,23 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
          mix[32] = next[32];  // one byte of the new age
          dir.put("REX", mix);
        }, 40},
+      // Every byte counts, the last one too.
+      {"the record's last byte since changed to neither the old nor the new", [&] {
+         dieWhileSaving();
+         dir.put("REX", recordOf(40, 0x5500));
+       }, 40, false, 0x5500},
+      // What the save wrote past a short old file is the new record's; a
+      // byte there that is neither is not this save's.
+      {"a short old dog, then a record past its end that the save did not write", [&] {
+         dieWhileSaving(20);
+         dir.put("REX", recordOf(30));  // byte 32 neither 0 (the old) nor 42 (the new)
+       }, 30},
+      {"the new record with a byte more than the save could leave", [&] {
+         dieWhileSaving();
+         Bytes longer = recordOf(42);
+         longer.push_back(0);
+         dir.put("REX", longer);
+       }, 42},
       {"another dog's journal", [&] {
          save(dir.fs(), 40);
          dir.put("BUDDY", recordOf(5));
@@ -157,7 +183,7 @@ TEST_F(JournalProof, OnlyTheFileAJournalWasWrittenForTakesItsRecord) {
     c.arrange();
     const std::set<std::string> left =
         c.stays ? std::set<std::string>{".REX.journal"} : std::set<std::string>();
-    EXPECT_EQ(loadedRecord(), recordOf(c.loads));
+    EXPECT_EQ(loadedRecord(), recordOf(c.loads, c.last));
     EXPECT_EQ(sideFiles(), left);
     save(dir.fs(), 43);
     EXPECT_EQ(loadedAge(), 43);
@@ -187,6 +213,42 @@ TEST_F(JournalProof, AJournalSwappedBeforeItIsOpenedIsIgnored) {
   loadPet(g);
   EXPECT_EQ(g.Player.age, 40);
   EXPECT_EQ(dir.bytes("REX"), recordOf(40));
+}
+
+// It holds the old record and, for a password change, the old hash: for
+// its owner's eyes only, whatever the umask.
+TEST_F(JournalProof, AJournalIsPrivate) {
+  const mode_t old_umask = ::umask(0);
+  dieWhileSaving();
+  ::umask(old_umask);
+  EXPECT_EQ(dir.mode(".REX.journal"), 0600u);
+}
+
+// A journal is its fields and its checksum, nothing more: one with a byte
+// past its fields under a right checksum is of no layout the game wrote.
+TEST_F(JournalProof, AJournalWithABytePastItsFieldsIsSetAside) {
+  save(dir.fs(), 40);
+  Journal j = journalOf(50, recordOf(7));
+  j.new_bytes = recordOf(40);  // fits the file: it would put 7 back
+  Bytes bytes = encodeJournal(j);
+  bytes.resize(bytes.size() - 4);
+  bytes.push_back(0);
+  const uLong crc = crc32(0L, bytes.data(), static_cast<uInt>(bytes.size()));
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  dir.put(".REX.journal", bytes);
+  EXPECT_EQ(loadedAge(), 40);
+  EXPECT_EQ(sideFiles(), std::set<std::string>());
+}
+
+// The old dog put back is as long as it was: what the cut-short save wrote
+// past a short old file goes.
+TEST_F(JournalProof, APutBackShortDogIsCutBackToItsLength) {
+  dieWhileSaving(20);
+  dir.put("REX", recordOf(42));  // the save's record, whole
+  EXPECT_EQ(loadedAge(), 0);
+  const Bytes old = recordOf(40);
+  EXPECT_EQ(dir.bytes("REX"), Bytes(old.begin(), old.begin() + 20));
+  EXPECT_EQ(sideFiles(), std::set<std::string>());
 }
 
 // Right checksums and the file's own identity and record around lengths

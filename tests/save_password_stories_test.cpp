@@ -87,38 +87,59 @@ TEST_F(PasswordStories, ACopyWithItsOwnCopyOfThePasswordFileAsksOnce) {
   EXPECT_FALSE(load("bak", "guess{enter}"));
 }
 
-// A password change cut short between the password file and the record,
-// and the folder then copied (a backup put back, a move to a new disk):
-// the copy's journal proves nothing of a file with another identity, but
-// the dog it holds is the old one, and so the old password opens it again.
-TEST_F(PasswordStories, APasswordChangeCutShortThenTheFolderCopiedKeepsTheOldPassword) {
-  makeRex("old");
-  {
-    test::FaultyFileSystem dying(dir.fs());
-    test::FaultyFileSystem::Fault f;
-    f.call = test::FsCall::Write;
-    f.path = "REX";
-    f.crash = true;
-    dying.inject(f);
-    Harness h("", dying);
-    h.game.Player = decodePet(dir.bytes("REX").data(), dir.bytes("REX").size());
-    ++h.game.Player.age;
-    h.game.savefile = "Rex";
-    h.game.password = hashPassword("new");
-    EXPECT_THROW(savePet(h.game), test::SimulatedCrash);
+// A password change cut short, and the folder then copied (a backup put
+// back, a move to a new disk): the copy's journal proves nothing of a file
+// with another identity. Cut short between the password file and the
+// record, the dog it holds is the old one, and so the old password opens it
+// again; cut short once the record was on the disk, it is the new dog,
+// which keeps the new password.
+TEST_F(PasswordStories, APasswordChangeCutShortThenTheFolderCopiedKeepsThePasswordOfItsRecord) {
+  struct Case {
+    const char* what;
+    test::FsCall dies_at;
+    std::string dies_on;
+    const char* opens;
+    const char* refused;
+    bool short_old = false;  // the old dog's file 20 bytes long
+  };
+  const Case cases[] = {
+      {"before the record", test::FsCall::Write, "REX", "old", "new"},
+      {"after the record, before its journal went", test::FsCall::Remove, ".REX.journal", "new", "old"},
+      // The new record begins as the short old one did: still the new dog.
+      {"after the record over a short old dog", test::FsCall::Remove, ".REX.journal", "new", "old", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.clear();
+    makeRex("old");
+    if (c.short_old) std::filesystem::resize_file(dir.path("REX"), 20);
+    {
+      test::FaultyFileSystem dying(dir.fs());
+      test::FaultyFileSystem::Fault f;
+      f.call = c.dies_at;
+      f.path = c.dies_on;
+      f.crash = true;
+      dying.inject(f);
+      Harness h("", dying);
+      h.game.Player = decodePet(dir.bytes("REX").data(), dir.bytes("REX").size());
+      ++h.game.Player.age;
+      h.game.savefile = "Rex";
+      h.game.password = hashPassword("new");
+      EXPECT_THROW(savePet(h.game), test::SimulatedCrash);
+    }
+    // Each file copied, as cp -r does: new files (made while the old ones
+    // are there, so none can take an old one's identity), the same bytes.
+    for (const std::string& name : dir.entries()) {
+      dir.put(name + ".copy", dir.bytes(name));
+      std::filesystem::permissions(dir.path(name + ".copy"), std::filesystem::status(dir.path(name)).permissions());
+    }
+    for (const std::string& name : dir.entries())
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".copy") == 0)
+        std::filesystem::rename(dir.path(name), dir.path(name.substr(0, name.size() - 5)));
+    EXPECT_FALSE(load("rex", std::string(c.refused) + "{enter}"));
+    EXPECT_TRUE(load("rex", std::string(c.opens) + "{enter}"));
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
   }
-  // Each file copied, as cp -r does: new files (made while the old ones
-  // are there, so none can take an old one's identity), the same bytes.
-  for (const std::string& name : dir.entries()) {
-    dir.put(name + ".copy", dir.bytes(name));
-    std::filesystem::permissions(dir.path(name + ".copy"), std::filesystem::status(dir.path(name)).permissions());
-  }
-  for (const std::string& name : dir.entries())
-    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".copy") == 0)
-      std::filesystem::rename(dir.path(name), dir.path(name.substr(0, name.size() - 5)));
-  EXPECT_FALSE(load("rex", "new{enter}"));
-  EXPECT_TRUE(load("rex", "old{enter}"));
-  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
 }
 
 // A copy without a password file still sends every save to Rex's file, so

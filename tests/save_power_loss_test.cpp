@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,7 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
       {"an existing dog keeping its password", true, "$old", "$old"},
       {"a new dog over a protected one, with a password", true, "$old", "$new"},
       {"a new dog over a protected one, without", true, "$old", ""},
+      {"an unprotected dog given a password", true, std::nullopt, "$new"},
       {"a new dog's first save", false, std::nullopt, ""},
       {"a new dog's first save, with a password", false, std::nullopt, "$new"},
       {"a new dog where a dead one's password file is", false, "$old", ""},
@@ -137,12 +139,15 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
 
     for (int i = 0; i <= calls; ++i)
       for (unsigned seed = 0; seed < 4; ++seed) {
-        // Seed 0: every unsynced write lost; others: a random part kept.
+        // Seed 0: every unsynced write lost; others: a random part kept,
+        // with seeds of their own at each stop, so that the stops of a
+        // story between them try many different disks.
+        const unsigned random_seed = seed + 3u * static_cast<unsigned>(i);
         const std::string where = std::string(c.what) + ", stopped at call " + std::to_string(i) +
                                   (i < calls ? std::string(" (") + test::callName(clean.calls[i].kind) +
                                                    " " + clean.calls[i].path + ")"
                                              : std::string(" (after the last)")) +
-                                  ", seed " + std::to_string(seed);
+                                  ", seed " + std::to_string(seed == 0 ? 0 : random_seed);
         reset(c);
         {
           FaultyFileSystem machine(dir.fs());
@@ -152,7 +157,7 @@ TEST_F(PowerLoss, EveryStopLeavesTheOldDogOrTheNewWithItsPassword) {
           } else {
             save(machine, c);
           }
-          machine.restart(seed == 0 ? FaultyFileSystem::Lost::All : FaultyFileSystem::Lost::Random, seed);
+          machine.restart(seed == 0 ? FaultyFileSystem::Lost::All : FaultyFileSystem::Lost::Random, random_seed);
         }
         const std::map<std::string, Bytes> disk = snapshot();
         const std::optional<Bytes> found = loaded();
@@ -231,6 +236,39 @@ TEST(PowerLossModel, KeepsWhatWasSyncedOnly) {
       EXPECT_FALSE(dir.exists("NAMELESS"));
     }
   }
+}
+
+// Name changes last once their folder is synced; before that a stopped
+// machine keeps none of them (All) or the first few, in the order they were
+// made (Random), never a later one without an earlier.
+TEST(PowerLossModel, KeepsNameChangesInOrderOnceTheirFolderIsSynced) {
+  test::SaveDir dir;
+  const auto stopAfter = [&](bool sync_names, FaultyFileSystem::Lost lost, unsigned seed) {
+    dir.clear();
+    dir.put("A", Bytes(4, 1));  // there before
+    FaultyFileSystem machine(dir.fs());
+    const int fd = machine.open("B", Access::Write, Create::New);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(machine.sync(fd), 0);
+    machine.close(fd);
+    EXPECT_EQ(machine.syncDirectory(""), 0);
+    EXPECT_EQ(machine.rename("B", "C"), 0);
+    EXPECT_EQ(machine.rename("A", "D"), 0);
+    if (sync_names) {
+      EXPECT_EQ(machine.syncDirectory(""), 0);
+    }
+    machine.stopMachineAt(static_cast<int>(machine.calls.size()));
+    FileInfo st;
+    EXPECT_THROW(machine.info("C", st), test::SimulatedCrash);
+    machine.restart(lost, seed);
+    return dir.entries();
+  };
+  using Names = std::set<std::string>;
+  EXPECT_EQ(stopAfter(false, FaultyFileSystem::Lost::All, 0), (Names{"A", "B"}));
+  EXPECT_EQ(stopAfter(true, FaultyFileSystem::Lost::All, 0), (Names{"C", "D"}));
+  std::set<Names> seen;
+  for (unsigned seed = 1; seed <= 32; ++seed) seen.insert(stopAfter(false, FaultyFileSystem::Lost::Random, seed));
+  EXPECT_EQ(seen, (std::set<Names>{{"A", "B"}, {"A", "C"}, {"C", "D"}}));
 }
 
 }  // namespace

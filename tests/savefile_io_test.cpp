@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -339,6 +340,95 @@ TEST_F(SaveFileTest, ACrashPartWayLeavesTheOldRecordAndTheNextSaveRecovers) {
     now.resize(50);
     EXPECT_EQ(now, image());
   }
+}
+
+// A save that follows a cut-short one without a load between (a second
+// game of the player's saving the same dog) first puts the old journal
+// back: left beside the new record, it would prove it and undo the save.
+TEST_F(SaveFileTest, ASaveAfterACutShortOnePutsItsJournalBackFirst) {
+  putOldFile();
+  {
+    FaultyFileSystem faulty(dir.fs());
+    Fault crash;
+    crash.call = FsCall::Write;
+    crash.crash = true;
+    faulty.inject(crash);
+    GameOn on(g, faulty);
+    EXPECT_THROW(savePet(on), SimulatedCrash);
+  }
+  savePet(g);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+  GameOn loading(g, dir.fs());
+  loadPet(loading);
+  EXPECT_EQ(encodePet(loading.Player), encodePet(g.Player));
+}
+
+// Another game of the player's that makes the same new dog between this
+// first save's look and its naming keeps its file: this save writes into
+// it, never replaces it, so the other game's handle still holds the dog.
+TEST_F(SaveFileTest, AFirstSaveMeetingANewDogOfAnotherGameSavesIntoItsFile) {
+  FaultyFileSystem racing(dir.fs());
+  ino_t theirs = 0;
+  racing.onCall = [&](int, const FaultyFileSystem::Call& call) {
+    if (call.kind != FsCall::RenameNoReplace || dir.exists("REX")) return;
+    dir.put("REX", std::vector<uint8_t>(50, 7));
+    struct stat st{};
+    ::stat(dir.path("REX").c_str(), &st);
+    theirs = st.st_ino;
+  };
+  GameOn on(g, racing);
+  savePet(on);
+  ASSERT_NE(theirs, 0u);
+  struct stat st{};
+  ASSERT_EQ(::stat(dir.path("REX").c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, theirs);
+  EXPECT_EQ(dir.bytes("REX"), image());
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX"}));
+}
+
+// A dog the player may read but not write (a read-only copy, a stick
+// locked for writing) whose save was cut short loads as it was before that
+// save: the journal that proves it is read, though it cannot be put back.
+TEST_F(SaveFileTest, AReadOnlyDogWithAProvenJournalLoadsTheOldRecord) {
+  const std::vector<uint8_t> old = putOldFile();
+  {
+    FaultyFileSystem faulty(dir.fs());
+    Fault crash;
+    crash.call = FsCall::Remove;  // the new record written, its journal kept
+    crash.crash = true;
+    faulty.inject(crash);
+    GameOn on(g, faulty);
+    EXPECT_THROW(savePet(on), SimulatedCrash);
+  }
+  const std::vector<uint8_t> cut_short = dir.bytes("REX");
+  FaultyFileSystem read_only(dir.fs());
+  read_only.inject(failing(FsCall::Open, EROFS, "REX"));
+  GameOn loading(g, read_only);
+  loadPet(loading);
+  EXPECT_EQ(encodePet(loading.Player), encodePet(decodePet(old.data(), 50)));
+  EXPECT_EQ(dir.bytes("REX"), cut_short);
+}
+
+// A dog the player may write but not read: its record can go in place, but
+// its password cannot change, for nothing of the old dog could be kept to
+// put back.
+TEST_F(SaveFileTest, APasswordChangeOfADogThePlayerMayNotReadChangesNothing) {
+  const std::vector<uint8_t> old = putOldFile();
+  dir.put(".REX.password", {'o', 'l', 'd'});
+  std::filesystem::permissions(dir.path(".REX.password"), std::filesystem::perms(0600));
+  FaultyFileSystem write_only(dir.fs());
+  write_only.inject(failing(FsCall::Open, EACCES, "REX"));
+  GameOn on(g, write_only);
+  on.password = "$argon2id$new";
+  std::string why;
+  try {
+    savePet(on);
+  } catch (const GameError& e) {
+    why = "error " + std::to_string(e.number()) + ": " + e.detail();
+  }
+  EXPECT_EQ(why, "error 75: REX: the player may not read it, so its password cannot be kept to put back");
+  EXPECT_EQ(dir.bytes("REX"), old);
+  EXPECT_EQ(dir.bytes(".REX.password"), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 TEST_F(SaveFileTest, LoadFailuresLeaveTheRecordAsItWas) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "fake_frontend.h"
 #include "faulty_file_system.h"
@@ -242,6 +244,21 @@ TEST_F(PasswordFileTest, APasswordChangeWithoutItsJournalChangesNothing) {
     EXPECT_EQ(text(".REX.password"), old_hash);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
   }
+}
+
+// The owner's own password file of an older game (kept under the owner's
+// name while the usual one was taken) goes once the usual one holds the
+// new password: no file beside the dog keeps the old one.
+TEST_F(PasswordFileTest, ANewPasswordRemovesTheOwnersOlderPasswordFile) {
+  g.password = hashPassword("old");
+  savePet(g);
+  const std::string own = ".REX.password." + std::to_string(::geteuid());
+  dir.put(own, dir.bytes(".REX.password"));
+  std::filesystem::permissions(dir.path(own), std::filesystem::perms(0600));
+  g.password = hashPassword("new");
+  savePet(g);
+  EXPECT_EQ(text(".REX.password"), g.password);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"REX", ".REX.password"}));
 }
 
 TEST_F(PasswordFileTest, AnUnreadablePasswordFileIsAnError) {
