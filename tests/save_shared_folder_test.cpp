@@ -161,6 +161,11 @@ TEST_F(SharedFolder, AnotherUsersFilesChangeNothingAndStopNothing) {
          fs::create_directory(d + "/.REX.password.new");
          asOther(d + "/.REX.password.new");
        }, true},
+      // Not opened at all: the player may not, and its locks are not the
+      // player's games'.
+      {"their private lock file", [](const std::string& d) {
+         putFile(d + "/.REX.lock", {}, 0600);
+       }, false},
   };
 
   for (const Plant& p : plants) {

@@ -209,6 +209,19 @@ TEST_F(PasswordFileTest, APasswordFileOthersMayWriteIsStillAskedForAndMadePrivat
   EXPECT_TRUE(after.game.file_problems.empty());
 }
 
+// A protected dog and its password file that the owner's group may read
+// are made private by the next save: the group may not copy the dog away
+// from its password.
+TEST_F(PasswordFileTest, ProtectedFilesTheGroupMayReadAreMadePrivateByTheNextSave) {
+  g.password = hashPassword("secret");
+  savePet(g);
+  for (const char* name : {"REX", ".REX.password"})
+    std::filesystem::permissions(dir.path(name), std::filesystem::perms(0640));
+  savePet(g);
+  EXPECT_EQ(dir.mode("REX"), 0600u);
+  EXPECT_EQ(dir.mode(".REX.password"), 0600u);
+}
+
 // A password never changes unprotected: where its journal cannot be made
 // (a full disk), the save stops before anything changed and says why.
 TEST_F(PasswordFileTest, APasswordChangeWithoutItsJournalChangesNothing) {

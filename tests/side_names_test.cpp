@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "pet/file_system.h"
 #include "pet/side_files.h"
+#include "tests/in_temp_dir.h"
 
 namespace woof {
 namespace {
@@ -26,6 +28,25 @@ TEST(SideNames, EveryFileBesideADogAndNoOtherDogs) {
   // In a folder below the dogs' one, the paths are that folder's.
   EXPECT_EQ(allSideNamesIn(targetOf("SUB/FIDO"), {"FIDO", ".FIDO.lock", ".REX.lock"}),
             (std::vector<std::string>{"SUB/.FIDO.lock"}));
+}
+
+// With the usual name taken, each new side file gets a name of its own
+// that nobody could have taken first: never one a file already has.
+TEST(SideNames, EachSideFileMadeWhileTheUsualNameIsTakenHasANewName) {
+  test::TempDir tmp("woof-side");
+  NativeFileSystem files(tmp.path().string());
+  const Target t = targetOf("REX");
+  std::vector<std::string> made;
+  for (int i = 0; i < 4; ++i) {
+    std::string path;
+    const int fd = makeSideFile(files, t, SideKind::Journal, Access::Write, Privacy::Private, path);
+    ASSERT_GE(fd, 0) << i;
+    files.close(fd);
+    EXPECT_TRUE(isSideName(t, SideKind::Journal, path)) << path;
+    for (const std::string& before : made) EXPECT_NE(path, before);
+    made.push_back(path);
+  }
+  EXPECT_EQ(made[0], ".REX.journal");
 }
 
 }  // namespace
