@@ -7,6 +7,7 @@
 
 #include "console/game_error.h"
 #include "pet/dog_lock.h"
+#include "pet/file_name.h"
 #include "pet/side_files.h"
 
 namespace woof {
@@ -29,7 +30,11 @@ std::string dogOf(const std::string& name, Found& found) {
          !(end + 1 < name.size() && std::islower(static_cast<unsigned char>(name[end + 1]))))
     end = name.find('.', end + 1);
   if (end == std::string::npos || end == 1) return {};
-  const Target t = targetOf(name.substr(1, end - 1));
+  // Only a name the game saves under ("REX", "REX.DAT"): the player's
+  // ".rex.new" or ".X..new" is no file of the game's.
+  const std::string dog = name.substr(1, end - 1);
+  if (const FileName f = formFileName(dog); f.error != 0 || f.path != dog) return {};
+  const Target t = targetOf(dog);
   if (isSideName(t, SideKind::NewDog, name) || isSideName(t, SideKind::PasswordTemp, name))
     ++found.leftovers;
   else if (isSideName(t, SideKind::Lock, name))

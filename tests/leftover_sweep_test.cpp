@@ -41,6 +41,8 @@ TEST(LeftoverSweepTest, RemovesOnlyThePlayersOwnLeftoversOfDogsNoGameHolds) {
       {".REX.lock.1a2b3c", Made::File, false, "an extra lock file"},
       {".REX.lock.4d5e6f", Made::File, false, "another extra lock file"},
       {".MAX.new", Made::File, false, "a dog whose first save was killed"},
+      {".REX.DAT.new", Made::File, false, "a dog with an extension"},
+      {".rex.new", Made::File, true, "no name the game saves under"},
       {".BEN.new", Made::File, true, "a dog another game holds"},
       {".BEN.lock.7a8b9c", Made::File, true, "an extra lock file of the held dog"},
       {".REX.new.theirs", Made::Theirs, true, "another user's file"},
