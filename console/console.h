@@ -141,11 +141,23 @@ class Console {
   // Grows with every visible change, so a front end can skip redraws.
   uint64_t version() const { return version_; }
 
-  // What leaving now would lose, in the game's own words ("": nothing): a
-  // front end asks it before it closes at the player's word. The game says
-  // how to learn it; the console keeps only the question.
-  void setLeaveQuestion(std::function<std::string()> ask) { leave_question_ = std::move(ask); }
-  std::string whatLeavingLoses() const { return leave_question_ ? leave_question_() : std::string(); }
+  // What a front end asks before it closes at the player's word: what
+  // leaving now would lose, in the game's own words ("": nothing), and
+  // whether the game can save it now. The game says how to learn it and how
+  // to save; the console keeps only the question.
+  struct LeaveQuestion {
+    std::string loses;
+    bool can_save = false;
+  };
+  void setLeaveQuestion(std::function<LeaveQuestion()> ask, std::function<std::string()> save) {
+    leave_question_ = std::move(ask);
+    save_before_leaving_ = std::move(save);
+  }
+  LeaveQuestion leaveQuestion() const { return leave_question_ ? leave_question_() : LeaveQuestion{}; }
+  // Saves what leaving would lose: "" once saved, else why it could not be.
+  std::string saveBeforeLeaving() const {
+    return save_before_leaving_ ? save_before_leaving_() : std::string("nothing can be saved now");
+  }
   // Grows with every clearing of the screen (a mode or size change too).
   uint64_t clears() const { return clears_; }
   // Grows with every line the scrolling area moves up.
@@ -208,7 +220,8 @@ class Console {
   uint64_t version_ = 0;
   uint64_t keys_answered_ = 0;
   std::string last_answer_;
-  std::function<std::string()> leave_question_;
+  std::function<LeaveQuestion()> leave_question_;
+  std::function<std::string()> save_before_leaving_;
   uint64_t scrolls_ = 0;  // lets readLine find its echo after a scroll
   uint64_t clears_ = 0;
   std::string picture_words_;

@@ -1,6 +1,9 @@
 #include "core/screens.h"
 
 #include <optional>
+#include <string>
+
+#include "pet/savefile.h"
 
 namespace woof {
 
@@ -34,15 +37,29 @@ Screen runScreen(Game& g, Screen s) {
 }  // namespace
 
 void runGame(Game& g, Screen first) {
-  // A front end closed at the player's word asks first while this says
-  // something would be lost; never after the game is over.
+  // A front end closed at the player's word asks first while something
+  // would be lost, and may save once the dog is made (its screen reached:
+  // a dog half made is never written); never after the game is over.
+  bool made = false;
   struct Asking {
-    explicit Asking(Game& game) : c(game.console) {
-      c.setLeaveQuestion([&game] { return whatLeavingLoses(game); });
+    Asking(Game& game, const bool& made) : c(game.console) {
+      c.setLeaveQuestion([&game, &made] { return Console::LeaveQuestion{whatLeavingLoses(game, made), made}; },
+                         [&game, &made]() -> std::string {
+                           if (!made) return "the dog is not made yet";
+                           try {
+                             savePet(game);
+                             return "";
+                           } catch (const GameError& e) {
+                             const std::string why = "error " + std::to_string(e.number()) +
+                                                     (e.detail().empty() ? "" : ": " + e.detail());
+                             game.file_problems.push_back(why);
+                             return why;
+                           }
+                         });
     }
-    ~Asking() { c.setLeaveQuestion({}); }
+    ~Asking() { c.setLeaveQuestion({}, {}); }
     Console& c;
-  } asking(g);
+  } asking(g, made);
   Screen next = first;
   std::optional<int16_t> failed;
   while (failed || next != Screen::End) {
@@ -52,6 +69,8 @@ void runGame(Game& g, Screen first) {
         failed.reset();
         next = errorHandler(g, number);
       } else {
+        if (next == Screen::MainLoop) made = true;
+        if (next == Screen::Title || next == Screen::NewPetWizard || next == Screen::LoadGame) made = false;
         next = runScreen(g, next);
       }
     } catch (const GameError& e) {

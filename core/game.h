@@ -50,16 +50,16 @@ inline bool hasUnsavedChanges(const GameVariables& g) {
 }
 
 // What leaving now would lose, as the question before a window closes
-// says it, in lines; "" when nothing would be lost.
-inline std::string whatLeavingLoses(const GameVariables& g) {
+// says it; "" when nothing would be lost. `made`: the dog is made and in
+// play (its screen has shown), so it can be saved now.
+inline std::string whatLeavingLoses(const GameVariables& g, bool made) {
   if (!hasUnsavedChanges(g)) return "";
   std::string name = g.savefile;
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty()) name = "Your dog";
-  return (g.kept ? name + " has changes since its last save:\nleaving now loses them."
-                 : name + " has not been saved yet:\nleaving now loses it.") +
-         "\n\nTo keep the dog as it is, play on and save it with\n"
-         "the save menu (8) or the quit menu (7) of the dog's screen.";
+  if (!made) return name + " has not been saved:\nleaving now loses it.";
+  return g.kept ? name + " has changes since its last save:\nleaving now loses them."
+                : name + " has not been saved yet:\nleaving now loses it.";
 }
 
 struct Game : GameVariables {

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "pet/file_errors.h"
+#include "pet/file_steps.h"
 #include "pet/pet_errors.h"
 
 namespace woof {
@@ -90,6 +91,18 @@ bool DogLock::take(const Target& t) {
   }
   release();
   throwFileProblem(err::kPermissionDenied, t.path, "other games keep changing its lock files");
+}
+
+void DogLock::pruneExtra(const Target& t) {
+  if (held_.empty()) return;
+  const std::string player = fs_.user();
+  bool first = true;
+  for (const std::string& path : sideNamesIn(t, SideKind::Lock, names_)) {
+    FileInfo st;
+    if (!look(fs_, path, st) || !counts(st, player)) continue;
+    if (!first) removeIfThere(fs_, path);
+    first = false;
+  }
 }
 
 }  // namespace woof

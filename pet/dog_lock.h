@@ -34,6 +34,11 @@ class DogLock {
   // The names in the dog's folder once the lock was held: the player's side
   // files of the dog among them stay as they are until it is released.
   const std::vector<std::string>& names() const { return names_; }
+  // While held: removes the player's lock files of the dog at `t` beyond
+  // the first in name order (random names pile up while another user holds
+  // the usual one). Each was held by this game, so no other game holds it,
+  // and a game waiting for one finds it gone and begins again.
+  void pruneExtra(const Target& t);
   void release();
 
  private:

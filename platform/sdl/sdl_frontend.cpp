@@ -346,27 +346,40 @@ void SdlFrontend::setNotices(bool on) {
 }
 
 bool SdlFrontend::closeAtPlayersWord() {
-  const std::string loses = console_ != nullptr ? console_->whatLeavingLoses() : std::string();
-  if (loses.empty()) return true;
+  if (console_ == nullptr) return true;
+  const Console::LeaveQuestion question = console_->leaveQuestion();
+  if (question.loses.empty()) return true;
   // The question holds the game: no days pass while it is asked.
   const bool held = clock_.held();
   clock_.hold();
-  static constexpr int kPlayOn = 0, kLeave = 1;
-  const SDL_MessageBoxButtonData buttons[] = {
-      {0, kLeave, "Quit without saving"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kPlayOn,
-       "Play on"},
+  enum Answer { kPlayOn, kLeave, kSave };
+  auto ask = [this](const std::string& title, const std::string& text, bool can_save) {
+    // Enter saves where the game can, else plays on; Escape plays on.
+    const int play_on_keys = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT |
+                             (can_save ? 0 : SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    if (can_save) buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kSave, "Save and quit"});
+    buttons.push_back({0, kLeave, "Quit without saving"});
+    buttons.push_back({static_cast<Uint32>(play_on_keys), kPlayOn, "Play on"});
+    const std::string full_title = std::string(kProgramName) + ": " + title;
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, full_title.c_str(), text.c_str(),
+                                 static_cast<int>(buttons.size()), buttons.data(), nullptr};
+    int chosen = kPlayOn;
+    // A box that cannot be shown cannot ask: the window stays, the safe
+    // answer (the game's own quit menu still leaves).
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) chosen = kPlayOn;
+    return chosen;
   };
-  const std::string title = std::string(kProgramName) + ": quit without saving?";
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, title.c_str(), loses.c_str(),
-                               static_cast<int>(std::size(buttons)), buttons, nullptr};
-  int chosen = kPlayOn;
-  // A box that cannot be shown cannot ask: the window stays, as the safe
-  // answer (the game's own quit menu still leaves).
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) chosen = kPlayOn;
+  int chosen = ask("the dog is not saved", question.loses, question.can_save);
+  if (chosen == kSave) {
+    const std::string failed = console_->saveBeforeLeaving();
+    if (!failed.empty())
+      chosen = ask("the dog could not be saved", "The dog could not be saved (" + failed + "),\nso the window stays open.",
+                   false) == kLeave ? kLeave : kPlayOn;
+  }
   if (!held) clock_.release();
   redraw_.damage();
-  return chosen == kLeave;
+  return chosen != kPlayOn;
 }
 
 void SdlFrontend::handle(const SDL_Event& event) {

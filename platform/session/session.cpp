@@ -1,13 +1,15 @@
 #include "platform/session/session.h"
 
 #include <stdexcept>
+#include <system_error>
 
+#include "pet/leftover_sweep.h"
 #include "platform/common/tell.h"
 
 namespace woof {
 
 Session::Session(const std::string& dogs_dir)
-    : dogs_(dogs_dir.empty() ? "." : dogs_dir), screenshots_(dogs_dir) {}
+    : dogs_dir_(dogs_dir.empty() ? "." : dogs_dir), dogs_(dogs_dir_), screenshots_(dogs_dir) {}
 
 bool Session::record(const std::string& path, std::ostream& err) {
   if (path.empty()) return true;
@@ -22,6 +24,15 @@ bool Session::record(const std::string& path, std::ostream& err) {
 }
 
 Game& Session::start(Frontend& frontend) {
+  // What the player's killed saves left goes before the game begins, on
+  // the folder's own calls (never in a recording), without waiting for a
+  // dog that another game holds.
+  try {
+    NativeFileSystem unwaiting(dogs_dir_, 0);
+    sweepLeftovers(unwaiting);
+  } catch (const std::system_error&) {
+    // The folder could not be opened a second time: the loads sweep too.
+  }
   Frontend* shown = &frontend;
   if (recorder_) {
     recording_ = std::make_unique<RecordingFrontend>(frontend, *recorder_);

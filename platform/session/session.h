@@ -44,6 +44,7 @@ class Session {
   int report(int status, std::ostream& err) const;
 
  private:
+  std::string dogs_dir_;
   NativeFileSystem dogs_;
   Screenshots screenshots_;
   std::unique_ptr<KeyRecorder> recorder_;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Closing the window (the window manager's close, as its title bar's button
-# does) while a dog has changes not saved asks first: "Play on" (also Enter
-# and Escape) keeps the game going with the dog as it was, so the player can
-# save it; "Quit without saving" leaves. With nothing to lose it closes at
-# once, as after the dog is saved. And at the game's end a key pressed while
+# does) while a dog has changes not saved asks first: "Save and quit" (also
+# Enter) saves it and leaves, "Play on" (also Escape) keeps the game going
+# with the dog as it was, "Quit without saving" leaves. With nothing to lose
+# it closes at once, as after the dog is saved. And at the game's end a key pressed while
 # "Goodbye..." shows closes the window: one key, not two.
 # Usage: window_close_test.sh GAME
 set -uo pipefail
@@ -22,7 +22,7 @@ wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
 # The question's window, if it shows (xdotool's search does not see a
 # window with no class, as this one is).
 question() {
-  xwininfo -root -tree | awk '/"Woofingtale \+: quit without saving\?"/ { print $1; exit }'
+  xwininfo -root -tree | awk '/"Woofingtale \+: the dog is not saved"/ { print $1; exit }'
 }
 # Waits for the question to show; its window in $box.
 asked() {
@@ -81,16 +81,24 @@ for _ in $(seq 100); do [ -s "$work/cwd/REX" ] && break; sleep 0.1; done
 wmctrl -i -c "$window"
 ended 0
 
-# Quit without saving: the button on the left of the question.
-rm -f "$work/cwd/REX"
+# Save and quit (Enter): saved, and the window closes.
 start_window
 new_dog Ace
 wmctrl -i -c "$window"
 asked
-eval "$(xdotool getwindowgeometry --shell "$box")"
-xdotool mousemove --window "$box" $((WIDTH / 2 - 80)) $((HEIGHT - 25)) click 1
+xdotool key --window "$box" Return
 ended 0
-[ ! -e "$work/cwd/ACE" ] || fail "quitting without saving saved the dog"
+[ "$(stat -c %s "$work/cwd/ACE" 2>/dev/null)" = 50 ] || fail "\"Save and quit\" did not save the dog"
+
+# Quit without saving: the middle one of the question's three buttons.
+start_window
+new_dog Bob
+wmctrl -i -c "$window"
+asked
+eval "$(xdotool getwindowgeometry --shell "$box")"
+xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 25)) click 1
+ended 0
+[ ! -e "$work/cwd/BOB" ] || fail "quitting without saving saved the dog"
 
 # The game's own quit (7, 2, y) and a key straight after, as "Goodbye..."
 # shows: the window closes at that key.

@@ -18,8 +18,11 @@ const source = process.env.WOOF_SOURCE || path.resolve(path.dirname(new URL(impo
 
 const kNewDog = 'n111aged{enter}my{enter}y';
 const kTitleQuietMs = 2500;
-// A first visit, everything the page and its service worker fetch.
-const kFirstVisitBudget = 200 * 1000;
+// A first visit, everything the page and its service worker fetch. Raised
+// from 200 KB when the game's code took in the page's notices, the saves'
+// ownership and lock rules and the one UTF-8 codec (208 KB measured): a
+// guard against a file sent uncompressed or twice, not a squeeze on features.
+const kFirstVisitBudget = 215 * 1000;
 
 function samePicture(actual, pngFile, what) {
   const diff = pictureDifference(actual, readPng(pngFile));
