@@ -19,7 +19,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 list="$here/scripts/mutants.txt"
-suites=(Save Journal Password Load Side Shared Seam PowerLoss PosixFileSystem InPlace Birthday QuitMenu Replay
+suites=(Save Journal Password Load Side Shared Seam PowerLoss PosixFileSystem LeftoverSweep InPlace Birthday QuitMenu Replay
         DogsFolder FileName ErrorHandler UnsavedChanges)
 user=${WOOF_MUTANTS_USER:-}
 jobs=${WOOF_JOBS:-8}

@@ -49,6 +49,8 @@ TEST(LeftoverSweepTest, RemovesOnlyThePlayersOwnLeftoversOfDogsNoGameHolds) {
       {".CAT.lock", Made::Theirs, true, "another user's usual lock file"},
       {".CAT.lock.0a0b0c", Made::File, true, "the player's only lock file of CAT"},
       {".CAT.new", Made::File, false, "a leftover of CAT beside another user's lock"},
+      {"DOG", Made::Theirs, true, "another user's dog"},
+      {".DOG.new", Made::Theirs, true, "another user's leftover of it"},
   };
   test::SaveDir dir;
   for (const Case& c : cases) {
@@ -78,6 +80,11 @@ TEST(LeftoverSweepTest, RemovesOnlyThePlayersOwnLeftoversOfDogsNoGameHolds) {
     EXPECT_EQ(dir.exists(c.name), c.stays) << c.name << ": " << c.why;
   }
   EXPECT_EQ(dir.bytes(".REX.journal"), (std::vector<uint8_t>{1, 2, 3}));
+  // Another user's dog is not even locked: no lock file of the player's
+  // appears beside it.
+  if (root) {
+    EXPECT_FALSE(dir.exists(".DOG.lock"));
+  }
 
   // Once BEN is let go, the next start sweeps it too.
   held.release();
