@@ -15,66 +15,13 @@
 #include "platform/headless/run.h"
 #include "platform/run_frontend.h"
 #include "platform/common/tell.h"
+#include "platform/common/usage.h"
 
 namespace {
 
-// Each build's own help: the Windows one plays in its window only and keeps
-// the dogs in Saved Games; the key scripts and exit statuses are the same.
-constexpr const char* kUsage =
-#ifdef _WIN32
-    "usage: woofingtale [--window] [--dogs DIR] [--record FILE] [--no-notify]\n"
-    "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
-    "                   [--dogs DIR] [--record FILE]\n"
-    "       woofingtale --headless --keys-file FILE [--out DIR]\n"
-    "                   [--dogs DIR] [--record FILE]\n"
-    "       woofingtale --help | --version\n"
-    "\n"
-    "  (no option)       play in a window (Alt+Enter: full screen), as --window\n"
-    "                    does; this build has no console mode. Ctrl+F12 or Print\n"
-    "                    Screen saves a screenshot in your Pictures folder, and\n"
-    "                    Ctrl+F11 turns the sound off and on (remembered)\n"
-    "  --window          the same\n"
-    "  --no-notify       no notices when the dog warns (hunger, bladder, health),\n"
-    "                    has its birthday or dies while you look elsewhere: by\n"
-    "                    default the window then flashes in the taskbar and a\n"
-    "                    notice shows from the notification area (\"notices off\"\n"
-    "                    in %APPDATA%\\woofingtale\\window does the same)\n"
-    "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
-    "                    of Saved Games\\Woofingtale in your user folder\n"
-#else
-    "usage: woofingtale [--window | --terminal | --plain] [--dogs DIR | --dogs-xdg]\n"
-    "                   [--record FILE] [--no-notify]\n"
-    "       woofingtale --headless --keys SCRIPT [--out DIR]\n"
-    "                   [--dogs DIR | --dogs-xdg] [--record FILE]\n"
-    "       woofingtale --headless --keys-file FILE [--out DIR]\n"
-    "                   [--dogs DIR | --dogs-xdg] [--record FILE]\n"
-    "       woofingtale --help | --version\n"
-    "\n"
-    "  (no option)       the window when there is a display, else the terminal\n"
-    "  --window          play in a window (Alt+Enter: full screen)\n"
-    "  --terminal        play in this terminal (80x23 characters or more)\n"
-    "                    In both, Ctrl+F12 (in the window Print Screen too) saves\n"
-    "                    a screenshot in the pictures folder, else the dogs' one,\n"
-    "                    and Ctrl+F11 turns the sound off and on (the window\n"
-    "                    remembers it; in the terminal the bell flashes then)\n"
-    "  --plain           play in plain lines of text, for a screen reader, a braille\n"
-    "                    display or a log: no pictures, colours or cursor moves;\n"
-    "                    each new screen once, after an empty line, then only the\n"
-    "                    lines that change; the dog in words; a question as a line\n"
-    "                    with the answer after it. Keys from the terminal or a pipe\n"
-    "                    (a line end is Enter); the game ends when a pipe's keys\n"
-    "                    are all used\n"
-    "  --no-notify       no notices when the dog warns (hunger, bladder, health),\n"
-    "                    has its birthday or dies while you look elsewhere: by\n"
-    "                    default the window then flashes in the taskbar and the\n"
-    "                    desktop shows a notice (\"notices off\" in the window's\n"
-    "                    settings file does the same), and the terminal sends\n"
-    "                    its notice where it says it takes one (see the manual)\n"
-    "  --dogs DIR        save and load the dogs in DIR (made if missing) instead\n"
-    "                    of the current directory\n"
-    "  --dogs-xdg        the dogs in $XDG_DATA_HOME/woofingtale, by default\n"
-    "                    ~/.local/share/woofingtale (what the desktop menu runs)\n"
-#endif
+// What every build's help ends with: the key scripts and exit statuses are
+// the same everywhere.
+constexpr const char* kHeadlessUsage =
     "  --headless        run without a screen, on a virtual clock, from a key script\n"
     "  --keys SCRIPT     the keys to press: every character is one key; tokens:\n"
     "                    {enter} {esc} {bksp} {tab} {up} {down} {left} {right}\n"
@@ -113,7 +60,8 @@ int main(int argc, char** argv) try {
   const woof::CommandLine line = woof::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!line.error.empty()) return bad(line.error);
   if (line.action == woof::CommandLine::Action::Help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(woof::kFrontUsage, stdout);
+    std::fputs(kHeadlessUsage, stdout);
     return 0;
   }
   if (line.action == woof::CommandLine::Action::Version) {
@@ -141,7 +89,8 @@ int main(int argc, char** argv) try {
   const int status = woof::runOnBestFrontend(play);
   if (status >= 0) return status;
   woof::tell(std::cerr) << "no display and no terminal to play in\n";
-  std::fputs(kUsage, stderr);
+  std::fputs(woof::kFrontUsage, stderr);
+  std::fputs(kHeadlessUsage, stderr);
   return 2;
 } catch (const std::exception& e) {
   // Whatever a front end did not handle ends the run with its reason

@@ -1,4 +1,3 @@
-#ifndef _WIN32
 // The freedesktop notification service on the session bus, through
 // libnotify. Its calls and the signals of clicks need a GLib main loop,
 // which the window's own event loop is not: the bus lives in a thread of its
@@ -123,4 +122,3 @@ bool DesktopNotices::clicked(const SDL_Event& event) const {
 }
 
 }  // namespace woof
-#endif

@@ -1,4 +1,3 @@
-#ifdef _WIN32
 // A balloon from an icon in the notification area (Shell_NotifyIcon): the
 // icon is added at the first notice and taken away with the window. Its
 // clicks come to the window as messages, which SDL passes on as window
@@ -78,4 +77,3 @@ bool DesktopNotices::clicked(const SDL_Event& event) const {
 }
 
 }  // namespace woof
-#endif

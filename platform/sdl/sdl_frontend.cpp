@@ -133,27 +133,17 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   const int w = place.w, h = place.h;
   title_ = windowTitle(false);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-#ifdef _WIN32
-  // Windows puts a new window's inside at the place asked for, where X11's
-  // window managers put its frame: the window is made hidden and shown once
-  // its frame, whose size is known only then, is at the remembered place.
-  if (!place.centred) flags |= SDL_WINDOW_HIDDEN;
-#endif
+  if (!place.centred) flags |= hiddenToPlaceFrame();
   window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, flags);
   if (window_ == nullptr) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot open a window: " + why);
   }
-#ifdef _WIN32
-  if (!place.centred) {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0)
-      SDL_SetWindowPosition(window_, x + left, y + top);
+  if (!place.centred && placeFrameAt(window_, x, y)) {
     keepFrameOnScreen();
     SDL_ShowWindow(window_);
   }
-#endif
   SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
   noteWindowed();
   // The window as made is as far back as a maximise soon after may go.

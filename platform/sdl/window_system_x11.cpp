@@ -48,4 +48,9 @@ bool windowManagerRuns(SDL_Window* window) {
   return wm != None && wmWindow(wm) == wm;
 }
 
+// The window manager puts the frame where the window is asked to be.
+Uint32 hiddenToPlaceFrame() { return 0; }
+
+bool placeFrameAt(SDL_Window*, int, int) { return false; }
+
 }  // namespace woof
