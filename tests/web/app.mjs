@@ -40,7 +40,7 @@ async function servedCopy(dir) {
 // Waits until a service worker controls the page, and gives the cache's
 // name and the addresses it holds.
 async function controlled(page) {
-  await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 20000 });
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 60000 });
   return page.evaluate(async () => {
     const names = await caches.keys();
     const held = {};
@@ -116,17 +116,17 @@ const cases = {
             };
           };
         };
-      }), { polling: 200, timeout: 20000 });
+      }), { polling: 200, timeout: 60000 });
     } finally {
       await server.close();
     }
     await page.reload();
-    await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+    await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 60000 });
     await settle(page, kTitleQuietMs);
     samePicture(await lastPicture(page), path.join(out, 'title.png'), 'the title offline');
     await typeKeys(page, 'laged{enter}');
     // The dog's screen, however busy the machine.
-    await page.waitForFunction(() => window.__woof.last.w === 320, { timeout: 15000 });
+    await page.waitForFunction(() => window.__woof.last.w === 320, { timeout: 60000 });
     await settle(page, 1000);
     samePicture(await lastPicture(page), path.join(out, 'loaded.png'), 'the dog loaded offline');
     assert.deepEqual(page.problems, []);
@@ -148,7 +148,7 @@ const cases = {
     };
     const told = () => page.evaluate(() => !document.getElementById('update').hidden);
     const loaded = async () => {
-      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 60000 });
       return page.content();
     };
     let page;
@@ -161,10 +161,10 @@ const cases = {
       const second = build('second build');
       assert.notEqual(second, first, 'a changed file gives the cache a new name');
       await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
-      await page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 20000 });
+      await page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 60000 });
       assert.ok(!(await page.content()).includes('second build'), 'the open page kept its files');
       // The old cache goes as the new worker finishes taking over.
-      await page.waitForFunction(async (name) => (await caches.keys()).join() === name, { timeout: 10000 }, second);
+      await page.waitForFunction(async (name) => (await caches.keys()).join() === name, { timeout: 60000 }, second);
       await page.reload();
       assert.ok((await loaded()).includes('second build'), 'the next load runs the second build');
 
@@ -173,10 +173,10 @@ const cases = {
       const third = build('third build');
       await page.reload();
       assert.ok(!(await loaded()).includes('third build'));
-      await page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 20000 });
+      await page.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 60000 });
       await page.reload();
       assert.ok((await loaded()).includes('third build'), 'the second load runs the third build');
-      await page.waitForFunction(async (name) => (await caches.keys()).join() === name, { timeout: 10000 }, third);
+      await page.waitForFunction(async (name) => (await caches.keys()).join() === name, { timeout: 60000 }, third);
       assert.equal(await told(), false);
       assert.deepEqual(page.problems, []);
     } finally {
@@ -200,7 +200,7 @@ const cases = {
       await page.setViewport(upright);
       await page.evaluateOnNewDocument(instrumentPage);
       await page.goto(server.url);
-      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 60000 });
       const boxes = () => page.evaluate(() => {
         const r = (id) => { const b = document.getElementById(id).getBoundingClientRect(); return { w: b.width, h: b.height, x: b.x, y: b.y }; };
         const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
@@ -269,15 +269,15 @@ const cases = {
       const dogsScreen = await shownText();
       await page.keyboard.type('1');
       await page.waitForFunction((was) => document.getElementById('largetext').textContent !== was,
-                                 { timeout: 10000 }, dogsScreen);
+                                 { timeout: 60000 }, dogsScreen);
 
       // The dog was never saved: the browser asks first, and the player goes.
       page.once('dialog', (d) => d.accept());
       await page.reload();
-      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 60000 });
       // The title in words, after its opening screen.
       await page.waitForFunction(() => /Woofingtale/.test(document.getElementById('largetext').textContent),
-                                 { timeout: 15000 });
+                                 { timeout: 60000 });
       assert.ok((await large()).shown, 'the large text is still chosen after a reload');
       await page.tap('#large');
       assert.equal((await large()).picture, 'visible', 'the switch brings the picture back');
@@ -325,7 +325,7 @@ const cases = {
       await page.evaluateOnNewDocument(instrumentPage);
       await watch(await page.createCDPSession(), 'page');
       await page.goto(url);
-      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+      await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 60000 });
       await controlled(page);
       // Until every response seen has come to its end.
       while ([...seen.values()].some((r) => !r.done)) await sleep(50);

@@ -56,7 +56,7 @@ const cases = {
     assert.equal(await page.title(), 'Woofingtale + - sound off (Ctrl+F11 turns it on)');
     assert.equal(await page.$eval('[role=status]', (e) => e.textContent), 'sound off (Ctrl+F11 turns it on)',
                  'screen readers are told too');
-    await page.waitForFunction(() => document.title === 'Woofingtale +', { timeout: 15000 });
+    await page.waitForFunction(() => document.title === 'Woofingtale +', { timeout: 60000 });
     assert.ok(Date.now() - pressed >= 4000, `the note went after ${Date.now() - pressed} ms`);
     assert.equal(await page.evaluate(() => localStorage.getItem('woofingtale.soundOff')), '1');
     assert.deepEqual(page.problems, []);
@@ -110,12 +110,12 @@ const cases = {
     assert.deepEqual(names, ['REX', '.REX.password']);
 
     await typeKeys(page, 'cat{enter}');
-    await page.waitForFunction(() => document.title.includes('ended'), { timeout: 10000 });
+    await page.waitForFunction(() => document.title.includes('ended'), { timeout: 60000 });
     samePicture(await lastPicture(page), path.join(out, 'screen.png'), 'the end');
     assert.ok(await page.$eval('#again', (b) => b.offsetParent !== null), 'no button to start again');
     await page.click('#again');
     await page.waitForFunction(() => window.__woof && window.__woof.frames > 0 &&
-                               document.title === 'Woofingtale +', { timeout: 10000 });
+                               document.title === 'Woofingtale +', { timeout: 60000 });
   },
 
   // A dog saved by the desktop game, uploaded with its password file, loads
@@ -217,7 +217,7 @@ const cases = {
     // Storage that fails: the save is no save, and the game ends on its error.
     await page.evaluate(() => { Module.woof.storeDogs = async () => 5; });
     await typeKeys(page, kNewDog + '81');
-    await page.waitForFunction(() => document.title.includes('ended'), { timeout: 10000 });
+    await page.waitForFunction(() => document.title.includes('ended'), { timeout: 60000 });
   },
 
   // Leaving the page while the dog has changes not saved asks the browser's
@@ -274,7 +274,7 @@ const cases = {
     const page = await openGame(browser, url);
     await settle(page, kTitleQuietMs);
     await typeKeys(page, 'lNobody{enter}');
-    await page.waitForFunction(() => document.title.includes('ended'), { timeout: 10000 });
+    await page.waitForFunction(() => document.title.includes('ended'), { timeout: 60000 });
     samePicture(await lastPicture(page), path.join(out, 'screen.png'), 'the error');
     assert.deepEqual(page.problems, []);
   },

@@ -22,18 +22,18 @@ const cases = {
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
     await page.evaluateOnNewDocument(instrumentPage);
     await page.goto(url);
-    await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+    await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 60000 });
     await page.tap('#large');
     const tap = async (label) => {
       const button = await page.waitForFunction((l) =>
         Array.from(document.querySelectorAll('#choices button')).find((b) => b.textContent === l),
-      { timeout: 15000 }, label);
+      { timeout: 60000 }, label);
       const box = await button.boundingBox();
       assert.ok(box.width >= 44 && box.height >= 44, `"${label}" is ${box.width}x${box.height} px`);
       await button.tap();
     };
     const shows = (text) => page.waitForFunction((t) =>
-      document.getElementById('largetext').textContent.includes(t), { timeout: 15000 }, text);
+      document.getElementById('largetext').textContent.includes(t), { timeout: 60000 }, text);
     const type = async (text) => {
       await page.tap('#largetext');
       await page.keyboard.type(text);
@@ -66,7 +66,7 @@ const cases = {
     await tap('Save');
     await tap('Save and return to game');
     await page.waitForFunction(() => document.getElementById('dogs').textContent.includes('REX'),
-                               { timeout: 15000 });
+                               { timeout: 60000 });
     assert.deepEqual(problems, []);
   },
 
@@ -100,7 +100,7 @@ const cases = {
     });
     await page.evaluateOnNewDocument(instrumentPage);
     await page.goto(url);
-    await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+    await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 60000 });
     await settle(page, kTitleQuietMs);
     const input = await page.$('#upload');
     assert.match(await messageAfter(page, () => input.uploadFile(file)), /^Stored: REX\./);

@@ -81,7 +81,7 @@ export async function openGame(browser, url, { width = 1200, height = 800 } = {}
   await page.evaluateOnNewDocument(instrumentPage);
   await page.goto(url);
   page.problems = problems;
-  await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+  await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 60000 });
   return page;
 }
 

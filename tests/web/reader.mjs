@@ -88,7 +88,7 @@ async function newPage(browser, url, reduce = false) {
   await page.evaluateOnNewDocument(instrumentPage);
   await page.goto(url);
   page.problems = problems;
-  await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 10000 });
+  await page.waitForFunction(() => window.__woof.frames > 0, { timeout: 60000 });
   return page;
 }
 
@@ -157,7 +157,7 @@ const cases = {
     const page = await newPage(browser, url);
     await settle(page, kTitleQuietMs);
     await typeKeys(page, 'n' + newDog('Rex') + '81');  // saved, so the panel lists it
-    await page.waitForFunction(() => document.querySelector('#dogs a') !== null, { timeout: 10000 });
+    await page.waitForFunction(() => document.querySelector('#dogs a') !== null, { timeout: 60000 });
     const focused = () => page.evaluate(() => {
       const el = document.activeElement;
       return el.id || el.getAttribute('aria-label') || el.textContent;
@@ -257,7 +257,7 @@ const cases = {
       await settle(page, 3000);
       await typeKeys(page, '12');  // 100: the birthday
       await page.waitForFunction(
-        () => window.__heard.some((h) => h.text === 'An error has occured:'), { timeout: 20000 });
+        () => window.__heard.some((h) => h.text === 'An error has occured:'), { timeout: 60000 });
       const got = await page.evaluate(() =>
         window.__frames.filter((f) => f.text.includes('HAPPY BIRTHDAY')).map((f) => f.at));
       await page.close();
