@@ -40,8 +40,10 @@ printf '\x1f\x00' | dd of="$work/dogs/REX" bs=1 seek=14 conv=notrunc status=none
 printf '\x44\x00' | dd of="$work/dogs/REX" bs=1 seek=18 conv=notrunc status=none  # bladder 68
 
 echo "set -g focus-events on" >"$work/tmux.conf"
+# The game starts once its bytes are being kept: it waits at a gate.
+mkfifo "$work/gate"
 cat >"$work/run.sh" <<RUN
-sleep 0.3  # a moment for the output to be piped
+read _ <"$work/gate"
 export TERM=tmux-256color
 SDL_AUDIODRIVER=dummy "$game" --terminal --dogs "$work/dogs"
 sleep 600
@@ -49,6 +51,7 @@ RUN
 # The session is detached: no client looks at its pane.
 t -f "$work/tmux.conf" new-session -d -s game -x 100 -y 40 -e LANG=C.UTF-8 $declare_env "sh $work/run.sh"
 t pipe-pane -o -t game "cat >>'$work/out'"
+echo >"$work/gate"
 screen() { t capture-pane -p -t game; }
 for _ in $(seq 200); do screen | grep -qF "(N)ew" && break; sleep 0.1; done
 screen | grep -qF "(N)ew" || fail "no title menu"
@@ -67,9 +70,12 @@ escapes() { grep -aoF ']777;notify;' "$work/out" | wc -l; }
 # before the screen that brings it).
 for _ in $(seq 600); do screen | grep -qF "Hunger:  74%" && break; sleep 0.1; done
 screen | grep -qF "Hunger:  74%" || fail "the next day never came"
+# The pane's bytes reach the kept file a little after the screen.
+for _ in $(seq 300); do [ "$(bells)" -ge 3 ] && break; sleep 0.1; done
 [ "$(bells)" -ge 3 ] || fail "$(bells) bells, not 3"
 if [ "$part" = declared ]; then
   grep -qaF $'\e[?1004h' "$work/out" || fail "focus reports were not asked for"
+  for _ in $(seq 300); do [ "$(escapes)" -ge 3 ] && break; sleep 0.1; done
   for words in "Rex needs the toilet;Bladder: 70%" "Rex is hungry;Hunger: 74%" "Rex is unwell;Health: 30%"; do
     grep -qaF $'\ePtmux;\e\e]777;notify;'"$words"$'\e\e\\\e\\' "$work/out" || fail "no notice \"$words\""
   done
