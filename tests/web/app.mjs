@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, serve } from './browser.mjs';
+import { runCase, serve } from './browser.mjs';
 import {
-  headless, instrumentPage, lastPicture, openGame, pictureDifference, readPng, settle, sleep, tempDir,
+  headless, instrumentPage, lastPicture, openGame, pictureDifference, readPng, settle, sleep,
   typeKeys,
 } from './page.mjs';
 
@@ -346,24 +346,4 @@ const cases = {
   },
 };
 
-const name = process.argv[2];
-if (!cases[name]) {
-  console.error(`usage: node app.mjs ${Object.keys(cases).join('|')}`);
-  process.exit(2);
-}
-if (!bin || !web || !fs.existsSync(path.join(web, 'sw.js'))) {
-  console.error('WOOF_BIN must name the desktop program and WOOF_WEB the built page (scripts/web.sh)');
-  process.exit(2);
-}
-const dir = tempDir('woof-app-');
-const browser = await launch();
-try {
-  await cases[name]({ browser, dir });
-  console.log(`${name}: passed`);
-} catch (e) {
-  console.error(`${name}: FAILED\n${e.stack || e}`);
-  process.exitCode = 1;
-} finally {
-  await browser.close();
-  fs.rmSync(dir, { recursive: true, force: true });
-}
+await runCase('app.mjs', cases, { needs: 'sw.js', served: false, tempPrefix: 'woof-app-' });

@@ -48,3 +48,38 @@ export async function launch(extra = []) {
   browser.close = async () => { await close(); fs.rmSync(profile, { recursive: true, force: true }); };
   return browser;
 }
+
+// Runs the case that `node SCRIPT CASE` names, in a new browser, and sets
+// the exit status (2 for a wrong call, 1 for a failed case). The built page
+// is WOOF_WEB, which must hold `needs`; WOOF_BIN, the desktop program, is
+// asked for unless `desktop` is false. A case gets { browser, url, dir }:
+// url where the page is served unless `served` is false, dir a folder of
+// its own when `tempPrefix` names one; `flags(name)` adds browser flags.
+export async function runCase(script, cases, { needs = 'woofingtale.wasm', desktop = true, served = true,
+                                               tempPrefix = null, flags = () => [] } = {}) {
+  const name = process.argv[2];
+  if (!cases[name]) {
+    console.error(`usage: node ${script} ${Object.keys(cases).join('|')}`);
+    process.exit(2);
+  }
+  const web = process.env.WOOF_WEB && path.resolve(process.env.WOOF_WEB);
+  if ((desktop && !process.env.WOOF_BIN) || !web || !fs.existsSync(path.join(web, needs))) {
+    console.error(desktop ? 'WOOF_BIN must name the desktop program and WOOF_WEB the built page (scripts/web.sh)'
+                          : 'WOOF_WEB must name the built page (scripts/web.sh)');
+    process.exit(2);
+  }
+  const dir = tempPrefix ? fs.mkdtempSync(path.join(os.tmpdir(), tempPrefix)) : undefined;
+  const server = served ? await serve(web) : null;
+  const browser = await launch(flags(name));
+  try {
+    await cases[name]({ browser, url: server && server.url, dir });
+    console.log(`${name}: passed`);
+  } catch (e) {
+    console.error(`${name}: FAILED\n${e.stack || e}`);
+    process.exitCode = 1;
+  } finally {
+    await browser.close();
+    if (server) await server.close();
+    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  }
+}

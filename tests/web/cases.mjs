@@ -3,14 +3,13 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, serve } from './browser.mjs';
+import { runCase } from './browser.mjs';
 import {
   headless, instrumentPage, lastPicture, messageAfter, openGame, panelDownload, pictureDifference, readPng,
   settle, sleep, tempDir, typeKeys,
 } from './page.mjs';
 
 const bin = process.env.WOOF_BIN;
-const web = process.env.WOOF_WEB;
 
 // A Westie called "aged" (98 days old), auto-save on, no password.
 const kNewDog = 'n111aged{enter}my{enter}y';
@@ -366,26 +365,7 @@ const cases = {
   },
 };
 
-const name = process.argv[2];
-if (!cases[name]) {
-  console.error(`usage: node cases.mjs ${Object.keys(cases).join('|')}`);
-  process.exit(2);
-}
-if (!bin || !web || !fs.existsSync(path.join(web, 'woofingtale.wasm'))) {
-  console.error('WOOF_BIN must name the desktop program and WOOF_WEB the built page (scripts/web.sh)');
-  process.exit(2);
-}
-const dir = tempDir('woof-web-');
-const server = await serve(path.resolve(web));
-const browser = await launch(name === 'sound' ? ['--autoplay-policy=no-user-gesture-required'] : []);
-try {
-  await cases[name]({ browser, url: server.url, dir });
-  console.log(`${name}: passed`);
-} catch (e) {
-  console.error(`${name}: FAILED\n${e.stack || e}`);
-  process.exitCode = 1;
-} finally {
-  await browser.close();
-  await server.close();
-  fs.rmSync(dir, { recursive: true, force: true });
-}
+await runCase('cases.mjs', cases, {
+  tempPrefix: 'woof-web-',
+  flags: (name) => (name === 'sound' ? ['--autoplay-policy=no-user-gesture-required'] : []),
+});

@@ -4,11 +4,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, serve } from './browser.mjs';
-import { headless, instrumentPage, messageAfter, settle, tempDir, typeKeys } from './page.mjs';
+import { runCase } from './browser.mjs';
+import { headless, instrumentPage, messageAfter, settle, typeKeys } from './page.mjs';
 
 const bin = process.env.WOOF_BIN;
-const web = process.env.WOOF_WEB && path.resolve(process.env.WOOF_WEB);
 const kTitleQuietMs = 2500;
 
 const cases = {
@@ -132,28 +131,4 @@ const cases = {
   },
 };
 
-const name = process.argv[2];
-if (!cases[name]) {
-  console.error(`usage: node notices.mjs ${Object.keys(cases).join('|')}`);
-  process.exit(2);
-}
-{
-  if (!bin || !web || !fs.existsSync(path.join(web, 'woofingtale.wasm'))) {
-    console.error('WOOF_BIN must name the desktop program and WOOF_WEB the built page (scripts/web.sh)');
-    process.exit(2);
-  }
-  const dir = tempDir('woof-web-');
-  const server = await serve(web);
-  const browser = await launch();
-  try {
-    await cases[name]({ browser, url: server.url, dir });
-    console.log(`${name}: passed`);
-  } catch (e) {
-    console.error(`${name}: FAILED\n${e.stack || e}`);
-    process.exitCode = 1;
-  } finally {
-    await browser.close();
-    await server.close();
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
+await runCase('notices.mjs', cases, { tempPrefix: 'woof-web-' });

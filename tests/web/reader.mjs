@@ -3,12 +3,9 @@
 // motion asked for.
 //   node reader.mjs CASE    (WOOF_WEB: build/web)
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { launch, serve } from './browser.mjs';
+import { runCase } from './browser.mjs';
 import { instrumentPage, settle, typeKeys } from './page.mjs';
 
-const web = process.env.WOOF_WEB;
 const kTitleQuietMs = 2500;
 
 // From the page's first script on: every line the live text gains, in
@@ -275,24 +272,4 @@ const cases = {
   },
 };
 
-const name = process.argv[2];
-if (!cases[name]) {
-  console.error(`usage: node reader.mjs ${Object.keys(cases).join('|')}`);
-  process.exit(2);
-}
-if (!web || !fs.existsSync(path.join(web, 'woofingtale.wasm'))) {
-  console.error('WOOF_WEB must name the built page (scripts/web.sh)');
-  process.exit(2);
-}
-const server = await serve(path.resolve(web));
-const browser = await launch();
-try {
-  await cases[name]({ browser, url: server.url });
-  console.log(`${name}: passed`);
-} catch (e) {
-  console.error(`${name}: FAILED\n${e.stack || e}`);
-  process.exitCode = 1;
-} finally {
-  await browser.close();
-  await server.close();
-}
+await runCase('reader.mjs', cases, { desktop: false });
