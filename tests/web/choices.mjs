@@ -1,6 +1,7 @@
-// The choices the page's large-text view offers as buttons, read from
-// screens' lines (platform/web/page/choices.js). Needs node only: no
-// browser, no packages, so it runs before the page is built.
+// The choices the page offers as buttons (on the picture and in the
+// large-text view), read from screens' lines (platform/web/page/choices.js).
+// Needs node only: no browser, no packages, so it runs before the page is
+// built.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';

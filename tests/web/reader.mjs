@@ -207,6 +207,33 @@ const cases = {
     const was = await page.evaluate(() => document.getElementById('largetext').textContent);
     await page.keyboard.type('1');
     await page.waitForFunction((w) => document.getElementById('largetext').textContent !== w, {}, was);
+
+    // The choices on the picture of a tall window: one Tab stop after the
+    // game, the arrow keys going from choice to choice inside it, Tab on to
+    // the panel and Shift+Tab back to the choice it left; Enter presses the
+    // choice's key, and the keys go to the game again.
+    await tabTo('large');
+    await page.keyboard.press('Enter');
+    await backInGame();
+    await page.setViewport({ width: 700, height: 1000 });
+    const labels = await (await page.waitForFunction(() => {
+      const b = Array.from(document.querySelectorAll('#choices button'));
+      return b.length > 2 && b[0].offsetParent !== null && b.map((x) => x.textContent);
+    })).jsonValue();
+    const last = labels[labels.length - 1];
+    const steps = [['Tab', labels[0]], ['ArrowRight', labels[1]], ['ArrowDown', labels[2]], ['ArrowLeft', labels[1]],
+                   ['Home', labels[0]], ['ArrowUp', last], ['End', last], ['Tab', 'large']];
+    for (const [key, to] of steps) {
+      await page.keyboard.press(key);
+      assert.equal(await focused(), to, `${key} in the choices`);
+    }
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(), last, 'Shift+Tab back to the choices');
+    await page.keyboard.press('Enter');
+    await backInGame();
+    await page.waitForFunction((l) => document.getElementById('choices').textContent !== l.join(''), {}, labels);
     assert.deepEqual(page.problems, []);
   },
 
@@ -235,6 +262,10 @@ const cases = {
     await typeKeys(page, newDog('Rex'));
     await settle(page, 1000);
     await check("the dog's screen");
+    await page.setViewport({ width: 390, height: 844 });
+    await page.waitForFunction(() => document.querySelector('#choices button').offsetParent !== null);
+    await check('the choices on the picture, in a narrow window');
+    await page.setViewport({ width: 1200, height: 800 });
     await page.click('#large');
     await page.waitForFunction(() => document.querySelector('#largetext p') !== null);
     await check('the large-text view');
