@@ -20,7 +20,7 @@
 #   notice       a dog left to warn with the window behind another raises a
 #                notice from the notification area (wine shows its icons in
 #                a window of its own) and flashes the window in the taskbar,
-#                until it is in front again
+#                behind another and minimised, until it is in front again
 set -uo pipefail
 case_name="$1" zip="$2" prefix="$3" linux_game="${4:-}" relay="${5:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -426,7 +426,16 @@ notice)
   xdotool windowactivate --sync "$window" 2>/dev/null
   for _ in $(seq 100); do marked || break; sleep 0.1; done
   marked && fail "the window still asks for attention once in front"
-  echo "PASS: the warning raised a notice from the notification area and flashed the window until it was in front"
+  # Minimised, the next day's warnings flash it again, until it is back.
+  asked=$(grep -c ' add$' "$work/relay.log")
+  xdotool windowminimize --sync "$window" 2>/dev/null
+  for _ in $(seq 600); do [ "$(grep -c ' add$' "$work/relay.log")" -gt "$asked" ] && break; sleep 0.1; done
+  for _ in $(seq 100); do marked && break; sleep 0.1; done
+  marked || fail "the minimised window does not ask for attention (Rex is $(od -An -tu2 -j32 -N2 "$work/dogs/REX" | tr -d ' ') days old)"
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  for _ in $(seq 100); do marked || break; sleep 0.1; done
+  marked && fail "the window still asks for attention once restored"
+  echo "PASS: the warning raised a notice from the notification area and flashed the window, behind another and minimised, until it was in front"
   ;;
 
 seam)
