@@ -1,6 +1,7 @@
 #include "platform/terminal/frame_lines.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "console/codes.h"
 #include "console/console.h"
@@ -47,11 +48,84 @@ void drawLinesAcross(const std::vector<uint8_t>& rgb, const std::vector<int>& ma
     const char32_t symbol = frameSymbol(acrossRowsAt(map, y), unicode);
     const uint8_t* p = &rgb[(static_cast<std::size_t>(map[y]) * W + x0) * 3];
     const uint8_t colour = monochrome ? colourCode(Colour::LightGrey) : nearestOfRgb8(p);
-    for (int col = x0 * columns / W; col < columns && col * W / columns < x1; ++col) {
+    // The corners: the sides' pixels the line runs into at its ends. A cell
+    // beyond the line's own that they fill half of or more takes the line
+    // too, so it meets the side there instead of stopping a cell short.
+    int c0 = x0, c1 = x1;
+    while (c0 > 0 && litPixel(rgb, c0 - 1, map[y])) --c0;
+    while (c1 < W && litPixel(rgb, c1, map[y])) ++c1;
+    auto halfFilled = [&](int col) {
+      int n = 0;
+      for (int sx = col * 8; sx < col * 8 + 8; ++sx) {
+        const int x = sx * W / (columns * 8);
+        n += x >= c0 && x < c1;
+      }
+      return n >= 4;
+    };
+    int first = x0 * columns / W, last = first;
+    while (last + 1 < columns && (last + 1) * W / columns < x1) ++last;
+    for (int col = first; col <= last; ++col) {
       TermCell& t = out.cells[row * out.width + col];
       if (lineTakesCell(t.ch, symbol)) t = TermCell{symbol, colour, kBlack};
     }
+    // As thick as the line beside it, when that is a band across.
+    auto corner = [&](int col, int beside) {
+      TermCell& t = out.cells[row * out.width + col];
+      const TermCell& next = out.cells[row * out.width + beside];
+      const bool band = next.ch == U'\u2580' || next.ch == U'\u2594' || (next.ch >= U'\u2581' && next.ch <= U'\u2587');
+      if (halfFilled(col) && lineTakesCell(t.ch, symbol)) t = band ? next : TermCell{symbol, colour, kBlack};
+    };
+    if (first > 0) corner(first - 1, first);
+    if (last + 1 < columns) corner(last + 1, last);
   }
+}
+
+void drawBarsDown(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome, int columns,
+                  int rows, TermPicture& out) {
+  constexpr int W = Console::kPixelWidth;
+  // The symbols a bar down can be, by the columns of its cell they ink.
+  struct Bar {
+    char32_t ch;
+    int first, last;
+  };
+  static constexpr Bar kBars[] = {{U'\u258f', 0, 0}, {U'\u258e', 0, 1}, {U'\u258d', 0, 2}, {U'\u258c', 0, 3},
+                                  {U'\u258b', 0, 4}, {U'\u258a', 0, 5}, {U'\u2589', 0, 6}, {U'\u2595', 7, 7},
+                                  {U'\u2590', 4, 7}, {U'\u2502', 3, 4}};
+  const int sw = columns * 8;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < columns; ++col) {
+      // The cell's 8x8 pixels as chafa got them: which columns are lit on
+      // every row, and whether any pixel is lit elsewhere or another colour.
+      int first = -1, last = -1;
+      bool bar = true;
+      const uint8_t* colour = nullptr;
+      for (int sx = 0; sx < 8 && bar; ++sx) {
+        const int x = (col * 8 + sx) * W / sw;
+        int lit = 0;
+        for (int k = 0; k < 8; ++k) {
+          const int y = map[row * 8 + k];
+          if (!litPixel(rgb, x, y)) continue;
+          const uint8_t* p = &rgb[(static_cast<std::size_t>(y) * W + x) * 3];
+          if (colour == nullptr) colour = p;
+          bar = bar && std::equal(p, p + 3, colour);
+          ++lit;
+        }
+        if (lit == 0) continue;
+        bar = bar && lit == 8 && (first < 0 || last == sx - 1);
+        if (first < 0) first = sx;
+        last = sx;
+      }
+      // A bar at an edge of the cell is a block symbol chafa finds itself.
+      if (!bar || first <= 0 || last == 7) continue;
+      const Bar* best = nullptr;
+      int best_miss = 9;
+      for (const Bar& b : kBars) {
+        const int miss = std::abs(b.first - first) + std::abs(b.last - last);
+        if (miss < best_miss) best_miss = miss, best = &b;
+      }
+      const uint8_t fg = monochrome ? colourCode(Colour::LightGrey) : nearestOfRgb8(colour);
+      out.cells[row * out.width + col] = TermCell{best->ch, fg, kBlack};
+    }
 }
 
 void drawFrameLines(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,

@@ -42,6 +42,13 @@ bool lineTakesCell(char32_t shown, char32_t line);
 void drawLinesAcross(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
                      bool unicode, int columns, int rows, TermPicture& out);
 
+// A cell that holds nothing but a bar of one colour down its whole height
+// and off its edges (a frame's side in the middle of a cell) is the block
+// or line that covers the bar best: no symbol draws it exactly, and chafa
+// may pick a mark that does not reach the line across at the corner.
+void drawBarsDown(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome, int columns,
+                  int rows, TermPicture& out);
+
 // ASCII shapes draw a frame poorly: without Unicode, a cell that holds
 // nothing but parts of the frames' long one-pixel lines (at least 32
 // pixels, down or across) shows the line-drawing symbol for them.

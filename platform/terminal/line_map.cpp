@@ -9,13 +9,39 @@
 
 namespace woof {
 
+namespace {
+
+// Moves a long line across (`line`) by `d` shown lines to its cell's edge:
+// `d` more shown in the lines before it since the previous line across,
+// `d` fewer in those after it up to the next, so no other line across
+// moves. Only lines that repeat the line above are shown more or fewer
+// times, so no shape loses or gains a line. False, changing nothing, when
+// the gaps have too few of them.
+bool shiftLine(std::vector<int>& shown, const std::vector<bool>& repeating, int before_from, int line,
+               int after_to, int d) {
+  // `n` more (or fewer) shown at evenly spread places among the repeating
+  // lines of [from, to) (or their shown copies).
+  auto change = [&](int from, int to, int n) {
+    std::vector<int> places;
+    for (int y = from; y < to; ++y)
+      if (repeating[y]) places.insert(places.end(), static_cast<std::size_t>(n > 0 ? 1 : shown[y]), y);
+    const std::size_t m = static_cast<std::size_t>(std::abs(n));
+    if (m == 0) return true;
+    if (places.empty() || (n < 0 && places.size() < m)) return false;
+    for (std::size_t k = 0; k < m; ++k) shown[places[(2 * k + 1) * places.size() / (2 * m)]] += n > 0 ? 1 : -1;
+    return true;
+  };
+  const std::vector<int> kept = shown;
+  if (change(before_from, line, d) && change(line + 1, after_to, -d)) return true;
+  shown = kept;
+  return false;
+}
+
+}  // namespace
+
 std::vector<int> lineMap(const std::vector<uint8_t>& rgb, int lines) {
   constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;
   std::vector<int> map;
-  if (lines >= H) {
-    for (int y = 0; y < lines; ++y) map.push_back(y * H / lines);
-    return map;
-  }
   const std::size_t stride = static_cast<std::size_t>(W) * 3;
   auto at = [&](int x, int y) { return rgb.begin() + static_cast<std::ptrdiff_t>(y * stride + x * 3); };
   auto repeats = [&](int y) { return y > 0 && std::equal(at(0, y), at(0, y) + stride, at(0, y - 1)); };
@@ -34,6 +60,46 @@ std::vector<int> lineMap(const std::vector<uint8_t>& rgb, int lines) {
     }
     return 8;
   };
+  // The edge of its cell (0 top, 7 bottom) a line across goes to: away from
+  // the picture nearest to it, where the frame's side goes on in the next
+  // cell and meets the line at the corner.
+  auto edgeOf = [&](int y, int x0, int x1) { return nearest(y, x0, x1, -1) < nearest(y, x0, x1, 1) ? 0 : 7; };
+  // Where dropping lines alone cannot bring a line across to its edge (too
+  // few to drop, or more lines than the picture's), lines that repeat the
+  // line above are shown once more before it and once less after it, or
+  // the other way.
+  auto alignLinesAcross = [&](std::vector<int>& shown) {
+    std::vector<bool> repeating(H);
+    std::vector<int> across;
+    for (int y = 0; y < H; ++y) {
+      repeating[y] = repeats(y);
+      if (lineAcross(y)) across.push_back(y);
+    }
+    for (std::size_t i = 0; i < across.size(); ++i) {
+      const int y = across[i];
+      if (shown[y] == 0) continue;
+      int x0 = 0, x1 = 0;
+      lineAcross(y, &x0, &x1);
+      const int edge = edgeOf(y, x0, x1);
+      int at = 0;
+      for (int k = 0; k < y; ++k) at += shown[k];
+      if (edge == 7) at += shown[y] - 1;
+      const int later = (edge - at % 8 + 8) % 8;  // lines to add before it
+      if (later == 0) continue;
+      const int from = i == 0 ? 0 : across[i - 1] + 1;
+      const int to = i + 1 == across.size() ? H : across[i + 1];
+      const int first = later <= 4 ? later : later - 8;
+      if (!shiftLine(shown, repeating, from, y, to, first))
+        shiftLine(shown, repeating, from, y, to, first > 0 ? first - 8 : first + 8);
+    }
+  };
+  if (lines >= H) {
+    std::vector<int> shown(H, 0);
+    for (int y = 0; y < lines; ++y) ++shown[y * H / lines];
+    alignLinesAcross(shown);
+    for (int y = 0; y < H; ++y) map.insert(map.end(), static_cast<std::size_t>(shown[y]), y);
+    return map;
+  }
   const int to_drop = H - lines;
   std::vector<bool> dropped(H, false);
   // Drops `n` of the repeating lines in [from, to), evenly; how many it could.
@@ -57,7 +123,7 @@ std::vector<int> lineMap(const std::vector<uint8_t>& rgb, int lines) {
     // Drops so far after this gap: near the even share, the line at the
     // edge of its cell away from the picture nearest to it, if the gap's
     // repeating lines allow.
-    const int edge = nearest(y, x0, x1, -1) < nearest(y, x0, x1, 1) ? 0 : 7;
+    const int edge = edgeOf(y, x0, x1);
     const int room = repeatsIn(from, y);
     const double even = static_cast<double>(to_drop) * y / H;
     int best = std::clamp(static_cast<int>(std::lround(even)), done, std::min(to_drop, done + room));
@@ -82,8 +148,10 @@ std::vector<int> lineMap(const std::vector<uint8_t>& rgb, int lines) {
     for (int k = 0; k < n; ++k) dropped[free[static_cast<std::size_t>((2 * k + 1) * free.size() / (2 * n))]] = true;
     done += n;
   }
-  for (int y = 0; y < H; ++y)
-    if (!dropped[y]) map.push_back(y);
+  std::vector<int> shown(H);
+  for (int y = 0; y < H; ++y) shown[y] = dropped[y] ? 0 : 1;
+  alignLinesAcross(shown);
+  for (int y = 0; y < H; ++y) map.insert(map.end(), static_cast<std::size_t>(shown[y]), y);
   return map;
 }
 

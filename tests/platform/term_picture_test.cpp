@@ -457,16 +457,19 @@ std::array<bool, 64> symbolPixels(char32_t ch) {
   return m;
 }
 
+// Whether the pixel (x, y) of a picture's cells (8x8 each) is in `colour`.
+bool inked(const TermPicture& pic, uint8_t colour, int x, int y) {
+  const TermCell& t = pic.at(y / 8, x / 8);
+  return symbolPixels(t.ch)[(y % 8) * 8 + x % 8] ? t.fg == colour : t.bg == colour;
+}
+
 // Whether the space inside a frame is closed: filled from `seed` (a cell,
 // its middle) over the pixels not in the frame's colour, it never reaches
 // the cells outside the rectangle `top`-`bottom`, `left`-`right`.
 bool closedInside(const TermPicture& pic, uint8_t frame_colour, int seed_row, int seed_col, int top,
                   int bottom, int left, int right, std::string& why) {
   const int w = pic.width * 8, h = pic.height * 8;
-  auto ink = [&](int x, int y) {
-    const TermCell& t = pic.at(y / 8, x / 8);
-    return symbolPixels(t.ch)[(y % 8) * 8 + x % 8] ? t.fg == frame_colour : t.bg == frame_colour;
-  };
+  auto ink = [&](int x, int y) { return inked(pic, frame_colour, x, y); };
   std::vector<bool> seen(static_cast<std::size_t>(w) * h, false);
   std::vector<std::pair<int, int>> stack = {{seed_col * 8 + 4, seed_row * 8 + 4}};
   if (ink(stack[0].first, stack[0].second)) {
@@ -489,6 +492,33 @@ bool closedInside(const TermPicture& pic, uint8_t frame_colour, int seed_row, in
   return filled > 64;
 }
 
+// Whether a frame's line across meets its line down at both ends: the
+// pixels in the frame's colour joined side by side or one above the other
+// (not at a point) from the middle of the line across at `top` to the one at
+// `bottom`, by way of the side in `side_first`-`side_last` alone.
+bool sideJoins(const TermPicture& pic, uint8_t frame_colour, int top, int bottom, int middle, int side_first,
+               int side_last) {
+  auto ink = [&](int x, int y) { return inked(pic, frame_colour, x, y); };
+  auto inFrame = [&](int x, int y) {
+    const int r = y / 8, c = x / 8;
+    const bool across = (r == top || r == bottom) && c >= std::min(middle, side_first) && c <= std::max(middle, side_last);
+    return across || (r >= top && r <= bottom && c >= side_first && c <= side_last);
+  };
+  const int w = pic.width * 8, h = pic.height * 8;
+  std::vector<bool> seen(static_cast<std::size_t>(w) * h, false);
+  std::vector<std::pair<int, int>> stack;
+  for (int k = 0; k < 8; ++k) stack.push_back({middle * 8 + 4, top * 8 + k});
+  while (!stack.empty()) {
+    const auto [x, y] = stack.back();
+    stack.pop_back();
+    if (x < 0 || y < 0 || x >= w || y >= h || seen[y * w + x] || !inFrame(x, y) || !ink(x, y)) continue;
+    seen[y * w + x] = true;
+    if (y / 8 == bottom && x / 8 == middle) return true;
+    stack.insert(stack.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+  }
+  return false;
+}
+
 // The frames of the dog's screen, at every size and without colours or
 // Unicode: each box closed (its corners meet its sides), its corners the
 // corner symbols where the line-drawing set draws it, no stray marks
@@ -499,7 +529,7 @@ TEST_F(TermPictureTest, FramesCloseAtTheirCornersAtEverySize) {
   for (const bool unicode : {true, false})
     for (const bool mono : {false, true})
       for (const TermView size : {TermView{80, 24}, TermView{80, 23}, TermView{80, 30}, TermView{100, 38},
-                                  TermView{132, 43}}) {
+                                  TermView{100, 43}, TermView{132, 43}, TermView{132, 60}}) {
         TermView view = size;
         view.unicode = unicode;
         view.monochrome = mono;
@@ -525,13 +555,10 @@ TEST_F(TermPictureTest, FramesCloseAtTheirCornersAtEverySize) {
           if (frameCell(top, c)) left = std::min(left, c), right = std::max(right, c);
         std::string why;
         EXPECT_TRUE(closedInside(pic, white, 1, 1, 0, pic.height - 1, 0, pic.width - 1, why)) << "outer: " << why;
-        // Not yet closed: in blocks on up to 30 rows a side half a cell
-        // wide may end short of the line across at an inner corner; in
-        // ASCII without colours on 43 rows an ear shares the line's cells.
-        const bool inner_closes = unicode ? view.rows > 30 : !(mono && view.rows > 40);
-        if (inner_closes) {
-          EXPECT_TRUE(closedInside(pic, white, top + 1, left + 2, top, bottom, left, right, why)) << "inner: " << why;
-        }
+        EXPECT_TRUE(closedInside(pic, white, top + 1, left + 2, top, bottom, left, right, why)) << "inner: " << why;
+        const int middle = (left + right) / 2;
+        EXPECT_TRUE(sideJoins(pic, white, top, bottom, middle, left - 1, left + 1)) << "the left corners";
+        EXPECT_TRUE(sideJoins(pic, white, top, bottom, middle, right - 1, right + 1)) << "the right corners";
         if (!unicode) {
           const int h = pic.height - 1, w = pic.width - 1;
           const std::array<std::array<int, 3>, 8> corners = {{{0, 0, U'\u250c'}, {0, w, U'\u2510'},

@@ -207,6 +207,43 @@ const cases = {
     const was = await page.evaluate(() => document.getElementById('largetext').textContent);
     await page.keyboard.type('1');
     await page.waitForFunction((w) => document.getElementById('largetext').textContent !== w, {}, was);
+
+    // The choices on the picture of a tall window: one Tab stop after the
+    // game, the arrow keys going from choice to choice inside it, Tab on to
+    // the panel and Shift+Tab back to the choice it left; Enter presses the
+    // choice's key, and the keys go to the game again, as a key that types
+    // does from the choices.
+    await tabTo('large');
+    await page.keyboard.press('Enter');
+    await backInGame();
+    await page.setViewport({ width: 700, height: 1000 });
+    // The cupboard's choices, the last of them to the shop.
+    const labels = await (await page.waitForFunction(() => {
+      const b = Array.from(document.querySelectorAll('#choices button'));
+      return b.length > 2 && b[0].offsetParent !== null && b[b.length - 1].textContent === 'Goto Shop' &&
+             b.map((x) => x.textContent);
+    })).jsonValue();
+    const last = labels[labels.length - 1];
+    const steps = [['Tab', labels[0]], ['ArrowRight', labels[1]], ['ArrowDown', labels[2]], ['ArrowLeft', labels[1]],
+                   ['Home', labels[0]], ['ArrowUp', last], ['End', last], ['Tab', 'large']];
+    for (const [key, to] of steps) {
+      await page.keyboard.press(key);
+      assert.equal(await focused(), to, `${key} in the choices`);
+    }
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(), last, 'Shift+Tab back to the choices');
+    const barNot = (was) => page.waitForFunction((w) => document.getElementById('choices').textContent !== w, {}, was);
+    await page.keyboard.press('Enter');
+    await backInGame();
+    await barNot(labels.join(''));  // the shop
+    const shop = await page.$eval('#choices', (b) => b.textContent);
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Dog Food $30');
+    await page.keyboard.type('8');  // Leave
+    await backInGame();
+    await barNot(shop);
     assert.deepEqual(page.problems, []);
   },
 
@@ -235,6 +272,10 @@ const cases = {
     await typeKeys(page, newDog('Rex'));
     await settle(page, 1000);
     await check("the dog's screen");
+    await page.setViewport({ width: 390, height: 844 });
+    await page.waitForFunction(() => document.querySelector('#choices button').offsetParent !== null);
+    await check('the choices on the picture, in a narrow window');
+    await page.setViewport({ width: 1200, height: 800 });
     await page.click('#large');
     await page.waitForFunction(() => document.querySelector('#largetext p') !== null);
     await check('the large-text view');

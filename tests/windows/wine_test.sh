@@ -2,7 +2,7 @@
 # The Windows build, unpacked from its zip, under Debian's wine (64-bit), in
 # a wine prefix of its own whose Z: drive is gone: the program reaches
 # nothing of this machine's files but what the zip and the test put on C:.
-# Usage: wine_test.sh CASE ZIP PREFIX [LINUX_GAME]
+# Usage: wine_test.sh CASE ZIP PREFIX [LINUX_GAME [RELAY]]
 #   prepare      a new prefix in PREFIX with the zip unpacked in C:\game
 #   version      --version and --help print to the console; the program is
 #                a windowed one that needs no DLL beside it
@@ -19,9 +19,10 @@
 #   seam         the Windows file system seam's promises (its own program)
 #   notice       a dog left to warn with the window behind another raises a
 #                notice from the notification area (wine shows its icons in
-#                a window of its own)
+#                a window of its own) and flashes the window in the taskbar,
+#                behind another and minimised, until it is in front again
 set -uo pipefail
-case_name="$1" zip="$2" prefix="$3" linux_game="${4:-}"
+case_name="$1" zip="$2" prefix="$3" linux_game="${4:-}" relay="${5:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 skip() { echo "SKIP: $*"; exit 77; }
@@ -358,8 +359,9 @@ window_place)
   ;;
 
 notice)
-  start_display Xvfb xdotool xwd convert openbox xlogo
+  start_display Xvfb xdotool xwd convert openbox xlogo xprop
   [ -x "$linux_game" ] || fail "the Linux game is needed to make the dog"
+  [ -x "$relay" ] || fail "no attention relay at $relay"
   # Rex, a day from warning of everything: bladder 68, hunger 69, health 31.
   mkdir -p "$work/dogs"
   "$linux_game" --headless --keys "n252Rex{enter}MY{enter}Y{wait 21}" --dogs "$work/dogs" >/dev/null 2>&1
@@ -369,7 +371,17 @@ notice)
   openbox >"$work/openbox.log" 2>&1 &
   also=$!
   for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-  wine "$game" --window --dogs "$wwork\\dogs" >"$log" 2>&1 &
+  # Wine's flash requests reach openbox only through the relay (see
+  # attention_relay.cpp).
+  "$relay" >"$work/relay.log" 2>&1 &
+  also="$also $!"
+  for _ in $(seq 100); do grep -q '^ready$' "$work/relay.log" && break; sleep 0.1; done
+  grep -q '^ready$' "$work/relay.log" || fail "the attention relay did not start: $(cat "$work/relay.log")"
+  # A sound device that plays nothing: the beeps are heard, so the visual
+  # bell (which flashes the window too) stays out of it, and a flash seen
+  # is the notice's.
+  printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
+  WINEDLLOVERRIDES="mscoree,mshtml=;winepulse.drv=" wine "$game" --window --dogs "$wwork\\dogs" >"$log" 2>&1 &
   gpid=$!
   window=""
   for _ in $(seq 300); do
@@ -389,6 +401,9 @@ notice)
   xdotool windowactivate --sync "$window" 2>/dev/null
   xdotool type --window "$window" lRex 2>/dev/null
   xdotool key --window "$window" Return 2>/dev/null
+  # The window manager's mark of a window asking for attention.
+  marked() { xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_DEMANDS_ATTENTION; }
+  marked && fail "the window asks for attention before the dog warns"
   # Another window in front, then the day's warnings.
   xlogo >/dev/null 2>&1 &
   also="$also $!"
@@ -404,7 +419,23 @@ notice)
   done
   age=$(od -An -tu2 -j32 -N2 "$work/dogs/REX" | tr -d ' ')
   [ -n "$tray" ] || fail "no notice in the notification area (Rex is $age days old)"
-  echo "PASS: the warning raised a notice from the notification area"
+  for _ in $(seq 100); do marked && break; sleep 0.1; done
+  marked || fail "the window does not ask for attention in the taskbar (asked: $(grep -v '^ready$' "$work/relay.log" | tr '\n' ' '))"
+  grep -q "^$(printf '0x%x' "$window") add$" "$work/relay.log" || fail "the flash was asked for another window: $(cat "$work/relay.log")"
+  # In front again, the flash is over.
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  for _ in $(seq 100); do marked || break; sleep 0.1; done
+  marked && fail "the window still asks for attention once in front"
+  # Minimised, the next day's warnings flash it again, until it is back.
+  asked=$(grep -c ' add$' "$work/relay.log")
+  xdotool windowminimize --sync "$window" 2>/dev/null
+  for _ in $(seq 600); do [ "$(grep -c ' add$' "$work/relay.log")" -gt "$asked" ] && break; sleep 0.1; done
+  for _ in $(seq 100); do marked && break; sleep 0.1; done
+  marked || fail "the minimised window does not ask for attention (Rex is $(od -An -tu2 -j32 -N2 "$work/dogs/REX" | tr -d ' ') days old)"
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  for _ in $(seq 100); do marked || break; sleep 0.1; done
+  marked && fail "the window still asks for attention once restored"
+  echo "PASS: the warning raised a notice from the notification area and flashed the window, behind another and minimised, until it was in front"
   ;;
 
 seam)

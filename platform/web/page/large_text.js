@@ -1,36 +1,13 @@
 // ---- Large text ----------------------------------------------------------
 // On a phone 80 columns are a few pixels a letter: the screen's text can
 // show instead, in a font of a readable size, wrapped to the width. The
-// player's choice is kept for the next visit. Below the text, each choice
-// the screen offers is a button a finger can press (choices.js reads them
-// from the lines); typed answers keep the text field.
-function pageLargeText(button, box, typing, bar, press) {
+// player's choice is kept for the next visit. Every screen's lines go to
+// the bar of choices too (choices.js), in either view; here the text ends
+// where that bar begins.
+function pageLargeText(button, box, typing, bar, showChoices) {
   const kLargeKey = 'woofingtale.largeText';
   let screenText = '';
   const isLarge = () => document.body.classList.contains('large');
-  let shownChoices = '';
-  function showChoices(lines) {
-    const choices = isLarge() ? choicesOf(lines) : [];
-    const key = JSON.stringify(choices);
-    if (key === shownChoices) return;
-    shownChoices = key;
-    bar.textContent = '';
-    for (const c of choices) {
-      const b = document.createElement('button');
-      b.type = 'button';
-      b.textContent = c.label;
-      // Out of the Tab order: a keyboard presses the keys themselves, and
-      // Tab still goes straight to the panel.
-      b.tabIndex = -1;
-      // The focus stays where it was (a phone's keyboard neither comes up
-      // nor goes), and the tap is not one on the screen, which asks for it.
-      b.addEventListener('pointerdown', (e) => { e.preventDefault(); e.stopPropagation(); });
-      b.addEventListener('mousedown', (e) => e.preventDefault());
-      b.addEventListener('click', () => press(c.key));
-      bar.appendChild(b);
-    }
-    box.style.bottom = choices.length > 0 ? bar.offsetHeight + 'px' : '';
-  }
   function showLines() {
     const lines = screenText.split('\n').filter((line) => line !== '');
     showChoices(lines);
@@ -65,8 +42,9 @@ function pageLargeText(button, box, typing, bar, press) {
     setLarge(!isLarge());
     if (document.activeElement === button) typing.focus();
   });
-  window.addEventListener('resize', () => {
-    if (bar.childElementCount > 0) box.style.bottom = bar.offsetHeight + 'px';
-  });
+  // The bar's height follows its buttons, the width and the view.
+  new ResizeObserver(() => {
+    box.style.bottom = bar.offsetHeight > 0 ? bar.offsetHeight + 'px' : '';
+  }).observe(bar);
   return { showText };
 }

@@ -13,7 +13,8 @@ function woofPage() {
   const keys = pageKeys(clock.now, typing, screenBox, audio);
   const reader = pageReader($('reader'));
   const motion = pageMotion();
-  const large = pageLargeText($('large'), $('largetext'), typing, $('choices'), keys.press);
+  const choices = pageChoices($('choices'), typing, keys.press);
+  const large = pageLargeText($('large'), $('largetext'), typing, $('choices'), choices.show);
   const notices = pageNotices($('notify'), title, typing);
   const offline = pageOffline();
   const dogs = pageDogs(focusGame);
@@ -38,12 +39,15 @@ function woofPage() {
     shareReducedMotion: motion.shareReducedMotion,
     storeDogs: dogs.storeDogs,
     titled: title.titled,
+    // Once the game is over, no choice is left to press.
     ended(text) {
+      choices.show([]);
       title.ended(text);
       $('again').style.display = 'block';
       $('again').focus();
     },
     failed(why) {
+      choices.show([]);
       message('The game stopped: ' + why);
       $('again').style.display = 'block';
     },
