@@ -328,11 +328,18 @@ void WebFrontend::flushFrame() {
   const bool lit = console_->lineCursorLit(now);
   redraw_.changed(console_->version(), lit);
   if (!redraw_.pending()) return;
-  // The text first, so that it is never behind the picture.
+  // The text first, so that it is never behind the picture, and the
+  // large-text view's with the reader's, in the same turn.
   tellReader(*console_);
   pickFrame(*console_);
   if (!redraw_.due(now)) return;
   if (reduced_motion_ != 0) shown_text_ = calm_text_;
+  if (text_version_ != console_->version()) {
+    std::string text;
+    for (const std::string& line : TextView::lines(*console_)) text += line + '\n';
+    js_show_text(text.c_str());
+    text_version_ = console_->version();
+  }
   yieldIfLong();
   composeFrame(*console_, image_, lit);
   const std::size_t pixels = static_cast<std::size_t>(image_.width) * image_.height;
@@ -345,13 +352,6 @@ void WebFrontend::flushFrame() {
   }
   yieldIfLong();
   js_show(rgba_.data(), image_.width, image_.height);
-  yieldIfLong();
-  if (text_version_ != console_->version()) {
-    std::string text;
-    for (const std::string& line : TextView::lines(*console_)) text += line + '\n';
-    js_show_text(text.c_str());
-    text_version_ = console_->version();
-  }
   // A calm picture's wait counts from when it reached the canvas: a slow
   // compose (a busy machine) must not bring the next one closer.
   redraw_.shown(console_->version(), reduced_motion_ != 0 ? jsNow() : now, lit);
