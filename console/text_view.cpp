@@ -153,7 +153,11 @@ std::string TextView::optionOf(const std::vector<std::string>& lines, const std:
   if (key.size() != 1 || key[0] < '!' || key[0] > '~') return {};
   const auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
   const char k = upper(key[0]);
-  for (const std::string& line : lines) {
+  // A screen may still show the questions answered before the one it asks:
+  // the key's option is the one named furthest down ("(1)Black" below
+  // "(1)Westie").
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    const std::string& line = *it;
     for (std::size_t at = line.find('('); at != std::string::npos; at = line.find('(', at + 1)) {
       if (at + 2 >= line.size() || line[at + 2] != ')' || upper(line[at + 1]) != k) continue;
       std::size_t end = line.find('(', at + 3);

@@ -215,6 +215,7 @@ TEST(TextView, AKeyChoosesTheOptionTheScreenNamesForIt) {
       {{"(1)Food (2)Vet (3)Games (4)Shop", "(5)Work (6)Toilet (7)Quit (8)Save"}, "6", "Toilet"},
       {{"(1)Save and Quit", "(3)Return to mainmenu(restarts program)(you will lose what you have done)"},
        "3", "Return to mainmenu"},
+      {{"Type of Dog: (1)Westie", "(2)Labrador", "Now, choose a colour: (1)Black", "(2)White"}, "1", "Black"},
       {{"Is it a male or female (M/F)"}, "f", "F"},
       {{"Are you sure (y/n)"}, "y", "Y"},
       {{"(1)Food"}, "9", "9"},                 // no such option: the key itself

@@ -148,7 +148,6 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
   noteWindowed();
   // The window as made is as far back as a maximise soon after may go.
   notes_.clear();
-  if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
   if (remembered != nullptr && remembered->muted) audio_.setMuted(true);
   notices_off_ = remembered != nullptr && remembered->notices_off;
   setNotices(!notices_off_);
@@ -163,6 +162,10 @@ SdlFrontend::SdlFrontend(const WindowSettings* remembered) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot draw in the window: " + why);
   }
+  // Full screen once the renderer is there: making one may make the window
+  // anew (for OpenGL), where SDL last knew it out of full screen, and
+  // without a window manager nobody would cover the display with it again.
+  if (remembered != nullptr && remembered->fullscreen) setFullscreen(true);
   SDL_StartTextInput();
   redraw();
 }

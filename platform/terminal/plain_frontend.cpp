@@ -120,6 +120,13 @@ void PlainFrontend::say(const TextUpdate& u) {
     out += '\n';
     line_open_ = false;
   }
+  // What a single key chose, which no screen shows: its own line, before
+  // what the key brought.
+  if (u.answered) {
+    if (line_open_) out += '\n';
+    out += *u.answered + '\n';
+    line_open_ = false;
+  }
   if ((u.fresh || !u.lines.empty()) && line_open_) {
     out += '\n';
     line_open_ = false;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The line mode (--plain) as a screen reader, a braille display or a log
 # gets it, from a pipe and in a terminal (tmux): plain lines only (no escape
-# sequence, no block or box character), each screen once and in order, a
-# day that says only the gauges it changed, and a dog made, fed, saved,
-# loaded and quit with, its save file the same as the headless game's.
+# sequence, no block or box character), each screen once and in order, each
+# single key's choice said, a day that says only the gauges it changed, and a
+# dog made, fed, saved, loaded and quit with, its save file the same as the
+# headless game's.
 # The "dry" part: a pipe that runs dry while the game waits at any of its
 # prompts ends the game as a quit without save.
 # Usage: plain_test.sh GAME [pipe|dry|tmux]
@@ -42,6 +43,13 @@ in_order() {  # FILE TEXT...
   done
 }
 
+# The line right after the first line that is QUESTION is ANSWER.
+answered() {  # FILE QUESTION ANSWER
+  local next
+  next=$(grep -xF -A1 -m1 -- "$2" "$1" | sed -n 2p)
+  [ "$next" = "$3" ] || fail "after \"$2\" the line is \"$next\", not the choice \"$3\""
+}
+
 expected_save() {  # the headless game's file for the same keys
   mkdir -p "$work/headless"
   (cd "$work/headless" && "$game" --headless --keys "n111Rex{enter}mn{enter}y12${rest}${back}lRex{enter}${quit}" >/dev/null 2>&1)
@@ -70,6 +78,18 @@ if part pipe; then
     "Money: \$ 500 Age(in days): 1" "Money: \$ 500 Age(in days): 2" \
     "(1)Save and return to game" "SAVED!" "Tollerbyworks Presents..." "Load Game" \
     "and press enter:Rex" "A dog with a black coat and dark blue eyes" "Goodbye..."
+  # Each single key's choice, which no screen shows, right after its
+  # question: the option the screen names for the key (the latest
+  # question's, where the breed is still on the screen), else the key.
+  answered "$work/out" "(N)ew Game (L)oad Game (C)redits (Q)uit" "New Game"
+  answered "$work/out" "Type the wrong character to start again" "Westie"
+  answered "$work/out" "(5)Brown" "Black"
+  answered "$work/out" "(3)Red" "Dark Blue"
+  answered "$work/out" "Is it a male or female (M/F)" "M"
+  answered "$work/out" "Do you want AutoSave to be on(Y/N). This makes the game automatically save." "N"
+  answered "$work/out" "Y/N" "Y"
+  answered "$work/out" "Bladder: 0% Bordness: 0%" "Food"
+  answered "$work/out" "(6)Goto Shop" "Bones: 1"
   # The idle day: its changed gauges, not the screen again.
   day=$(sed -n '/Age(in days): 1$/,/Age(in days): 2$/p' "$work/out" | tail -n +2)
   [ "$(echo "$day" | grep -c .)" -le 4 ] || fail "a day said more than its gauges: $day"

@@ -2,7 +2,8 @@
 # The window under a window manager (openbox) keeps its place and size
 # exactly from one start to the next, over several starts, with the frame
 # the manager puts round it; a window that was maximised comes back at the
-# size and place it had before, on the screen.
+# size and place it had before, and one that was full screen full screen
+# again, on the screen.
 # Usage: window_manager_test.sh GAME
 set -uo pipefail
 game=$(realpath "$1")
@@ -68,6 +69,21 @@ stop_game
 start
 wait_geometry "$placed"
 stop_game
+
+# --- Full screen when the game ends: the next start covers the display
+# again, and leaving full screen brings back the framed window where it was.
+start
+wait_geometry "$placed"
+xdotool key --window "$window" alt+Return
+wait_geometry "1280 1024 0 0"
+stop_game
+grep -qx "fullscreen yes" "$settings" || fail "full screen not remembered"
+start
+wait_geometry "1280 1024 0 0"
+xdotool key --window "$window" alt+Return
+wait_geometry "$placed"
+stop_game
+grep -qx "fullscreen no" "$settings" || fail "leaving full screen not remembered"
 
 # --- A place partly off the screen (a smaller display since): the whole
 # window comes back on it.

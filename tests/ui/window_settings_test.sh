@@ -22,6 +22,14 @@ wait_geometry() {  # EXPECTED
   for _ in $(seq 600); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
   fail "the window is at \"$(geometry)\", not \"$1\""
 }
+wait_drawn() {  # until the window shows more than black
+  for _ in $(seq 600); do
+    shot "$work/drawn.png"
+    awk -v m="$(convert "$work/drawn.png" -format '%[fx:mean]' info:)" 'BEGIN { exit !(m > 0) }' && return 0
+    sleep 0.1
+  done
+  fail "the game never drew in its window"
+}
 expect_settings() {  # SIZE POSITION FULLSCREEN
   grep -qx "size $1" "$settings" || fail "no \"size $1\" remembered"
   grep -qx "position $2" "$settings" || fail "no \"position $2\" remembered"
@@ -51,10 +59,11 @@ wait_geometry "1280 1024 0 0"
 stop_game
 expect_settings "640 480" "50 60" yes
 start
-# Full screen again: the display's size. (Where it lies is not asserted yet:
-# made at its remembered place, it stays there, partly off the display.)
-for _ in $(seq 600); do [ "$(geometry | cut -d' ' -f1,2)" = "1280 1024" ] && break; sleep 0.1; done
-[ "$(geometry | cut -d' ' -f1,2)" = "1280 1024" ] || fail "started in full screen, the window is at \"$(geometry)\""
+# Full screen again, over the whole display (its remembered place is where
+# the second Alt+Enter goes). Once the game draws in it, starting has put
+# the window where it stays.
+wait_drawn
+[ "$(geometry)" = "1280 1024 0 0" ] || fail "started in full screen, the window is at \"$(geometry)\", not over the display"
 xdotool key --window "$window" alt+Return
 wait_geometry "640 480 50 60"
 stop_game
