@@ -30,6 +30,7 @@ EM_JS(int, js_take_key, (double* time_us), {
 EM_ASYNC_JS(void, js_wait, (double ms, int for_key), {
   await Module.woof.wait(ms, for_key != 0);
 });
+EM_ASYNC_JS(void, js_yield, (), { await Module.woof.yieldTurn(); });
 EM_JS(void, js_show, (const uint8_t* rgba, int w, int h), {
   Module.woof.show(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
 });
@@ -129,7 +130,7 @@ void appendJson(std::string& out, const TypedLine& t) {
 }  // namespace
 
 WebFrontend::WebFrontend() {
-  poll_us_ = jsNow();
+  poll_us_ = turn_start_us_ = jsNow();
   js_share_key_count(const_cast<int*>(&key_count_));
   for (int kind = kText; kind <= kModifier; ++kind) js_kind_is(kKindNames[kind], kind);
   for (const PageKey& k : kPageKeys) js_key_code(k.name, kKindNames[k.kind], k.code);
@@ -218,8 +219,16 @@ Micros WebFrontend::limitWait(Micros now, Micros us) const {
 
 void WebFrontend::sleep(Micros us, bool for_key) {
   js_wait(static_cast<double>(std::max<Micros>(0, us)) / 1000.0, for_key ? 1 : 0);
+  turn_start_us_ = jsNow();
   feedAudio();
   flushFrame();
+}
+
+void WebFrontend::yieldIfLong() {
+  // A hidden tab draws for no one: its turns may be long.
+  if (page_hidden_ != 0 || jsNow() - turn_start_us_ < kTurnUs) return;
+  js_yield();
+  turn_start_us_ = jsNow();
 }
 
 void WebFrontend::sound(const SoundEvent& event) {
@@ -319,11 +328,19 @@ void WebFrontend::flushFrame() {
   const bool lit = console_->lineCursorLit(now);
   redraw_.changed(console_->version(), lit);
   if (!redraw_.pending()) return;
-  // The text first, so that it is never behind the picture.
+  // The text first, so that it is never behind the picture, and the
+  // large-text view's with the reader's, in the same turn.
   tellReader(*console_);
   pickFrame(*console_);
   if (!redraw_.due(now)) return;
   if (reduced_motion_ != 0) shown_text_ = calm_text_;
+  if (text_version_ != console_->version()) {
+    std::string text;
+    for (const std::string& line : TextView::lines(*console_)) text += line + '\n';
+    js_show_text(text.c_str());
+    text_version_ = console_->version();
+  }
+  yieldIfLong();
   composeFrame(*console_, image_, lit);
   const std::size_t pixels = static_cast<std::size_t>(image_.width) * image_.height;
   rgba_.resize(pixels * 4);
@@ -333,13 +350,8 @@ void WebFrontend::flushFrame() {
     rgba_[i * 4 + 2] = image_.rgb[i * 3 + 2];
     rgba_[i * 4 + 3] = 255;
   }
+  yieldIfLong();
   js_show(rgba_.data(), image_.width, image_.height);
-  if (text_version_ != console_->version()) {
-    std::string text;
-    for (const std::string& line : TextView::lines(*console_)) text += line + '\n';
-    js_show_text(text.c_str());
-    text_version_ = console_->version();
-  }
   // A calm picture's wait counts from when it reached the canvas: a slow
   // compose (a busy machine) must not bring the next one closer.
   redraw_.shown(console_->version(), reduced_motion_ != 0 ? jsNow() : now, lit);

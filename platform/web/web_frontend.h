@@ -32,6 +32,10 @@ class WebFrontend : public Frontend {
   // The clock is read once per this many polls: each read is a call out
   // of the game's code, dearer than the poll itself.
   static constexpr int kPollsPerClockRead = 100;
+  // A turn of the game's longer than this keeps the browser from drawing
+  // and from answering the player: a picture's stages then come in turns
+  // of their own. (A phone's slower processor makes every turn longer.)
+  static constexpr Micros kTurnUs = 4000;
 
   WebFrontend();
 
@@ -52,6 +56,8 @@ class WebFrontend : public Frontend {
   void sleep(Micros us, bool for_key);
   // Draws a changed console once its display frame has come.
   void flushFrame();
+  // Lets the browser have its turn once the game's has lasted kTurnUs.
+  void yieldIfLong();
   // Sounds or holds a sound event (sound() without the notices).
   void play(const SoundEvent& event);
   // Renders sound up to kAudioAheadUs ahead of the output; true while the
@@ -91,6 +97,8 @@ class WebFrontend : public Frontend {
   // waiting (a pause, a typed line) is not polling time.
   Micros poll_us_ = 0;
   int unclocked_polls_ = 0;
+  // When the game's turn began: its start, or its last yield to the browser.
+  Micros turn_start_us_ = 0;
 
   // Written by the page whenever its key queue changes.
   volatile int key_count_ = 0;

@@ -211,14 +211,17 @@ const cases = {
     // The choices on the picture of a tall window: one Tab stop after the
     // game, the arrow keys going from choice to choice inside it, Tab on to
     // the panel and Shift+Tab back to the choice it left; Enter presses the
-    // choice's key, and the keys go to the game again.
+    // choice's key, and the keys go to the game again, as a key that types
+    // does from the choices.
     await tabTo('large');
     await page.keyboard.press('Enter');
     await backInGame();
     await page.setViewport({ width: 700, height: 1000 });
+    // The cupboard's choices, the last of them to the shop.
     const labels = await (await page.waitForFunction(() => {
       const b = Array.from(document.querySelectorAll('#choices button'));
-      return b.length > 2 && b[0].offsetParent !== null && b.map((x) => x.textContent);
+      return b.length > 2 && b[0].offsetParent !== null && b[b.length - 1].textContent === 'Goto Shop' &&
+             b.map((x) => x.textContent);
     })).jsonValue();
     const last = labels[labels.length - 1];
     const steps = [['Tab', labels[0]], ['ArrowRight', labels[1]], ['ArrowDown', labels[2]], ['ArrowLeft', labels[1]],
@@ -231,9 +234,16 @@ const cases = {
     await page.keyboard.press('Tab');
     await page.keyboard.up('Shift');
     assert.equal(await focused(), last, 'Shift+Tab back to the choices');
+    const barNot = (was) => page.waitForFunction((w) => document.getElementById('choices').textContent !== w, {}, was);
     await page.keyboard.press('Enter');
     await backInGame();
-    await page.waitForFunction((l) => document.getElementById('choices').textContent !== l.join(''), {}, labels);
+    await barNot(labels.join(''));  // the shop
+    const shop = await page.$eval('#choices', (b) => b.textContent);
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Dog Food $30');
+    await page.keyboard.type('8');  // Leave
+    await backInGame();
+    await barNot(shop);
     assert.deepEqual(page.problems, []);
   },
 

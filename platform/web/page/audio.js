@@ -2,8 +2,11 @@
 // The game renders samples a little ahead; they are queued in a worklet
 // (or a script processor where there is none). The output is suspended
 // after a while of silence, so a quiet game costs the audio thread nothing.
-// The output is set up when first needed: once the first picture is on
-// the screen (open), or at once for a key that lets sound start.
+// The output is set up when the browser would let it play: at once for a
+// key or a tap, or before any once a silent clip shows that sound may start
+// unasked (an installed app, a site played often). Setting it up blocks
+// the page for a while, which a page that must wait for a key anyway need
+// not spend as it loads.
 // Ctrl+F11's choice is kept for the next visit and noted as the window
 // notes it.
 function pageAudio(note) {
@@ -14,6 +17,11 @@ function pageAudio(note) {
   const fallbackQueue = [];
   let fallbackOffset = 0;
   let opened = false;
+  // One sample of silence.
+  const kSilence = 'data:audio/wav;base64,UklGRiYAAABXQVZFZm10IBAAAAABAAEAQB8AAIA+AAACABAAZGF0YQIAAAAAAA==';
+  function openIfAllowed() {
+    new Audio(kSilence).play().then(open, () => {});
+  }
   async function open() {
     if (opened) return;
     opened = true;
@@ -59,7 +67,7 @@ function pageAudio(note) {
     }, Math.max(0, endTime - ac.currentTime) * 1000 + kSuspendAfterMs);
   }
   return {
-    open,
+    openIfAllowed,
     // Browsers let sound start only after the player did something.
     allow() {
       open();

@@ -25,7 +25,11 @@ function choicesOf(lines) {
         return;
       }
       const end = i + 1 < marks.length ? marks[i + 1].index : line.length;
-      const rest = line.slice(m.index + m[0].length, end).trim();
+      let rest = line.slice(m.index + m[0].length, end).trim();
+      // A price ends the choice: what follows is another column, whose
+      // spaces the lines no longer keep ("(3)Treats $50 Treats : 1").
+      const priced = /^(.*?\$\d+)\s+\S/.exec(rest);
+      if (priced) rest = priced[1];
       // The key that begins its word: "(N)ew Game".
       const label = /^[A-Za-z]$/.test(m[1]) && /^[a-z]/.test(rest) ? m[1] + rest : rest;
       choices.push({ key: m[1], label: label || m[1] });
@@ -35,8 +39,24 @@ function choicesOf(lines) {
   let last = rows.length - 1;
   while (last >= 0 && rows[last].choices.length === 0) --last;
   if (last < 0) return [];
+  const keysOf = (from, to) => rows.slice(from, to + 1).flatMap((r) => r.choices.map((c) => c.key.toLowerCase()));
+  const runFrom = (at) => {
+    while (at > 0 && rows[at - 1].choices.length > 0 && !rows[at - 1].pair) --at;
+    return at;
+  };
   let first = last;
-  if (!rows[last].pair) while (first > 0 && rows[first - 1].choices.length > 0 && !rows[first - 1].pair) --first;
+  if (!rows[last].pair) {
+    first = runFrom(last);
+    // A heading inside the menu (the shop's "Other"): one line without
+    // choices, the menu's keys going on across it, none named again.
+    while (first >= 2 && rows[first - 1].choices.length === 0 && rows[first - 2].choices.length > 0 &&
+           !rows[first - 2].pair) {
+      const top = runFrom(first - 2);
+      const below = keysOf(first, last);
+      if (keysOf(top, first - 2).some((k) => below.includes(k))) break;
+      first = top;
+    }
+  }
   const byKey = new Map();
   for (let r = first; r <= last; ++r) {
     for (const c of rows[r].choices) {
@@ -80,13 +100,21 @@ function pageChoices(bar, typing, press) {
       });
       bar.appendChild(b);
     });
-    if (hadFocus) typing.focus();
+    // A keyboard in the bar when the game moved on by itself stays in it.
+    if (hadFocus) (bar.firstChild || typing).focus();
   }
   bar.addEventListener('keydown', (e) => {
     const buttons = Array.from(bar.children);
     const at = buttons.indexOf(document.activeElement);
     const step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[e.key];
-    if (at < 0 || (step === undefined && e.key !== 'Home' && e.key !== 'End')) return;
+    if (at < 0) return;
+    // A key that types is meant for the game: the focus goes back there,
+    // and the key with it.
+    if (e.key.length === 1 && e.key !== ' ' && !e.ctrlKey && !e.metaKey) {
+      typing.focus();
+      return;
+    }
+    if (step === undefined && e.key !== 'Home' && e.key !== 'End') return;
     e.preventDefault();
     const to = e.key === 'Home' ? 0 : e.key === 'End' ? buttons.length - 1
       : (at + step + buttons.length) % buttons.length;

@@ -31,6 +31,17 @@ function pageKeys(now, typing, screenBox, audio) {
     });
   }
 
+  // The game lets the browser have a turn (to draw, to take a key) and goes
+  // on right after it: no timer, which the browser may hold back.
+  function yieldTurn() {
+    if (window.scheduler && scheduler.yield) return scheduler.yield();
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(0);
+    });
+  }
+
   function push(kind, code) {
     keys.push({ kind: kind, code: code, time: now() });
     shareCount();
@@ -99,5 +110,5 @@ function pageKeys(now, typing, screenBox, audio) {
   // A key a tap chose: as if typed.
   const press = (ch) => push('text', ch.codePointAt(0));
 
-  return { kindIs, keyCode, shareKeyCount, takeKey, wait, press };
+  return { kindIs, keyCode, shareKeyCount, takeKey, wait, yieldTurn, press };
 }

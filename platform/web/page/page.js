@@ -21,19 +21,20 @@ function woofPage() {
   pageLeaving();
 
   $('again').addEventListener('click', () => location.reload());
-  focusGame();
+  // The page's own autofocus gives the typing field the focus as it is
+  // first drawn; asked for here, it would lay the page out in this script.
   window.addEventListener('focus', focusGame);
   // Once the first picture is on the screen, each in a task of its own:
-  // the sound, then the offline copy of the files.
+  // the sound if it may start unasked, then the offline copy of the files.
   const picture = pagePicture($('picture'), screenBox, () => {
-    setTimeout(audio.open, 0);
+    setTimeout(audio.openIfAllowed, 0);
     setTimeout(offline.keep, 0);
   });
 
   return {
     now: clock.now,
     kindIs: keys.kindIs, keyCode: keys.keyCode, shareKeyCount: keys.shareKeyCount,
-    takeKey: keys.takeKey, wait: keys.wait,
+    takeKey: keys.takeKey, wait: keys.wait, yieldTurn: keys.yieldTurn,
     show: picture.show, showText: large.showText, reader, audio, notices,
     shareReducedMotion: motion.shareReducedMotion,
     storeDogs: dogs.storeDogs,
