@@ -128,6 +128,82 @@ void drawBarsDown(const std::vector<uint8_t>& rgb, const std::vector<int>& map, 
     }
 }
 
+void drawCornersJoined(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
+                       int columns, int rows, TermPicture& out) {
+  constexpr int W = Console::kPixelWidth;
+  // A bar down, in either colour of its cell.
+  auto bar = [](char32_t ch) {
+    return (ch >= U'\u2589' && ch <= U'\u2590') || ch == U'\u2595' || ch == U'\u2502' || ch == U'\u2503';
+  };
+  // Quadrants by their bits: 1 upper left, 2 upper right, 4 lower left, 8 lower right.
+  static constexpr char32_t kQuadrants[16] = {U' ',      U'\u2598', U'\u259d', U'\u2580', U'\u2596', U'\u258c',
+                                              U'\u259e', U'\u259b', U'\u2597', U'\u259a', U'\u2590', U'\u259c',
+                                              U'\u2584', U'\u2599', U'\u259f', U'\u2588'};
+  const int sw = columns * 8;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < columns; ++col) {
+      TermCell& t = out.cells[row * out.width + col];
+      if (!bar(t.ch)) continue;
+      // The cell's 8x8 pixels as chafa got them, all of one colour.
+      bool ink[8][8];
+      const uint8_t* colour = nullptr;
+      bool one = true;
+      for (int k = 0; k < 8; ++k)
+        for (int sx = 0; sx < 8; ++sx) {
+          const int x = (col * 8 + sx) * W / sw, y = map[row * 8 + k];
+          ink[k][sx] = litPixel(rgb, x, y);
+          if (!ink[k][sx]) continue;
+          const uint8_t* p = &rgb[(static_cast<std::size_t>(y) * W + x) * 3];
+          if (colour == nullptr) colour = p;
+          one = one && std::equal(p, p + 3, colour);
+        }
+      if (!one) continue;
+      // The side: the one run of columns lit on every row.
+      int a = -1, b = -1;
+      bool ok = true;
+      for (int sx = 0; sx < 8; ++sx) {
+        bool full = true;
+        for (int k = 0; k < 8; ++k) full = full && ink[k][sx];
+        if (!full) continue;
+        ok = ok && (a < 0 || b == sx - 1);
+        if (a < 0) a = sx;
+        b = sx;
+      }
+      if (a < 0 || !ok) continue;
+      // The line across: a run of rows lit from the side to the cell's
+      // edge on one side of it, and nothing else.
+      int first = -1, last = -1, way = 0;
+      for (int k = 0; k < 8 && ok; ++k) {
+        bool left = false, right = false, whole_left = true, whole_right = true;
+        for (int sx = 0; sx < a; ++sx) left = left || ink[k][sx], whole_left = whole_left && ink[k][sx];
+        for (int sx = b + 1; sx < 8; ++sx) right = right || ink[k][sx], whole_right = whole_right && ink[k][sx];
+        if (!left && !right) continue;
+        const int w = right ? 1 : -1;
+        ok = !(left && right) && (right ? whole_right : whole_left) && (way == 0 || way == w) &&
+             (first < 0 || last == k - 1);
+        way = w;
+        if (first < 0) first = k;
+        last = k;
+      }
+      if (!ok || first < 0) continue;
+      // A frame's line, long, however bold: not the edge of a shape.
+      int run = 0;
+      for (int x = (col * 8 + (way > 0 ? 7 : 0)) * W / sw; x >= 0 && x < W && litPixel(rgb, x, map[row * 8 + first]);
+           x += way)
+        ++run;
+      if (run < kLongLine) continue;
+      const bool upper = last <= 3;
+      if (upper == (first >= 4)) continue;  // across the cell's middle: no corner
+      const int side = (a + b) / 2 < 4 ? 0 : 1;        // the side's column of quadrants
+      const int to = way > 0 ? 1 : 0;                  // the line's
+      int bits = 0;
+      for (int q = std::min(side, to); q <= std::max(side, to); ++q) bits |= 1 << (q + (upper ? 0 : 2));
+      bits |= 1 << (side + (upper ? 2 : 0));
+      const uint8_t fg = monochrome ? colourCode(Colour::LightGrey) : nearestOfRgb8(colour);
+      t = TermCell{kQuadrants[bits], fg, kBlack};
+    }
+}
+
 void drawFrameLines(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
                     int columns, int rows, TermPicture& out) {
   constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;

@@ -49,6 +49,14 @@ void drawLinesAcross(const std::vector<uint8_t>& rgb, const std::vector<int>& ma
 void drawBarsDown(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome, int columns,
                   int rows, TermPicture& out);
 
+// A frame's corner whose cell shows its side alone (chafa weighs the one
+// row of the line across less than the side's eight) leaves the line across
+// a gap short of the side: such a cell is the quadrants that hold both, the
+// side's column of the cell down its whole height and the line's half of
+// the cell from the side to the line.
+void drawCornersJoined(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
+                       int columns, int rows, TermPicture& out);
+
 // ASCII shapes draw a frame poorly: without Unicode, a cell that holds
 // nothing but parts of the frames' long one-pixel lines (at least 32
 // pixels, down or across) shows the line-drawing symbol for them.

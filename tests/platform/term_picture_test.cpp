@@ -559,6 +559,10 @@ TEST_F(TermPictureTest, FramesCloseAtTheirCornersAtEverySize) {
         const int middle = (left + right) / 2;
         EXPECT_TRUE(sideJoins(pic, white, top, bottom, middle, left - 1, left + 1)) << "the left corners";
         EXPECT_TRUE(sideJoins(pic, white, top, bottom, middle, right - 1, right + 1)) << "the right corners";
+        // The outer frame's sides are the picture's first and last columns.
+        EXPECT_TRUE(sideJoins(pic, white, 0, pic.height - 1, pic.width / 2, 0, 1)) << "the outer left corners";
+        EXPECT_TRUE(sideJoins(pic, white, 0, pic.height - 1, pic.width / 2, pic.width - 2, pic.width - 1))
+            << "the outer right corners";
         if (!unicode) {
           const int h = pic.height - 1, w = pic.width - 1;
           const std::array<std::array<int, 3>, 8> corners = {{{0, 0, U'\u250c'}, {0, w, U'\u2510'},
