@@ -127,8 +127,9 @@ version)
   for word in 'Saved Games\Woofingtale' Ctrl+F11 Ctrl+F12 --window --dogs --headless; do
     grep -qF -- "$word" <<<"$help" || fail "--help does not name $word: $help"
   done
-  # The players' README names the keys the window takes beside the game's.
-  for word in Alt+Enter Ctrl+F11 Ctrl+F12; do
+  # The players' README names the keys the window takes beside the game's,
+  # and the question closing the window asks while the dog is not saved.
+  for word in Alt+Enter Ctrl+F11 Ctrl+F12 "Save and quit"; do
     grep -qF "$word" "$c/game/README.txt" || fail "README.txt does not name $word"
   done
   run --bogus >/dev/null 2>"$work/err"
