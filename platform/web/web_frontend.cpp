@@ -345,6 +345,7 @@ void WebFrontend::flushFrame() {
   const bool lit = console_->lineCursorLit(now);
   redraw_.changed(console_->version(), lit);
   if (!redraw_.pending()) return;
+  yieldIfLong();
   // The text first, so that it is never behind the picture, and the
   // large-text view's with the reader's, in the same turn.
   tellReader(*console_);
@@ -361,15 +362,17 @@ void WebFrontend::flushFrame() {
   yieldIfLong();
   composeFrame(*console_, image_, lit);
   const std::size_t pixels = static_cast<std::size_t>(image_.width) * image_.height;
-  rgba_.resize(pixels * 4);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    rgba_[i * 4] = image_.rgb[i * 3];
-    rgba_[i * 4 + 1] = image_.rgb[i * 3 + 1];
-    rgba_[i * 4 + 2] = image_.rgb[i * 3 + 2];
-    rgba_[i * 4 + 3] = 255;
+  if (rgba_pixels_ != pixels) {
+    rgba_.reset(new uint32_t[pixels]);
+    rgba_pixels_ = pixels;
   }
+  const uint8_t* from = image_.rgb.data();
+  uint32_t* to = rgba_.get();
+  // WebAssembly is little-endian: red is the lowest byte.
+  for (std::size_t i = 0; i < pixels; ++i, from += 3)
+    to[i] = from[0] | static_cast<uint32_t>(from[1]) << 8 | static_cast<uint32_t>(from[2]) << 16 | 0xFF000000u;
   yieldIfLong();
-  js_show(rgba_.data(), image_.width, image_.height);
+  js_show(reinterpret_cast<const uint8_t*>(to), image_.width, image_.height);
   // A calm picture's wait counts from when it reached the canvas: a slow
   // compose (a busy machine) must not bring the next one closer.
   redraw_.shown(console_->version(), reduced_motion_ != 0 ? jsNow() : now, lit);

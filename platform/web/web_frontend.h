@@ -90,7 +90,10 @@ class WebFrontend : public Frontend {
   // Written by the page: 1 while its tab is hidden.
   volatile int page_hidden_ = 0;
   RgbImage image_;
-  std::vector<uint8_t> rgba_;
+  // The picture as the canvas takes it, R, G, B, A in each pixel's bytes;
+  // every pixel is written before it is shown.
+  std::unique_ptr<uint32_t[]> rgba_;
+  std::size_t rgba_pixels_ = 0;
   // The console's version whose text the page has (a blink needs none).
   std::optional<uint64_t> text_version_;
   // The choices the page's buttons show, as sent.

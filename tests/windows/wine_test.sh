@@ -83,14 +83,34 @@ start_display() {  # TOOL...
   for tool in "$@"; do command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"; done
   # A wine server started without a display (by another case) gives no
   # window: wait for it to end, so that the game starts one with this one.
-  wineserver -w
+  timeout 60 wineserver -w || fail "the wine server of an earlier case has not ended after a minute"
   exec 3>"$work/display"
   Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   also=""
   trap 'kill $xvfb ${also:-} 2>/dev/null; [ -n "${gpid:-}" ] && kill $gpid 2>/dev/null; rm -rf "$work"' EXIT
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -1 "$work/display")"
+}
+# The game with its window, in the background ($gpid). The wine server
+# kills a process whose Unix side has not gone half a second after its end,
+# as on a loaded machine, so that process's status may be 137 where the
+# game ended with 0: cmd writes the status Windows gave into $work/status.
+start_game() {  # ARG...
+  rm -f "$work/status"
+  wine cmd /v:on /c "start /wait /b $game $* & echo !errorlevel!>$wwork\\status" >"$log" 2>&1 &
+  gpid=$!
+}
+# Waits a minute at most for the game to end, by what WHY names, and puts
+# the status it ended with in $status.
+game_ended() {  # WHY
+  for _ in $(seq 600); do kill -0 $gpid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $gpid 2>/dev/null && fail "$1 did not close the game"
+  wait $gpid
+  gpid=""
+  status="$(tr -d '\r\n ' <"$work/status" 2>/dev/null)"
+  [ -n "$status" ] || fail "the game ended with no status"
 }
 
 case "$case_name" in
@@ -215,8 +235,7 @@ window)
   rm -rf "$appdata"
   mkdir -p "$pictures"
   rm -f "$pictures"/woofingtale-*.png
-  wine "$game" --window --dogs "$wwork\\dogs" >"$log" 2>&1 &
-  gpid=$!
+  start_game --window --dogs "$wwork\\dogs"
   window=""
   for _ in $(seq 300); do
     window=$(xdotool search --name '^Woofingtale \+$' 2>/dev/null | head -1)
@@ -287,12 +306,8 @@ window)
   timeout 20 xdotool search --sync --name 'the game has ended' >/dev/null 2>&1 ||
     fail "Q at the title did not end the game"
   xdotool key --window "$window" space 2>/dev/null
-  for _ in $(seq 100); do kill -0 $gpid 2>/dev/null || break; sleep 0.1; done
-  kill -0 $gpid 2>/dev/null && fail "a key did not close the ended game"
-  wait $gpid
-  status=$?
-  gpid=""
-  [ $status = 0 ] || fail "exit status $status"
+  game_ended "a key after the game's end"
+  [ "$status" = 0 ] || fail "exit status $status"
   [ -f "$appdata/window" ] || fail "no window settings in AppData\\Roaming\\woofingtale"
   grep -q '^woofingtale-window 1' "$appdata/window" || fail "the settings file is not one: $(cat "$appdata/window")"
   n="$(grep -c 'no sound device' "$log")"
@@ -309,8 +324,7 @@ window_place)
   # One run: the game started and its title drawn, where its window is
   # (X's "X Y" of its inside), closed with Alt+F4, and the place it kept.
   once() {
-    wine "$game" --window --dogs "$wwork\\dogs" >"$log" 2>&1 &
-    gpid=$!
+    start_game --window --dogs "$wwork\\dogs"
     local window="" lit=0
     for _ in $(seq 300); do
       window=$(xdotool search --onlyvisible --name '^Woofingtale \+$' 2>/dev/null | head -1)
@@ -328,8 +342,8 @@ window_place)
     [ "$lit" -gt 1000 ] || fail "the window shows no picture"
     seen="$(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/ {x=$2} /^Y=/ {y=$2} END {print x, y}')"
     xdotool key --window "$window" alt+F4 2>/dev/null
-    wait $gpid || fail "exit status $?"
-    gpid=""
+    game_ended Alt+F4
+    [ "$status" = 0 ] || fail "exit status $status"
     kept="$(sed -n 's/^position //p' "$appdata/window" | tr -d '\r')"
     [ -n "$kept" ] || fail "no place kept: $(cat "$appdata/window" 2>/dev/null)"
   }
@@ -354,6 +368,7 @@ window_place)
   openbox >"$work/openbox.log" 2>&1 &
   also=$!
   for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+  wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
   seven "with a window manager"
   echo "PASS: started seven times without and seven with a window manager, the window kept its place; a frame off the display came back on it"
   ;;
@@ -371,6 +386,7 @@ notice)
   openbox >"$work/openbox.log" 2>&1 &
   also=$!
   for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+  wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
   # Wine's flash requests reach openbox only through the relay (see
   # attention_relay.cpp).
   "$relay" >"$work/relay.log" 2>&1 &
