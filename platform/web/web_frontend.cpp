@@ -58,6 +58,8 @@ EM_JS(void, js_notice, (const char* kind, const char* summary, const char* body)
 EM_JS(void, js_tell_reader, (const char* json), { Module.woof.reader.tell(UTF8ToString(json)); });
 // The screen's text for the page's large-text view, one line per line.
 EM_JS(void, js_show_text, (const char* text), { Module.woof.showText(UTF8ToString(text)); });
+// The screen's choices for the page's buttons: [{"key":..,"label":..}].
+EM_JS(void, js_show_choices, (const char* json), { Module.woof.showChoices(JSON.parse(UTF8ToString(json))); });
 // clang-format on
 
 namespace woof {
@@ -310,6 +312,21 @@ void WebFrontend::tellReader(const Console& console) {
   js_tell_reader(json.c_str());
 }
 
+void WebFrontend::showChoices(const Console& console) {
+  std::string json = "[";
+  for (const Choice& c : TextView::choices(console)) {
+    json += json.size() > 1 ? ",{\"key\":" : "{\"key\":";
+    appendJson(json, c.key);
+    json += ",\"label\":";
+    appendJson(json, c.label);
+    json += '}';
+  }
+  json += ']';
+  if (json == shown_choices_) return;
+  shown_choices_ = std::move(json);
+  js_show_choices(shown_choices_.c_str());
+}
+
 void WebFrontend::pickFrame(const Console& console) {
   if (reduced_motion_ == 0) {
     redraw_.setFrame(RedrawScheduler::kDefaultFrameUs);
@@ -328,6 +345,7 @@ void WebFrontend::flushFrame() {
   const bool lit = console_->lineCursorLit(now);
   redraw_.changed(console_->version(), lit);
   if (!redraw_.pending()) return;
+  yieldIfLong();
   // The text first, so that it is never behind the picture, and the
   // large-text view's with the reader's, in the same turn.
   tellReader(*console_);
@@ -338,20 +356,23 @@ void WebFrontend::flushFrame() {
     std::string text;
     for (const std::string& line : TextView::lines(*console_)) text += line + '\n';
     js_show_text(text.c_str());
+    showChoices(*console_);
     text_version_ = console_->version();
   }
   yieldIfLong();
   composeFrame(*console_, image_, lit);
   const std::size_t pixels = static_cast<std::size_t>(image_.width) * image_.height;
-  rgba_.resize(pixels * 4);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    rgba_[i * 4] = image_.rgb[i * 3];
-    rgba_[i * 4 + 1] = image_.rgb[i * 3 + 1];
-    rgba_[i * 4 + 2] = image_.rgb[i * 3 + 2];
-    rgba_[i * 4 + 3] = 255;
+  if (rgba_pixels_ != pixels) {
+    rgba_.reset(new uint32_t[pixels]);
+    rgba_pixels_ = pixels;
   }
+  const uint8_t* from = image_.rgb.data();
+  uint32_t* to = rgba_.get();
+  // WebAssembly is little-endian: red is the lowest byte.
+  for (std::size_t i = 0; i < pixels; ++i, from += 3)
+    to[i] = from[0] | static_cast<uint32_t>(from[1]) << 8 | static_cast<uint32_t>(from[2]) << 16 | 0xFF000000u;
   yieldIfLong();
-  js_show(rgba_.data(), image_.width, image_.height);
+  js_show(reinterpret_cast<const uint8_t*>(to), image_.width, image_.height);
   // A calm picture's wait counts from when it reached the canvas: a slow
   // compose (a busy machine) must not bring the next one closer.
   redraw_.shown(console_->version(), reduced_motion_ != 0 ? jsNow() : now, lit);

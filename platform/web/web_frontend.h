@@ -67,6 +67,8 @@ class WebFrontend : public Frontend {
   Micros limitWait(Micros now, Micros us) const;
   // Gives the page's text for screen readers what changed on the screen.
   void tellReader(const Console& console);
+  // Gives the page's buttons the screen's choices when they changed.
+  void showChoices(const Console& console);
   // With reduced motion asked for, a picture that changes only colours
   // (the birthday's flashes, the title box) waits for the calm frame.
   void pickFrame(const Console& console);
@@ -88,9 +90,14 @@ class WebFrontend : public Frontend {
   // Written by the page: 1 while its tab is hidden.
   volatile int page_hidden_ = 0;
   RgbImage image_;
-  std::vector<uint8_t> rgba_;
+  // The picture as the canvas takes it, R, G, B, A in each pixel's bytes;
+  // every pixel is written before it is shown.
+  std::unique_ptr<uint32_t[]> rgba_;
+  std::size_t rgba_pixels_ = 0;
   // The console's version whose text the page has (a blink needs none).
   std::optional<uint64_t> text_version_;
+  // The choices the page's buttons show, as sent.
+  std::string shown_choices_ = "[]";
 
   // Poll pacing: the game time the polls have reached. Lag (a late timer in
   // a background tab) is made up, so days keep their length; time spent
