@@ -1,6 +1,7 @@
 #include "console/text_view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cwctype>
 
 #include "console/cp437.h"
@@ -22,14 +23,112 @@ std::string utf8(const std::u32string& s) {
   return out;
 }
 
-// Cells [first, last] of a row (1-based columns) as characters.
-std::u32string rowChars(const Console& c, int row, int first, int last) {
+// Cells [first, last] of a row (1-based columns) as characters, a drawing
+// one as `drawing` (left out when 0).
+std::u32string rowChars(const Console& c, int row, int first, int last, char32_t drawing = U' ') {
   std::u32string s;
   for (int col = first; col <= last; ++col) {
     const uint8_t code = c.cell(row, col).ch;
-    s += (code == 0 || isDrawing(code)) ? U' ' : cp437ToUnicode(code);
+    if (code != 0 && isDrawing(code)) {
+      if (drawing != 0) s += drawing;
+    } else {
+      s += code == 0 ? U' ' : cp437ToUnicode(code);
+    }
   }
   return s;
+}
+
+bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool isLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+bool isKey(char32_t c) { return isDigit(c) || isLetter(c); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A choice's key on a line: "(1)", "(N)", or a question of two, "(Y/N)".
+struct Mark {
+  std::size_t at = 0, end = 0;  // the brackets
+  char32_t key = 0;
+  char32_t other = 0;  // a question's second key
+};
+
+std::vector<Mark> marksOf(const std::u32string& s) {
+  std::vector<Mark> out;
+  for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+    if (s[i] != U'(' || !isKey(s[i + 1])) continue;
+    if (s[i + 2] == U')') out.push_back({i, i + 3, s[i + 1], 0});
+    else if (i + 4 < s.size() && s[i + 2] == U'/' && isKey(s[i + 3]) && s[i + 4] == U')')
+      out.push_back({i, i + 5, s[i + 1], s[i + 3]});
+  }
+  return out;
+}
+
+// What follows a choice's key, up to `to`, as the choice's name.
+std::u32string labelOf(const std::u32string& s, std::size_t from, std::size_t to) {
+  std::u32string out;
+  std::size_t i = from;
+  while (i < to && s[i] == U' ') ++i;
+  while (i < to) {
+    const char32_t ch = s[i];
+    if (ch == U' ') {
+      std::size_t j = i;
+      while (j < to && s[j] == U' ') ++j;
+      if (j == to) break;
+      // A wide gap before words is another column; the shop's prices are a
+      // column of the choice's own ("(2)Bones     $10"), and a padded name
+      // goes on ("Rex     's Hair").
+      if (j - i >= 2 && (isKey(s[j]) || s[j] == U'(')) break;
+      out += U' ';
+      i = j;
+    } else if (ch == U'$' && i + 1 < to && isDigit(s[i + 1])) {
+      // A price ends the choice, with its bracket when it has one ("($0)").
+      std::size_t j = i + 1;
+      while (j < to && isDigit(s[j])) ++j;
+      if (j < to && s[j] == U')' && i > from && s[i - 1] == U'(') ++j;
+      out.append(s, i, j - i);
+      break;
+    } else if (ch == U'(' && !(i + 1 < to && s[i + 1] == U'$')) {
+      break;  // an aside: "(restarts program)"
+    } else {
+      out += ch;
+      ++i;
+    }
+  }
+  while (!out.empty() && out.back() == U' ') out.pop_back();
+  return out;
+}
+
+// A line's choices, and whether it asks a question of two keys.
+struct LineChoices {
+  std::vector<Choice> choices;
+  bool pair = false;
+};
+
+LineChoices lineChoices(const std::string& text, const std::u32string& cells) {
+  LineChoices line;
+  const auto keyText = [](char32_t k) { return std::string(1, static_cast<char>(k)); };
+  const auto both = [&](char32_t a, char32_t b) {
+    line.pair = true;
+    line.choices.push_back({keyText(a), std::string(1, upper(static_cast<char>(a)))});
+    line.choices.push_back({keyText(b), std::string(1, upper(static_cast<char>(b)))});
+  };
+  // "Y/N" on a line of its own.
+  if (text.size() == 3 && isLetter(static_cast<unsigned char>(text[0])) && text[1] == '/' &&
+      isLetter(static_cast<unsigned char>(text[2]))) {
+    both(static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[2]));
+    return line;
+  }
+  const std::vector<Mark> marks = marksOf(cells);
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const Mark& m = marks[i];
+    if (m.other != 0) {
+      both(m.key, m.other);
+      continue;
+    }
+    std::u32string label = labelOf(cells, m.end, i + 1 < marks.size() ? marks[i + 1].at : cells.size());
+    // "(N)ew Game": the key begins the word.
+    if (isLetter(m.key) && !label.empty() && label[0] >= U'a' && label[0] <= U'z') label.insert(0, 1, m.key);
+    line.choices.push_back({keyText(m.key), label.empty() ? keyText(m.key) : utf8(label)});
+  }
+  return line;
 }
 
 // A row's characters as a line: decoration out, spaces made one. Empty
@@ -126,7 +225,7 @@ std::vector<bool> newLines(const std::vector<std::string>& before, const std::ve
 
 std::vector<TextView::Row> TextView::rows(const Console& c) {
   std::vector<Row> out;
-  if (c.mode() == Mode::Graphics && !c.pictureWords().empty()) out.push_back({0, 0, c.pictureWords()});
+  if (c.mode() == Mode::Graphics && !c.pictureWords().empty()) out.push_back({0, 0, c.pictureWords(), {}});
   const auto blank = [&c](int row, int col) { return c.cell(row, col).ch == ' ' || c.cell(row, col).ch == 0; };
   for (int row = 1; row <= c.rows(); ++row) {
     const int first = row;
@@ -137,7 +236,10 @@ std::vector<TextView::Row> TextView::rows(const Console& c) {
       raw += rowChars(c, row, 1, c.columns());
     }
     std::string line = asLine(raw);
-    if (!line.empty()) out.push_back({first, row, std::move(line)});
+    if (line.empty()) continue;
+    std::u32string cells;
+    for (int r = first; r <= row; ++r) cells += rowChars(c, r, 1, c.columns(), 0);
+    out.push_back({first, row, std::move(line), std::move(cells)});
   }
   return out;
 }
@@ -148,34 +250,69 @@ std::vector<std::string> TextView::lines(const Console& console) {
   return out;
 }
 
-std::string TextView::optionOf(const std::vector<std::string>& lines, const std::string& key) {
-  // One printable key: an extended key's two bytes choose nothing named.
-  if (key.size() != 1 || key[0] < '!' || key[0] > '~') return {};
-  const auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
-  const char k = upper(key[0]);
-  // A screen may still show the questions answered before the one it asks:
-  // the key's option is the one named furthest down ("(1)Black" below
-  // "(1)Westie").
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    const std::string& line = *it;
-    for (std::size_t at = line.find('('); at != std::string::npos; at = line.find('(', at + 1)) {
-      if (at + 2 >= line.size() || line[at + 2] != ')' || upper(line[at + 1]) != k) continue;
-      std::size_t end = line.find('(', at + 3);
-      std::string rest = line.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
-      while (!rest.empty() && rest.back() == ' ') rest.pop_back();
-      if (rest.empty()) break;
-      // "(N)ew": the letter begins the word.
-      const bool word_goes_on = rest[0] >= 'a' && rest[0] <= 'z';
-      return word_goes_on ? std::string(1, line[at + 1]) + rest : rest;
+std::vector<Choice> TextView::choices(const Console& console) { return choicesOf(rows(console)); }
+
+std::vector<Choice> TextView::choicesOf(const std::vector<Row>& rows) {
+  std::vector<LineChoices> lines;
+  for (const Row& r : rows)
+    if (r.row != 0) lines.push_back(lineChoices(r.text, r.cells));
+  std::size_t last = lines.size();
+  while (last > 0 && lines[last - 1].choices.empty()) --last;
+  if (last == 0) return {};
+  --last;
+  const auto lower = [](const std::string& key) { return std::string(1, static_cast<char>(std::tolower(key[0]))); };
+  const auto keysOf = [&](std::size_t from, std::size_t to) {
+    std::vector<std::string> keys;
+    for (std::size_t i = from; i <= to; ++i)
+      for (const Choice& c : lines[i].choices) keys.push_back(lower(c.key));
+    return keys;
+  };
+  const auto runFrom = [&](std::size_t at) {
+    while (at > 0 && !lines[at - 1].choices.empty() && !lines[at - 1].pair) --at;
+    return at;
+  };
+  std::size_t first = last;
+  if (!lines[last].pair) {
+    first = runFrom(last);
+    // A heading inside the menu (the shop's "Other"): one line without
+    // choices, the menu's keys going on across it, none named again.
+    while (first >= 2 && lines[first - 1].choices.empty() && !lines[first - 2].choices.empty() &&
+           !lines[first - 2].pair) {
+      const std::size_t top = runFrom(first - 2);
+      const std::vector<std::string> above = keysOf(top, first - 2), below = keysOf(first, last);
+      if (std::any_of(above.begin(), above.end(),
+                      [&](const std::string& k) { return std::find(below.begin(), below.end(), k) != below.end(); }))
+        break;
+      first = top;
     }
   }
-  return std::string(1, upper(key[0]));
+  std::vector<Choice> found;
+  for (std::size_t i = first; i <= last; ++i) {
+    for (const Choice& c : lines[i].choices) {
+      auto same = std::find_if(found.begin(), found.end(), [&](const Choice& f) { return lower(f.key) == lower(c.key); });
+      if (same != found.end()) same->label = c.label;
+      else found.push_back(c);
+    }
+  }
+  std::stable_partition(found.begin(), found.end(), [](const Choice& c) { return isDigit(static_cast<unsigned char>(c.key[0])); });
+  const auto digits = std::find_if(found.begin(), found.end(), [](const Choice& c) { return !isDigit(static_cast<unsigned char>(c.key[0])); });
+  std::sort(found.begin(), digits, [](const Choice& a, const Choice& b) { return a.key < b.key; });
+  return found;
+}
+
+std::string TextView::optionOf(const std::vector<Choice>& choices, const std::string& key) {
+  // One printable key: an extended key's two bytes choose nothing named.
+  if (key.size() != 1 || key[0] < '!' || key[0] > '~') return {};
+  const char k = upper(key[0]);
+  for (const Choice& c : choices)
+    if (upper(c.key[0]) == k) return c.label;
+  return std::string(1, k);
 }
 
 TextUpdate TextView::update(const Console& c) {
   TextUpdate u;
   if (seen_ && c.keysAnswered() != answered_) {
-    std::string option = optionOf(last_, c.lastAnswer());
+    std::string option = optionOf(last_choices_, c.lastAnswer());
     if (!option.empty()) u.answered = std::move(option);
   }
   const std::vector<Row> now = rows(c);
@@ -252,6 +389,7 @@ TextUpdate TextView::update(const Console& c) {
   height_ = c.rows();
   clears_ = c.clears();
   last_ = std::move(keys);
+  last_choices_ = choicesOf(now);
   typing_ = u.typing;
   typing_row_ = at.row;
   typing_column_ = at.column;

@@ -32,6 +32,14 @@ struct TypedLine {
   std::string added;
 };
 
+// A choice the screen offers: the key that makes it, as the screen shows
+// it, and what the screen calls it.
+struct Choice {
+  std::string key;    // "N", "1", "y"
+  std::string label;  // "New Game", "Treats $50", "Y"
+  bool operator==(const Choice&) const = default;
+};
+
 struct TextUpdate {
   // A new screen: `lines` is the whole of it. Otherwise `lines` holds the
   // lines that are new or changed, top to bottom.
@@ -47,8 +55,7 @@ struct TextUpdate {
   // The line being typed now; comes after `lines`.
   std::optional<TypedLine> typing;
   // The choice a single key made since the last look, as the screen it
-  // answered named it ("New Game" for N at "(N)ew Game", "Food" for 1 at
-  // "(1)Food", else the key: "M" at "(M/F)"); comes first. No screen shows
+  // answered named it (TextView::optionOf); comes first. No screen shows
   // it: the listener would otherwise never hear what was chosen.
   std::optional<std::string> answered;
 
@@ -70,8 +77,29 @@ class TextView {
     return !seen_ || console.version() != version_ || console.keysAnswered() != answered_;
   }
 
-  // The option `key` chooses among `lines` (see TextUpdate::answered).
-  static std::string optionOf(const std::vector<std::string>& lines, const std::string& key);
+  // The choices the screen offers now, read from its rows as they stand,
+  // their column spacing kept, so that they follow every screen without a
+  // list of menus: "(1)Food" is the key 1 for "Food", "(N)ew Game" the key
+  // N for "New Game", "(Y/N)" (or a line that is just "Y/N") a question of
+  // two keys. A label ends at the next choice, at a wide gap before another
+  // column's words ("(8)Leave          Ball     : 1"), after a price
+  // ("(3)Treats    $50" is "Treats $50") and at an aside in brackets
+  // ("(4)Don't Quit(go back to game)"), a price in brackets staying
+  // ("Leave($0)").
+  //
+  // A screen may still show the questions answered before the one it asks
+  // now: the menu is the last run of lines with choices, across a heading
+  // line (the shop's "Other") when none of its keys is named again; a key
+  // named again further down means its latest choice ("(1)Black" below
+  // "(1)Westie"), and a question of two keys at the end of the run stands
+  // alone. Number keys come in their order, then letters as the screen
+  // shows them.
+  static std::vector<Choice> choices(const Console& console);
+
+  // What `key` chooses among `choices`: its label, else the key itself in
+  // capitals ("9" where there is no (9), "M" at "(M/F)"); empty for a key
+  // that names nothing (Enter, an extended key).
+  static std::string optionOf(const std::vector<Choice>& choices, const std::string& key);
 
  private:
   // A line and the rows it stands on (0: the picture's description).
@@ -79,8 +107,10 @@ class TextView {
     int row = 0;
     int last = 0;
     std::string text;
+    std::u32string cells;  // the row's characters, spacing kept, drawing left out
   };
   static std::vector<Row> rows(const Console& console);
+  static std::vector<Choice> choicesOf(const std::vector<Row>& rows);
 
   bool seen_ = false;
   uint64_t version_ = 0;
@@ -90,6 +120,7 @@ class TextView {
   int height_ = 0;
   uint64_t clears_ = 0;
   std::vector<std::string> last_;  // the lines of the last look
+  std::vector<Choice> last_choices_;  // and the choices they offered
   // The line being typed at the last look, where it was then.
   std::optional<TypedLine> typing_;
   int typing_row_ = 0;

@@ -10,9 +10,14 @@
 #include "core/game.h"
 #include "core/screens.h"
 #include "pet/file_system.h"
+#include "tests/activities_util.h"
 #include "tests/fake_frontend.h"
 
 namespace woof {
+
+// A choice as a failure shows it.
+void PrintTo(const Choice& c, std::ostream* os) { *os << c.key << ' ' << c.label; }
+
 namespace {
 
 // Takes a look at every moment the console shows its screen, as the page
@@ -204,25 +209,92 @@ TEST(TextView, WhatAListenerHearsOnEachKindOfScreen) {
   }
 }
 
-TEST(TextView, AKeyChoosesTheOptionTheScreenNamesForIt) {
+// The game's own screens, each run until it waits for a key: the choices
+// they offer, and what a key pressed there is said to choose.
+TEST(TextView, TheChoicesOfTheGamesScreensAndWhatAKeyChooses) {
+  using Run = std::function<void(test::Harness&)>;
+  const auto screen = [](Screen (*fn)(Game&)) { return [fn](test::Harness& h) { fn(h.game); }; };
   const struct {
-    std::vector<std::string> lines;
-    std::string key;
-    std::string option;
+    const char* what;
+    const char* script;
+    Run run;
+    std::vector<Choice> choices;
+    std::vector<std::pair<std::string, std::string>> said;  // key, what it chose
   } cases[] = {
-      {{"(N)ew Game (L)oad Game (C)redits (Q)uit"}, "n", "New Game"},
-      {{"(N)ew Game (L)oad Game (C)redits (Q)uit"}, "Q", "Quit"},
-      {{"(1)Food (2)Vet (3)Games (4)Shop", "(5)Work (6)Toilet (7)Quit (8)Save"}, "6", "Toilet"},
-      {{"(1)Save and Quit", "(3)Return to mainmenu(restarts program)(you will lose what you have done)"},
-       "3", "Return to mainmenu"},
-      {{"Type of Dog: (1)Westie", "(2)Labrador", "Now, choose a colour: (1)Black", "(2)White"}, "1", "Black"},
-      {{"Is it a male or female (M/F)"}, "f", "F"},
-      {{"Are you sure (y/n)"}, "y", "Y"},
-      {{"(1)Food"}, "9", "9"},                 // no such option: the key itself
-      {{"(1)Food"}, std::string("\0H", 2), ""},  // an extended key chooses nothing
-      {{"(1)Food"}, "\r", ""},
+      {"the title", "", screen(titleScreen),
+       {{"N", "New Game"}, {"L", "Load Game"}, {"C", "Credits"}, {"Q", "Quit"}},
+       {{"n", "New Game"}, {"Q", "Quit"}}},
+      {"the breed question", "", screen(newPetWizard),
+       {{"1", "Westie"}, {"2", "Labrador"}, {"3", "German Shepard"}}, {}},
+      {"the colour question under the breed question, its keys named again", "2", screen(newPetWizard),
+       {{"1", "Black"}, {"2", "White"}, {"3", "Blonde"}, {"4", "Purple"}, {"5", "Brown"}}, {{"1", "Black"}}},
+      {"two to a line, in the order of their keys", "25", screen(newPetWizard),
+       {{"1", "Dark Blue"}, {"2", "Light Blue"}, {"3", "Red"}, {"4", "Black"}, {"5", "Brown"}}, {}},
+      {"a typed answer: none", "252", screen(newPetWizard), {}, {}},
+      {"a question of two keys", "252Rex{enter}", screen(newPetWizard), {{"M", "M"}, {"F", "F"}},
+       {{"f", "F"}}},
+      {"the last question alone", "252Rex{enter}m", screen(newPetWizard), {{"Y", "Y"}, {"N", "N"}}, {}},
+      {"a question on a line of its own", "252Rex{enter}mn{enter}", screen(newPetWizard),
+       {{"Y", "Y"}, {"N", "N"}}, {}},
+      {"the dog's screen", "",
+       [](test::Harness& h) {
+         h.game.Player.autosave = 0;
+         showStatus(h.game);
+       },
+       {{"1", "Food"}, {"2", "Vet"}, {"3", "Games"}, {"4", "Shop"}, {"5", "Work"}, {"6", "Toilet"},
+        {"7", "Quit"}, {"8", "Save"}},
+       // No such option: the key itself; Enter or an extended key chooses nothing.
+       {{"6", "Toilet"}, {"9", "9"}, {"\r", ""}, {std::string("\0H", 2), ""}}},
+      {"the cupboard", "", screen(cupboard),
+       {{"1", "Dog Food: 2"}, {"2", "Bones: 1"}, {"3", "Treats: 1"}, {"4", "Ice Cream: 0"}, {"5", "Leave"},
+        {"6", "Goto Shop"}},
+       {}},
+      {"the vet: a price in brackets stays", "",
+       [](test::Harness& h) {
+         h.game.Player.injury = 1;
+         vet(h.game);
+       },
+       {{"1", "Leave($0)"}, {"2", "Heal the dog to 100% health($200)"}, {"3", "Fix the injury($300)"}}, {}},
+      {"the games, keys that begin no word", "",
+       [](test::Harness& h) {
+         h.game.Player.ball = h.game.Player.toybone = h.game.Player.tv = 1;
+         playMenu(h.game);
+       },
+       {{"1", "Main Menu"}, {"C", "Catch"}, {"T", "Toy Bone"}, {"W", "Watch TV"}}, {{"c", "Catch"}}},
+      // Beside the shop's menu is the "You own" column; a heading ("Other")
+      // inside it.
+      {"the shop: prices, a heading inside its menu, another column", "", screen(petStore),
+       {{"1", "Dog Food $30"}, {"2", "Bones $10"}, {"3", "Treats $50"}, {"4", "Ice Cream $60"},
+        {"5", "Toy Bones$30"}, {"6", "Ball $30"}, {"7", "TV $400"}, {"8", "Leave"}, {"9", "Change some options"}},
+       {{"3", "Treats $50"}, {"8", "Leave"}}},
+      {"the option changer: a padded name, the coat's and eyes' words beside Quit", "", screen(optionChanger),
+       {{"1", "Respray Rex 's Hair $500"}, {"2", "Felt tip over Rex 's eyes $400"},
+        {"3", "Change AutoSave option."}, {"4", "Quit"}},
+       {{"4", "Quit"}}},
+      {"a question below the menu it came from, its keys named again", "1", screen(optionChanger),
+       {{"1", "Black"}, {"2", "White"}, {"3", "Blonde"}, {"4", "Purple"}, {"5", "Brown"}}, {{"4", "Purple"}}},
+      {"the quit menu: asides in brackets end a choice", "", screen(quitMenu),
+       {{"1", "Save and Quit"}, {"2", "Just Quit"}, {"3", "Return to mainmenu"}, {"4", "Don't Quit"}},
+       {{"3", "Return to mainmenu"}}},
+      {"its question below it", "3", screen(quitMenu), {{"y", "Y"}, {"n", "N"}}, {{"y", "Y"}, {"1", "1"}}},
+      {"its question on a screen of its own", "1", screen(quitMenu), {{"y", "Y"}, {"n", "N"}}, {}},
+      {"the save menu", "", screen(saveMenu),
+       {{"1", "Save and return to game"}, {"2", "Save and quit"}, {"3", "Don't save"}, {"4", "Load a game"}}, {}},
+      {"the dog's name asked for: none", "", screen(loadGame), {}, {}},
   };
-  for (const auto& k : cases) EXPECT_EQ(TextView::optionOf(k.lines, k.key), k.option) << k.key;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::InTempDir dir;
+    test::Harness h(k.script);
+    test::newDog(h.game);
+    try {
+      k.run(h);
+    } catch (const ScriptEnded&) {
+    }
+    const std::vector<Choice> choices = TextView::choices(h.console);
+    EXPECT_EQ(choices, k.choices) << h.screen();
+    for (const auto& [key, chose] : k.said) EXPECT_EQ(TextView::optionOf(choices, key), chose) << key;
+  }
 }
 
 TEST(TextView, LinesHoldTheLineBeingTypedAndThePictureFirst) {

@@ -58,6 +58,8 @@ EM_JS(void, js_notice, (const char* kind, const char* summary, const char* body)
 EM_JS(void, js_tell_reader, (const char* json), { Module.woof.reader.tell(UTF8ToString(json)); });
 // The screen's text for the page's large-text view, one line per line.
 EM_JS(void, js_show_text, (const char* text), { Module.woof.showText(UTF8ToString(text)); });
+// The screen's choices for the page's buttons: [{"key":..,"label":..}].
+EM_JS(void, js_show_choices, (const char* json), { Module.woof.showChoices(JSON.parse(UTF8ToString(json))); });
 // clang-format on
 
 namespace woof {
@@ -310,6 +312,21 @@ void WebFrontend::tellReader(const Console& console) {
   js_tell_reader(json.c_str());
 }
 
+void WebFrontend::showChoices(const Console& console) {
+  std::string json = "[";
+  for (const Choice& c : TextView::choices(console)) {
+    json += json.size() > 1 ? ",{\"key\":" : "{\"key\":";
+    appendJson(json, c.key);
+    json += ",\"label\":";
+    appendJson(json, c.label);
+    json += '}';
+  }
+  json += ']';
+  if (json == shown_choices_) return;
+  shown_choices_ = std::move(json);
+  js_show_choices(shown_choices_.c_str());
+}
+
 void WebFrontend::pickFrame(const Console& console) {
   if (reduced_motion_ == 0) {
     redraw_.setFrame(RedrawScheduler::kDefaultFrameUs);
@@ -339,6 +356,7 @@ void WebFrontend::flushFrame() {
     std::string text;
     for (const std::string& line : TextView::lines(*console_)) text += line + '\n';
     js_show_text(text.c_str());
+    showChoices(*console_);
     text_version_ = console_->version();
   }
   yieldIfLong();

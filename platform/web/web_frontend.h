@@ -67,6 +67,8 @@ class WebFrontend : public Frontend {
   Micros limitWait(Micros now, Micros us) const;
   // Gives the page's text for screen readers what changed on the screen.
   void tellReader(const Console& console);
+  // Gives the page's buttons the screen's choices when they changed.
+  void showChoices(const Console& console);
   // With reduced motion asked for, a picture that changes only colours
   // (the birthday's flashes, the title box) waits for the calm frame.
   void pickFrame(const Console& console);
@@ -94,6 +96,8 @@ class WebFrontend : public Frontend {
   std::size_t rgba_pixels_ = 0;
   // The console's version whose text the page has (a blink needs none).
   std::optional<uint64_t> text_version_;
+  // The choices the page's buttons show, as sent.
+  std::string shown_choices_ = "[]";
 
   // Poll pacing: the game time the polls have reached. Lag (a late timer in
   // a background tab) is made up, so days keep their length; time spent

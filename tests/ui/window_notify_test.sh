@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window's notices, on a private session bus whose notification service
 # records every Notify call, under a window manager: a dog left with its
-# window unfocused gets one notice per warning kind per day, in its name;
-# clicking one brings the window to the front; none come while it is
-# focused, and none from a window started with --no-notify.
+# window unfocused gets one notice per warning kind per day, in its name,
+# and the window its urgency hint; clicking one brings the window to the
+# front, which ends the hint; none come while it is focused, and none from
+# a window started with --no-notify.
 # Usage: window_notify_test.sh GAME
 set -uo pipefail
 if [ -z "${WOOF_OWN_BUS:-}" ]; then
@@ -13,7 +14,7 @@ fi
 game=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_display.sh"
-need_tools Xvfb xdotool xwd openbox wmctrl
+need_tools Xvfb xdotool xwd openbox wmctrl xprop
 # The system's Python, which has its D-Bus and GLib bindings.
 py=/usr/bin/python3
 [ -x "$py" ] || py=python3
@@ -60,6 +61,9 @@ load() {  # WINDOW NAME
 }
 start_window --window --dogs "$work/dogs"
 rex=$window
+# The window asks for attention (the taskbar's flash) with the urgency hint.
+urgent() { xprop -id "$rex" WM_HINTS 2>/dev/null | grep -q 'urgency hint bit is set'; }
+urgent && fail "the window asks for attention before the dog warns"
 load "$rex" Rex
 (cd "$work/cwd" && SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy exec "$game" --window --no-notify \
    --dogs "$work/quiet") >"$work/quiet.log" 2>&1 &
@@ -89,10 +93,14 @@ expect_day() {  # FIRST_LINE BLADDER HUNGER HEALTH
 # Day 2, Rex's window behind the other: its three warnings.
 wait_notices 3
 expect_day 1 70 74 30
+for _ in $(seq 100); do urgent && break; sleep 0.1; done
+urgent || fail "the warnings did not set the window's urgency hint"
 # A click on the last one brings it to the front.
 kill -USR1 "$rec_pid"
 for _ in $(seq 100); do [ "$(xdotool getactivewindow)" = "$rex" ] && break; sleep 0.1; done
 [ "$(xdotool getactivewindow)" = "$rex" ] || fail "the click did not bring the window to the front"
+for _ in $(seq 100); do urgent || break; sleep 0.1; done
+urgent && fail "the window in front still has its urgency hint"
 
 # Day 3 while it is looked at: none. It is over once the status screen of
 # the day is drawn (after the day's save): then look away again.
@@ -104,6 +112,7 @@ for _ in $(seq 100); do
   cmp -s "$work/before.xwd" "$work/now.xwd" || break
   sleep 0.1
 done
+urgent && fail "the window asked for attention while it was looked at"
 xdotool windowactivate --sync "$quiet"
 # Day 4: three more, of that day; two beeps of hunger are one notice.
 wait_notices 6

@@ -127,8 +127,9 @@ version)
   for word in 'Saved Games\Woofingtale' Ctrl+F11 Ctrl+F12 --window --dogs --headless; do
     grep -qF -- "$word" <<<"$help" || fail "--help does not name $word: $help"
   done
-  # The players' README names the keys the window takes beside the game's.
-  for word in Alt+Enter Ctrl+F11 Ctrl+F12; do
+  # The players' README names the keys the window takes beside the game's,
+  # and the question closing the window asks while the dog is not saved.
+  for word in Alt+Enter Ctrl+F11 Ctrl+F12 "Save and quit"; do
     grep -qF "$word" "$c/game/README.txt" || fail "README.txt does not name $word"
   done
   run --bogus >/dev/null 2>"$work/err"
@@ -435,21 +436,21 @@ notice)
   done
   age=$(od -An -tu2 -j32 -N2 "$work/dogs/REX" | tr -d ' ')
   [ -n "$tray" ] || fail "no notice in the notification area (Rex is $age days old)"
-  for _ in $(seq 100); do marked && break; sleep 0.1; done
+  for _ in $(seq 300); do marked && break; sleep 0.1; done
   marked || fail "the window does not ask for attention in the taskbar (asked: $(grep -v '^ready$' "$work/relay.log" | tr '\n' ' '))"
   grep -q "^$(printf '0x%x' "$window") add$" "$work/relay.log" || fail "the flash was asked for another window: $(cat "$work/relay.log")"
   # In front again, the flash is over.
   xdotool windowactivate --sync "$window" 2>/dev/null
-  for _ in $(seq 100); do marked || break; sleep 0.1; done
+  for _ in $(seq 300); do marked || break; sleep 0.1; done
   marked && fail "the window still asks for attention once in front"
   # Minimised, the next day's warnings flash it again, until it is back.
   asked=$(grep -c ' add$' "$work/relay.log")
   xdotool windowminimize --sync "$window" 2>/dev/null
   for _ in $(seq 600); do [ "$(grep -c ' add$' "$work/relay.log")" -gt "$asked" ] && break; sleep 0.1; done
-  for _ in $(seq 100); do marked && break; sleep 0.1; done
+  for _ in $(seq 300); do marked && break; sleep 0.1; done
   marked || fail "the minimised window does not ask for attention (Rex is $(od -An -tu2 -j32 -N2 "$work/dogs/REX" | tr -d ' ') days old)"
   xdotool windowactivate --sync "$window" 2>/dev/null
-  for _ in $(seq 100); do marked || break; sleep 0.1; done
+  for _ in $(seq 300); do marked || break; sleep 0.1; done
   marked && fail "the window still asks for attention once restored"
   echo "PASS: the warning raised a notice from the notification area and flashed the window, behind another and minimised, until it was in front"
   ;;

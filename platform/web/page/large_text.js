@@ -1,19 +1,16 @@
 // ---- Large text ----------------------------------------------------------
 // On a phone 80 columns are a few pixels a letter: the screen's text can
 // show instead, in a font of a readable size, wrapped to the width. The
-// player's choice is kept for the next visit. Every screen's lines go to
-// the bar of choices too (choices.js), in either view; here the text ends
-// where that bar begins.
-function pageLargeText(button, box, typing, bar, showChoices) {
+// player's choice is kept for the next visit. The bar of choices
+// (choices.js) shows in either view; here the text ends where it begins.
+function pageLargeText(button, box, typing, bar) {
   const kLargeKey = 'woofingtale.largeText';
   let screenText = '';
   const isLarge = () => document.body.classList.contains('large');
   function showLines() {
-    const lines = screenText.split('\n').filter((line) => line !== '');
-    showChoices(lines);
     if (!isLarge()) return;
     box.textContent = '';
-    for (const line of lines) {
+    for (const line of screenText.split('\n').filter((l) => l !== '')) {
       const p = document.createElement('p');
       p.textContent = line;
       box.appendChild(p);

@@ -14,7 +14,7 @@ function woofPage() {
   const reader = pageReader($('reader'));
   const motion = pageMotion();
   const choices = pageChoices($('choices'), typing, keys.press);
-  const large = pageLargeText($('large'), $('largetext'), typing, $('choices'), choices.show);
+  const large = pageLargeText($('large'), $('largetext'), typing, $('choices'));
   const notices = pageNotices($('notify'), title, typing);
   const offline = pageOffline();
   const dogs = pageDogs(focusGame);
@@ -35,7 +35,7 @@ function woofPage() {
     now: clock.now,
     kindIs: keys.kindIs, keyCode: keys.keyCode, shareKeyCount: keys.shareKeyCount,
     takeKey: keys.takeKey, wait: keys.wait, yieldTurn: keys.yieldTurn,
-    show: picture.show, showText: large.showText, reader, audio, notices,
+    show: picture.show, showText: large.showText, showChoices: choices.show, reader, audio, notices,
     shareReducedMotion: motion.shareReducedMotion,
     storeDogs: dogs.storeDogs,
     titled: title.titled,
