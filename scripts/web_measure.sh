@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The page's figures: the size of its files (raw and compressed), how soon
-# its first picture shows, and what a tab with an idle dog costs against an
+# its first picture shows, how long it blocks a processor four times slower
+# as it starts, and what a tab with an idle dog costs against an
 # empty page with a timer (the renderer's CPU time over a minute, or
 # SECONDS), in headless chromium.   scripts/web_measure.sh [SECONDS]
 set -euo pipefail

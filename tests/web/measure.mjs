@@ -1,5 +1,6 @@
 // The page's figures: how soon the first picture shows after the page
-// opens (five loads, against the floor and an older build), and what an
+// opens (five loads, against the floor and an older build), how long it
+// blocks a processor four times slower as it starts, and what an
 // idle dog's tab costs: the renderer's CPU time over a minute with a dog on
 // its screen, against an empty page with a one-second timer.
 //   node measure.mjs [SECONDS]      (WOOF_WEB: build/web; WOOF_WEB_BEFORE: an older build)
@@ -81,6 +82,46 @@ const kFloorPage = '<!doctype html><title>floor</title><canvas id="c" width="640
   console.log(`floor (one canvas and a timer): first picture after ${show(floorFirst)} ms ` +
               `(median ${median(floorFirst).toFixed(0)})`);
   await floor.close();
+  fs.rmSync(floorDir, { recursive: true, force: true });
+}
+
+// The page's blocking time as a phone would see it: the processor four
+// times slower, every task longer than 50 ms (the browser's own long tasks)
+// from the navigation to the title's box, their longest and the sum of
+// what each takes over 50 ms; five first visits, each in a new browser, the
+// pages in turn. A blocked page is slow to answer a tap or a key.
+{
+  const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const floorDir = fs.mkdtempSync(path.join(os.tmpdir(), 'woof-floor-'));
+  fs.writeFileSync(path.join(floorDir, 'index.html'), kFloorPage);
+  const pages = [{ name: 'this build', server }, { name: 'floor', server: await serve(floorDir) }];
+  if (process.env.WOOF_WEB_BEFORE) pages.unshift({ name: 'before', server: await serve(process.env.WOOF_WEB_BEFORE) });
+  for (const p of pages) Object.assign(p, { longest: [], blocking: [] });
+  for (let i = 0; i < 5; ++i) {
+    for (const p of pages) {
+      const browser = await launch();
+      const page = await browser.newPage();
+      const cdp = await page.createCDPSession();
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      await page.evaluateOnNewDocument(() => {
+        window.__long = [];
+        new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push(e.duration); })
+          .observe({ type: 'longtask', buffered: true });
+      });
+      await page.goto(p.server.url);
+      await sleep(6000);  // past the title's box (4.95 s of the game's pauses)
+      const long = await page.evaluate(() => window.__long);
+      p.longest.push(Math.max(0, ...long));
+      p.blocking.push(long.reduce((sum, d) => sum + Math.max(0, d - 50), 0));
+      await browser.close();
+    }
+  }
+  for (const p of pages) {
+    console.log(`${p.name}, four times slower: longest task ${p.longest.map((t) => t.toFixed(0)).join(', ')} ms ` +
+                `(median ${median(p.longest).toFixed(0)}), blocking ${p.blocking.map((t) => t.toFixed(0)).join(', ')} ms ` +
+                `(median ${median(p.blocking).toFixed(0)})`);
+    if (p.server !== server) await p.server.close();
+  }
   fs.rmSync(floorDir, { recursive: true, force: true });
 }
 
