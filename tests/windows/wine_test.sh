@@ -342,7 +342,10 @@ window_place)
     done
     [ "$lit" -gt 1000 ] || fail "the window shows no picture"
     seen="$(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/ {x=$2} /^Y=/ {y=$2} END {print x, y}')"
-    xdotool key --window "$window" alt+F4 2>/dev/null
+    # Typed to the focused window, not sent to it (--window): wine lost a
+    # sent Alt+F4 in 2 of 12 starts, and none typed in 18.
+    timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || fail "the window never took the focus"
+    xdotool key alt+F4 2>/dev/null
     game_ended Alt+F4
     [ "$status" = 0 ] || fail "exit status $status"
     kept="$(sed -n 's/^position //p' "$appdata/window" | tr -d '\r')"
