@@ -112,6 +112,7 @@ void drawPicture(const std::vector<uint8_t>& rgb, const std::vector<int>& map, b
   if (unicode) drawBarsDown(rgb, map, monochrome, columns, rows, out);
   drawLinesAcross(rgb, map, monochrome, unicode, columns, rows, out);
   if (unicode) drawCornersJoined(rgb, map, monochrome, columns, rows, out);
+  if (unicode && monochrome) keepGapsByLinesAcross(rgb, map, columns, rows, out);
   if (!unicode) drawFrameLines(rgb, map, monochrome, columns, rows, out);
 }
 

@@ -204,6 +204,66 @@ void drawCornersJoined(const std::vector<uint8_t>& rgb, const std::vector<int>& 
     }
 }
 
+void keepGapsByLinesAcross(const std::vector<uint8_t>& rgb, const std::vector<int>& map, int columns, int rows,
+                           TermPicture& out) {
+  constexpr int W = Console::kPixelWidth;
+  // A frame's line, however bold: a lit run across far longer than any of
+  // the dog's lines.
+  constexpr int kFrameRun = 3 * kLongLine;
+  auto frameAt = [&](int x, int y) {
+    if (!litPixel(rgb, x, y)) return false;
+    int a = x, b = x;
+    while (a > 0 && litPixel(rgb, a - 1, y)) --a;
+    while (b < W - 1 && litPixel(rgb, b + 1, y)) ++b;
+    return b - a + 1 >= kFrameRun;
+  };
+  // The symbols that leave a cell's bottom (or top) row blank, by the rows
+  // and columns they ink; the heavy line as chafa draws it, through the
+  // middle.
+  struct Shape {
+    char32_t ch;
+    int y0, y1, x0, x1;
+  };
+  static constexpr Shape kAboveALine[] = {{U' ', 0, 0, 0, 0},      {U'\u2594', 0, 1, 0, 8}, {U'\u2580', 0, 4, 0, 8},
+                                          {U'\u2598', 0, 4, 0, 4}, {U'\u259d', 0, 4, 4, 8}, {U'\u2501', 3, 5, 0, 8}};
+  static constexpr Shape kBelowALine[] = {{U' ', 0, 0, 0, 0},      {U'\u2581', 7, 8, 0, 8}, {U'\u2584', 4, 8, 0, 8},
+                                          {U'\u2596', 4, 8, 0, 4}, {U'\u2597', 4, 8, 4, 8}, {U'\u2501', 3, 5, 0, 8}};
+  const int sw = columns * 8;
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < columns; ++col) {
+      bool ink[8][8];
+      bool shape = false;  // anything in the cell
+      for (int k = 0; k < 8; ++k)
+        for (int sx = 0; sx < 8; ++sx) {
+          ink[k][sx] = litPixel(rgb, (col * 8 + sx) * W / sw, map[row * 8 + k]);
+          shape = shape || ink[k][sx];
+        }
+      if (!shape) continue;
+      TermCell& t = out.cells[row * out.width + col];
+      for (const int edge : {7, 0}) {
+        const int next = row * 8 + (edge == 7 ? 8 : -1);  // the shown line beyond that edge
+        if (next < 0 || next >= rows * 8) continue;
+        bool gap = true, line = false;
+        for (int sx = 0; sx < 8; ++sx) {
+          gap = gap && !ink[edge][sx];
+          line = line || frameAt((col * 8 + sx) * W / sw, map[next]);
+        }
+        if (!gap || !line) continue;
+        const Shape* best = nullptr;
+        int best_miss = 65;
+        bool kept = false;
+        for (const Shape& s : edge == 7 ? kAboveALine : kBelowALine) {
+          int miss = 0;
+          for (int k = 0; k < 8; ++k)
+            for (int sx = 0; sx < 8; ++sx) miss += ink[k][sx] != (k >= s.y0 && k < s.y1 && sx >= s.x0 && sx < s.x1);
+          if (miss < best_miss) best_miss = miss, best = &s;
+          kept = kept || s.ch == t.ch;
+        }
+        if (!kept) t = TermCell{best->ch, t.fg, kBlack};
+      }
+    }
+}
+
 void drawFrameLines(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
                     int columns, int rows, TermPicture& out) {
   constexpr int W = Console::kPixelWidth, H = Console::kPixelHeight;

@@ -57,6 +57,15 @@ void drawBarsDown(const std::vector<uint8_t>& rgb, const std::vector<int>& map, 
 void drawCornersJoined(const std::vector<uint8_t>& rgb, const std::vector<int>& map, bool monochrome,
                        int columns, int rows, TermPicture& out);
 
+// A shape a pixel or two from a frame's bold line across (the chin over
+// the frame's bottom, the ears under its top) keeps the gap between them
+// where the cell next to the line has it on its edge row: chafa may pick a
+// block reaching the cell's edge (▇ over ▀) that closes it. Such a cell
+// becomes the symbol that leaves that row blank and covers the rest best.
+// Without colours, where the shapes and the frames are one colour.
+void keepGapsByLinesAcross(const std::vector<uint8_t>& rgb, const std::vector<int>& map, int columns, int rows,
+                           TermPicture& out);
+
 // ASCII shapes draw a frame poorly: without Unicode, a cell that holds
 // nothing but parts of the frames' long one-pixel lines (at least 32
 // pixels, down or across) shows the line-drawing symbol for them.

@@ -44,15 +44,42 @@ std::vector<uint8_t> thickenThinLines(const std::vector<uint8_t>& px, bool down,
         const bool after = x + dx >= W || y + dy >= H || px[(y + dy) * W + x + dx] != v;
         thin[y * W + x] = v != kBlack && before && after;
       }
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        if (!thin[y * W + x]) continue;
-        for (int k : {-1, 1}) {
-          const int nx = x + k * dx, ny = y + k * dy;
-          if (nx >= 0 && nx < W && ny >= 0 && ny < H && !thin[ny * W + nx])
-            out[ny * W + nx] = px[y * W + x];
+    // A frame's line: a run of thin pixels at least kLongLine long, along
+    // the line (across it is thickened).
+    std::vector<bool> frame(px.size(), false);
+    for (int l = 0; l < (dx != 0 ? W : H); ++l) {
+      int run = 0;
+      const int length = dx != 0 ? H : W;
+      for (int a = 0; a <= length; ++a) {
+        const int i = dx != 0 ? a * W + l : l * W + a;
+        if (a < length && thin[i]) {
+          ++run;
+          continue;
         }
+        if (run >= kLongLine)
+          for (int b = a - run; b < a; ++b) frame[dx != 0 ? b * W + l : l * W + b] = true;
+        run = 0;
       }
+    }
+    // The frames' lines first; a shape's line then grows only where it
+    // stays a pixel apart from a frame's line as made bolder, so the gap
+    // between them (the chin over the frame's bottom, the ears under its
+    // top) stays open.
+    std::vector<bool> framed(px.size(), false);
+    for (const bool frames : {true, false})
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const int i = y * W + x;
+          if (!thin[i] || frame[i] != frames) continue;
+          for (int k : {-1, 1}) {
+            const int nx = x + k * dx, ny = y + k * dy;
+            if (nx < 0 || nx >= W || ny < 0 || ny >= H || thin[ny * W + nx]) continue;
+            const int fx = nx + k * dx, fy = ny + k * dy;
+            if (!frames && fx >= 0 && fx < W && fy >= 0 && fy < H && framed[fy * W + fx]) continue;
+            out[ny * W + nx] = px[i];
+            if (frames) framed[ny * W + nx] = framed[i] = true;
+          }
+        }
   }
   return out;
 }

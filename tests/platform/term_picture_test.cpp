@@ -576,6 +576,36 @@ TEST_F(TermPictureTest, FramesCloseAtTheirCornersAtEverySize) {
               EXPECT_EQ(std::u32string_view(U"$~^\"'`").find(pic.at(r, c).ch), std::u32string_view::npos)
                   << "a stray " << static_cast<char>(pic.at(r, c).ch);
         }
+        // The inner frame's lines across stay apart from the shapes beside
+        // them (the ears under the top, the chin over the bottom): in every
+        // column between the sides the line's inked pixels reach no further
+        // towards the dog than next to a side, where nothing is near.
+        int inside_left = left, inside_right = right;  // the cells between the sides
+        while (inside_left < right && frameCell((top + bottom) / 2, inside_left)) ++inside_left;
+        while (inside_right > left && frameCell((top + bottom) / 2, inside_right)) --inside_right;
+        for (const int row : {top, bottom}) {
+          // The run of inked pixels down column x through pixel row y.
+          auto run = [&](int x, int y) {
+            int a = y, b = y;
+            while (a > 0 && inked(pic, white, x, a - 1)) --a;
+            while (b + 1 < pic.height * 8 && inked(pic, white, x, b + 1)) ++b;
+            return std::pair{a, b};
+          };
+          const int ref_x = inside_left * 8 + 4;
+          int ref_y = row * 8;
+          while (ref_y < row * 8 + 7 && !inked(pic, white, ref_x, ref_y)) ++ref_y;
+          ASSERT_TRUE(inked(pic, white, ref_x, ref_y)) << "the line at row " << row;
+          const auto line = run(ref_x, ref_y);
+          for (int x = inside_left * 8; x < (inside_right + 1) * 8; ++x) {
+            if (!inked(pic, white, x, ref_y)) continue;
+            const auto here = run(x, ref_y);
+            if (row == top) {
+              EXPECT_LE(here.second, line.second) << "under the top at pixel column " << x;
+            } else {
+              EXPECT_GE(here.first, line.first) << "over the bottom at pixel column " << x;
+            }
+          }
+        }
         if (mono && unicode && view.rows < 30) {
           // The picture's lines are one pixel there: the frame's rows hold lines alone.
           for (const int r : {top, bottom})
