@@ -5,11 +5,19 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 game="$here/build/release/platform/woofingtale"
 # A question about the game needs no build: the built game answers it, or
-# else this script says what it would do.
-case "${1:-}" in
+# else this script says what it would do. The game answers --help or
+# --version wherever it stands among the options, and --help first.
+question=""
+for arg in "$@"; do
+  case "$arg" in
+    --help) question=--help ;;
+    --version) [ -n "$question" ] || question=--version ;;
+  esac
+done
+case "$question" in
   --help|--version)
     [ -x "$game" ] && exec "$game" "$@"
-    if [ "$1" = --version ]; then
+    if [ "$question" = --version ]; then
       echo "woofingtale $(sed -n 's/^project(woofingtale VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")" \
            "(this checkout's version; the game is not built yet)"
     else

@@ -132,6 +132,13 @@ has "$out" "usage: ./scripts/play.sh [GAME OPTION...]" "play.sh --help without a
 run 1000 no "" play.sh --version
 [ "$out" = "woofingtale 9.8.7 (this checkout's version; the game is not built yet)" ] && [ -z "$calls" ] ||
   bad "play.sh --version without a game said: $out ($calls)"
+# Wherever the question stands among the options, as the game reads it.
+run 1000 no "" play.sh --plain --help
+[ "$status" = 0 ] && [ -z "$calls" ] || bad "play.sh --plain --help without a game: status $status: $calls"
+has "$out" "usage: ./scripts/play.sh [GAME OPTION...]" "play.sh --plain --help without a game"
+run 1000 no "" play.sh --window --version
+[ "$out" = "woofingtale 9.8.7 (this checkout's version; the game is not built yet)" ] && [ -z "$calls" ] ||
+  bad "play.sh --window --version without a game said: $out ($calls)"
 run 0 no "" play.sh
 keep_build=1 run 1000 no "" play.sh --help
 [ "$out" = "the game started: --help" ] && [ -z "$calls" ] || bad "play.sh --help with a game said: $out ($calls)"
