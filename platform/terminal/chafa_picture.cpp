@@ -38,7 +38,8 @@ std::unique_ptr<ChafaSymbolMap, ChafaDeleter> symbolMap(bool unicode) {
     // not letters and digits, which read as text, nor marks such as $ ~ ^
     // or quotes, which show as stray specks around one.
     for (char32_t c : std::u32string_view(U" .,:;-_=+*#/\\|()<>[]")) chafa_symbol_map_add_by_range(symbols.get(), c, c);
-    for (char32_t c : std::u32string_view(U"─│┌┐└┘├┤┬┴┼▔▁")) chafa_symbol_map_add_by_range(symbols.get(), c, c);
+    // Its line along a cell's bottom is ASCII's '_' (narrowChar).
+    for (char32_t c : std::u32string_view(U"─│┌┐└┘├┤┬┴┼▔")) chafa_symbol_map_add_by_range(symbols.get(), c, c);
   }
   chafa_symbol_map_remove_by_tags(symbols.get(),
                                   static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));

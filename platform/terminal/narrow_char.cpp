@@ -22,12 +22,17 @@ NarrowChar narrowChar(char32_t c) {
       {U'╥', 'w', '+'}, {U'┴', 'v', '+'}, {U'┻', 'v', '+'}, {U'╩', 'v', '+'}, {U'╧', 'v', '+'},
       {U'╨', 'v', '+'}, {U'┼', 'n', '+'}, {U'╋', 'n', '+'}, {U'╬', 'n', '+'}, {U'╪', 'n', '+'},
       {U'╫', 'n', '+'}, {U'░', 'a', '#'}, {U'▒', 'a', '#'}, {U'▓', 'a', '#'}, {U'█', '0', '#'},
-      {U'▔', 'o', '-'}, {U'▁', 's', '_'}, {U'·', '~', '.'}, {U'∙', '~', '.'}, {U'•', '~', 'o'},
+      {U'·', '~', '.'}, {U'∙', '~', '.'}, {U'•', '~', 'o'},
       {U'°', 'f', '\''}, {U'±', 'g', '#'}, {U'≤', 'y', '<'}, {U'≥', 'z', '>'}, {U'π', '{', '*'},
       {U'≠', '|', '!'}, {U'£', '}', 'f'}, {U'◆', '`', '+'},
   };
   for (const Line& l : kLines)
     if (l.from == c) return {l.acs, l.ascii};
+  // An eighth at a cell's edge: not the set's scan lines 1 and 9, which a
+  // terminal on UTF-8 (tmux) shows as U+23BA and U+23BD, glyphs few fonts
+  // have (blank cells where the dog's outline runs along a cell's edge).
+  if (c == U'\u2594') return {'q', '-'};
+  if (c == U'\u2581') return {0, '_'};
   // Accented Latin letters (code page 437 has many) as their plain letters.
   static constexpr char kLatin[] = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYPsaaaaaaaceeeeiiiidnooooo/ouuuuypy";
   if (c >= 0xC0 && c <= 0xFF) return {0, kLatin[c - 0xC0]};

@@ -18,7 +18,7 @@ TEST(NarrowChar, AsciiLineDrawingOrAFallback) {
   };
   for (const Case k : {Case{U'A', {0, 'A'}}, Case{U'~', {0, '~'}}, Case{U'─', {'q', '-'}},
                        Case{U'║', {'x', '|'}}, Case{U'╕', {'k', '+'}}, Case{U'▒', {'a', '#'}},
-                       Case{U'█', {'0', '#'}}, Case{U'▔', {'o', '-'}}, Case{U'£', {'}', 'f'}},
+                       Case{U'█', {'0', '#'}}, Case{U'▔', {'q', '-'}}, Case{U'▁', {0, '_'}}, Case{U'£', {'}', 'f'}},
                        Case{U'é', {0, 'e'}}, Case{U'Ç', {0, 'C'}}, Case{U'ÿ', {0, 'y'}},
                        Case{U'☺', {0, '?'}}, Case{U'\u2580', {0, '?'}}, Case{U'\x7f', {0, '?'}}}) {
     EXPECT_EQ(narrowChar(k.c), k.expected) << static_cast<uint32_t>(k.c);

@@ -631,7 +631,10 @@ TEST_F(TermPictureTest, WithoutUnicodeOnlyAsciiAndLineDrawing) {
     for (const TermCell& t : pic.cells) {
       const NarrowChar n = narrowChar(t.ch);
       EXPECT_TRUE(n.acs != 0 || t.ch < 0x7f) << static_cast<uint32_t>(t.ch);
-      lines += n.acs == 'x' || n.acs == 'q' || n.acs == 'o' || n.acs == 's';
+      lines += n.acs == 'x' || n.acs == 'q';
+      // Not the scan lines: a terminal on UTF-8 shows them in glyphs that
+      // few fonts have, and the dog's outline along a cell's edge is lost.
+      EXPECT_TRUE(n.acs != 'o' && n.acs != 's') << static_cast<uint32_t>(t.ch);
     }
     EXPECT_GT(lines, 40);
     int money = -1;
