@@ -204,6 +204,31 @@ void drawCornersJoined(const std::vector<uint8_t>& rgb, const std::vector<int>& 
     }
 }
 
+namespace {
+
+// Whether a symbol inks its cell's top (`edge` 0) or bottom (7) row: the
+// blocks by their shapes, the box-drawing lines across alone by none,
+// anything else (stems, diagonals) as if it did.
+bool inksEdgeRow(char32_t ch, int edge) {
+  const bool top = edge == 0;
+  switch (ch) {
+    case U' ':
+    case U'\u2500': case U'\u2501': case U'\u2504': case U'\u2505': case U'\u2508': case U'\u2509':
+    case U'\u254c': case U'\u254d': case U'\u2574': case U'\u2576': case U'\u2578': case U'\u257a':
+    case U'\u257c': case U'\u257e':
+      return false;
+    case U'\u2580': case U'\u2594': case U'\u2598': case U'\u259d':
+      return top;
+    case U'\u2596': case U'\u2597': case U'\u2584':
+      return !top;
+    default:
+      if (ch >= U'\u2581' && ch <= U'\u2587') return !top;
+      return true;
+  }
+}
+
+}  // namespace
+
 void keepGapsByLinesAcross(const std::vector<uint8_t>& rgb, const std::vector<int>& map, int columns, int rows,
                            TermPicture& out) {
   constexpr int W = Console::kPixelWidth;
@@ -249,17 +274,16 @@ void keepGapsByLinesAcross(const std::vector<uint8_t>& rgb, const std::vector<in
           line = line || frameAt((col * 8 + sx) * W / sw, map[next]);
         }
         if (!gap || !line) continue;
+        if (!inksEdgeRow(t.ch, edge)) continue;
         const Shape* best = nullptr;
         int best_miss = 65;
-        bool kept = false;
         for (const Shape& s : edge == 7 ? kAboveALine : kBelowALine) {
           int miss = 0;
           for (int k = 0; k < 8; ++k)
             for (int sx = 0; sx < 8; ++sx) miss += ink[k][sx] != (k >= s.y0 && k < s.y1 && sx >= s.x0 && sx < s.x1);
           if (miss < best_miss) best_miss = miss, best = &s;
-          kept = kept || s.ch == t.ch;
         }
-        if (!kept) t = TermCell{best->ch, t.fg, kBlack};
+        t = TermCell{best->ch, t.fg, kBlack};
       }
     }
 }
