@@ -113,6 +113,26 @@ game_ended() {  # WHY
   [ -n "$status" ] || fail "the game ended with no status"
 }
 
+# Waits for the game's window and its first picture (the title): the
+# window is up, drawn and takes keys. Sets $window.
+game_window() {
+  local lit=0
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Woofingtale \+$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
+  for _ in $(seq 300); do
+    lit=$(xwd -silent -id "$window" 2>/dev/null | convert xwd:- -fill white +opaque black \
+            -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
+    [ "$lit" -gt 1000 ] && break
+    sleep 0.1
+  done
+  [ "$lit" -gt 1000 ] || fail "the window shows no picture"
+}
+
 case "$case_name" in
 version)
   out="$(run --version 2>"$log" | unix)" || fail "--version failed"
@@ -326,21 +346,8 @@ window_place)
   # (X's "X Y" of its inside), closed with Alt+F4, and the place it kept.
   once() {
     start_game --window --dogs "$wwork\\dogs"
-    local window="" lit=0
-    for _ in $(seq 300); do
-      window=$(xdotool search --onlyvisible --name '^Woofingtale \+$' 2>/dev/null | head -1)
-      [ -n "$window" ] && break
-      sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
-    # The title's first picture: the window is up and drawn.
-    for _ in $(seq 300); do
-      lit=$(xwd -silent -id "$window" 2>/dev/null | convert xwd:- -fill white +opaque black \
-              -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
-      [ "$lit" -gt 1000 ] && break
-      sleep 0.1
-    done
-    [ "$lit" -gt 1000 ] || fail "the window shows no picture"
+    local window=""
+    game_window
     seen="$(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/ {x=$2} /^Y=/ {y=$2} END {print x, y}')"
     # Typed to the focused window, not sent to it (--window): wine lost a
     # sent Alt+F4 in 2 of 12 starts, and none typed in 18.
@@ -403,21 +410,7 @@ notice)
   printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
   WINEDLLOVERRIDES="mscoree,mshtml=;winepulse.drv=" wine "$game" --window --dogs "$wwork\\dogs" >"$log" 2>&1 &
   gpid=$!
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Woofingtale \+$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window titled \"Woofingtale +\""
-  # The title's first picture: the window takes keys.
-  lit=0
-  for _ in $(seq 300); do
-    lit=$(xwd -silent -id "$window" 2>/dev/null | convert xwd:- -fill white +opaque black \
-            -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0)
-    [ "$lit" -gt 1000 ] && break
-    sleep 0.1
-  done
+  game_window
   xdotool windowactivate --sync "$window" 2>/dev/null
   xdotool type --window "$window" lRex 2>/dev/null
   xdotool key --window "$window" Return 2>/dev/null
